@@ -1,0 +1,6 @@
+// The 16-bit desktop the suite's modules are written against.
+#pragma once
+
+#include <win16/types.h>
+#include <win16/kernel.h>
+#include <win16/user.h>
