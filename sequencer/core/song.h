@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 constexpr int NUM_TRACKS = 64;
 constexpr int NUM_PATTERNS = 255;
@@ -242,6 +243,7 @@ struct SONGBLOCK {
 static_assert(sizeof(SONGBLOCK) == 23750);
 static_assert(offsetof(SONGBLOCK, stTracks) == 118);
 static_assert(offsetof(SONGBLOCK, stPatterns) == 11510);
+static_assert(std::is_trivially_copyable_v<SONGBLOCK>);  // read and written as bytes
 
 #pragma pack(pop)
 

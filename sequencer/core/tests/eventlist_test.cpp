@@ -48,7 +48,7 @@ class EventListTest : public ::testing::Test {
 TEST_F(EventListTest, NewListsHoldOnlyTheEndEventWithRoomFor512) {
   EVENTLIST* lpTrack = GetTrackEvents(3);
   ASSERT_NE(lpTrack, nullptr);
-  EXPECT_EQ(GlobalSize(+stTracks[3].hEvents), 8224u);
+  EXPECT_EQ(GlobalSize(stTracks[3].hEvents), 8224u);
   EXPECT_EQ(lpTrack->lCapacity, 512);
   EXPECT_EQ(lpTrack->lPlayIndex, 1);
   EXPECT_EQ(Rows(lpTrack), (std::vector<Row>{{EV_END, 0, 0}}));
@@ -137,14 +137,14 @@ TEST_F(EventListTest, ListsGrowBy512AndAreTrimmedWhenMoreThan512SlotsAreFree) {
   lpList = InsertTrackEvent(Make(0xB0, 512), 2, lpList);  // the list's 513th event
   ASSERT_NE(lpList, nullptr);
   EXPECT_EQ(lpList->lCapacity, 1024);
-  EXPECT_EQ(GlobalSize(+stTracks[2].hEvents), 1026u * 16);
+  EXPECT_EQ(GlobalSize(stTracks[2].hEvents), 1026u * 16);
   EXPECT_EQ(lpList->lCount, 513);
   EXPECT_EQ(+ListEvents(lpList)[510].lTime, 511);  // the moved block kept the events
 
   while (lpList->lCount > 512) DeleteEvent(0, lpList, 2, 1);
   GlobalUnlock(stTracks[2].hEvents);
   TrimTrackEvents(2);  // 512 free slots: not more than 512
-  EXPECT_EQ(GlobalSize(+stTracks[2].hEvents), 1026u * 16);
+  EXPECT_EQ(GlobalSize(stTracks[2].hEvents), 1026u * 16);
 
   lpList = GetTrackEvents(2);
   while (lpList->lCount > 100) DeleteEvent(0, lpList, 2, 1);
@@ -153,7 +153,7 @@ TEST_F(EventListTest, ListsGrowBy512AndAreTrimmedWhenMoreThan512SlotsAreFree) {
   lpList = GetTrackEvents(2);
   EXPECT_EQ(lpList->lCapacity, 100);
   EXPECT_EQ(+stTracks[2].lEvents, 100);
-  EXPECT_EQ(GlobalSize(+stTracks[2].hEvents), 102u * 16);
+  EXPECT_EQ(GlobalSize(stTracks[2].hEvents), 102u * 16);
   EXPECT_EQ(ListEvents(lpList)[99].cStatus, EV_END);
 
   lpList = InsertTrackEvent(Make(0xB0, 5), 2, lpList);  // full again: grows by 512
@@ -214,6 +214,26 @@ TEST_F(EventListTest, AFailedGrowthEndsTheTakeAndStopsTheClockBeforeTheMessage) 
   EXPECT_EQ(lpList->lCount, 512);  // the old block is still valid and locked
   EXPECT_EQ(+ListEvents(lpList)[510].lTime, 511);
   GlobalUnlock(stTracks[4].hEvents);
+}
+
+TEST_F(EventListTest, AFailedPatternGrowthEndsThePatternTake) {
+  EVENTLIST* lpList = GetPatternEvents(4);
+  for (LONG i = 1; i < 512; ++i) lpList = InsertPatternEvent(Make(0xB0, i), 4, lpList);
+  GlobalLock(stPatterns[4].hEvents);
+  bRecording = 1;
+  bPatternMode = 1;
+  stFake.lPosition = 4000;
+
+  EXPECT_EQ(InsertPatternEvent(Make(0xB0, 600), 4, lpList), nullptr);
+  EXPECT_EQ(stFake.calls,
+            (std::vector<std::string>{"EndPatternRecord 4000", "STOPMIDICLOCK", "ErrorBox 1065"}));
+  EXPECT_EQ(+stPatterns[4].lEvents, 512);
+
+  bRecording = 0;  // without a take only the message comes
+  stFake.calls.clear();
+  EXPECT_EQ(InsertPatternEvent(Make(0xB0, 600), 4, lpList), nullptr);
+  EXPECT_EQ(stFake.calls, (std::vector<std::string>{"ErrorBox 1065"}));
+  GlobalUnlock(stPatterns[4].hEvents);
 }
 
 TEST_F(EventListTest, PatternEventsFoldIntoThePatternLength) {

@@ -2,7 +2,25 @@
 
 #include "services.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 FakeProgram stFake;
+
+namespace {
+
+// A test run by hand gets a settings directory of its own, as CTest gives each test one.
+const bool bHomeSet = [] {
+  if (std::getenv("LINKORA_HOME")) return false;
+  auto home = std::filesystem::temp_directory_path() / ("tivrel-core-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  ::setenv("LINKORA_HOME", home.c_str(), 1);
+  return true;
+}();
+
+}  // namespace
 
 int ErrorBox(int nId) {
   stFake.calls.push_back("ErrorBox " + std::to_string(nId));

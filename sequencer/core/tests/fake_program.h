@@ -18,5 +18,8 @@ struct FakeProgram {
 
 extern FakeProgram stFake;
 
+// The records are packed: the tests compare their wider fields as values (unary +), since the
+// test macros take their arguments by reference and a reference cannot sit on an odd address.
+
 // Every test starts from an empty new song and the defaults of the program-wide state.
 void StartEmptySong();
