@@ -317,6 +317,8 @@ inline void SetEventData(EVENT& stEvent, HGLOBAL hData) {
 // Gives a copy of an event a data block of its own; FALSE (and no block) when memory fails.
 BOOL CopyEventData(EVENT& stEvent);
 
+// The functions below take and return the locked list; an insertion may move the block, so its
+// result replaces the caller's pointer. An inserted event's data block now belongs to the list.
 EVENTLIST* GetTrackEvents(std::int16_t nTrack);
 EVENTLIST* GetPatternEvents(std::int16_t nPattern);
 EVENTLIST* InsertTrackEvent(EVENT stEvent, std::int16_t nTrack, EVENTLIST* lpList);

@@ -254,9 +254,12 @@ TEST_F(EventListTest, PatternEventsFoldIntoThePatternLength) {
 
 TEST_F(EventListTest, APatternOfLengthZeroTakesEventsUnfolded) {
   stPatterns[1].lLength = 0;
+  bPatternMode = 1;
+  stFake.lPosition = 5000;
   EVENTLIST* lpList = InsertPatternEvent(Make(0xB0, 300), 1, nullptr);
   ASSERT_NE(lpList, nullptr);
   EXPECT_EQ(Rows(lpList), (std::vector<Row>{{0xB0, 300, 0}, {EV_END, 0, 0}}));
+  EXPECT_EQ(+stPatterns[1].lPassOffset, 0);
 }
 
 TEST_F(EventListTest, PatternListsGrowWithoutTheTrackLimit) {

@@ -49,6 +49,10 @@ EVENT WithData(BYTE cStatus, LONG lTime, HGLOBAL hData) {
 bool IsFreed(HGLOBAL hBlock) { return GlobalSize(hBlock) == 0; }
 
 TEST_F(SongTest, ANewSongWithoutDefaultSettingsHasTheseDefaults) {
+  lstrcpy(szProgramDir, "/opt/tivrel/");
+  lstrcpy(szFileDir, "/home/music/");
+  stSongHdr.nTempo = 77;
+  EXPECT_FALSE(NewSong());
   const SONGHDR& h = stSongHdr;
   struct Field {
     const char* szName;
@@ -87,6 +91,7 @@ TEST_F(SongTest, ANewSongWithoutDefaultSettingsHasTheseDefaults) {
   for (BYTE cOffset : h.cSmpteOffset) EXPECT_EQ(cOffset, 0);
   EXPECT_STREQ(h.szKeyMapFile, "");
   EXPECT_EQ(bSongChanged, 0);
+  EXPECT_STREQ(szFileDir, "/opt/tivrel/");
 }
 
 TEST_F(SongTest, NewTracksAndPatternsHaveTheseDefaults) {
