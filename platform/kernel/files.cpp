@@ -63,10 +63,11 @@ class HostFile {
   int fd_;
 };
 
-// DOS handles 0 to 4 belong to the standard devices, so ours start at 5.
+// DOS handles 0 to 4 belong to the standard devices, so ours start at 5. Never destroyed:
+// code still running while the process exits may use it.
 HandleTable<HostFile>& Files() {
-  static HandleTable<HostFile> files(5);
-  return files;
+  static auto* files = new HandleTable<HostFile>(5);
+  return *files;
 }
 
 HFILE Adopt(int fd) {
