@@ -136,14 +136,16 @@ class Heap {
   HandleTable<Block> blocks_;
 };
 
+// The heaps are never destroyed: interrupt-time threads may still touch their blocks while
+// the process exits.
 Heap& GlobalHeap() {
-  static Heap heap(0x0010);
-  return heap;
+  static auto* heap = new Heap(0x0010);
+  return *heap;
 }
 
 Heap& LocalHeap() {
-  static Heap heap(0x0010);
-  return heap;
+  static auto* heap = new Heap(0x0010);
+  return *heap;
 }
 
 }  // namespace

@@ -74,10 +74,11 @@ class Module {
   std::vector<std::string> exports_;
 };
 
-// Module handles start at 32, so that every code below 32 is an error.
+// Module handles start at 32, so that every code below 32 is an error. The table is never
+// destroyed, so that no module is unmapped under a thread still running it at exit.
 HandleTable<Module>& Modules() {
-  static HandleTable<Module> modules(32);
-  return modules;
+  static auto* modules = new HandleTable<Module>(32);
+  return *modules;
 }
 
 // Loads and unloads one at a time, as the original loader did; a library's start-up may load

@@ -69,9 +69,14 @@ std::optional<Entry> EntryOf(std::string_view line) {
 // One settings file as lines, so that a write keeps comments, order and line ends.
 class ProfileText {
  public:
-  static ProfileText Read(const fs::path& path) {
+  // A missing file reads as empty; a file that is there but cannot be read gives nothing, so
+  // that a write never replaces what it could not see.
+  static std::optional<ProfileText> Read(const fs::path& path) {
     ProfileText text;
+    std::error_code error;
+    if (!fs::exists(path, error)) return text;
     std::ifstream in(path, std::ios::binary);
+    if (!in.is_open() || fs::is_directory(path, error)) return std::nullopt;
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') {
@@ -261,7 +266,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
   std::string_view fallback = TrimEnd(defaultValue ? defaultValue : "");
   if (!section || !file) return CopyString(fallback, buffer, size);
   std::lock_guard guard(ProfileMutex());
-  ProfileText text = ProfileText::Read(ResolveSettingsFile(file));
+  ProfileText text = ProfileText::Read(ResolveSettingsFile(file)).value_or(ProfileText{});
   if (!key) {
     auto keys = text.Keys(Trim(section));
     return keys ? CopyList(*keys, buffer, size) : CopyString(fallback, buffer, size);
@@ -285,7 +290,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (!section || !file || !*file || !IsWritable(section, key, value)) return FALSE;
   std::lock_guard guard(ProfileMutex());
   fs::path target = WriteTarget(file);
-  ProfileText text = ProfileText::Read(target);
+  std::optional<ProfileText> read = ProfileText::Read(target);
+  if (!read) return FALSE;
+  ProfileText& text = *read;
   bool changed = !key     ? text.DeleteSection(Trim(section))
                  : !value ? text.DeleteKey(Trim(section), Trim(key))
                           : text.SetValue(Trim(section), Trim(key), value);

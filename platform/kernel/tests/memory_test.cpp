@@ -111,6 +111,14 @@ TEST(GlobalMemory, AFixedBlockMovesOnlyWhenAllowed) {
   GlobalFree(mem);
 }
 
+TEST(GlobalMemory, ModifyChangesOnlyTheFlags) {
+  HGLOBAL mem = GlobalAlloc(GMEM_FIXED, 10);
+  ASSERT_EQ(GlobalReAlloc(mem, 0, GMEM_MODIFY | GMEM_MOVEABLE), mem);
+  EXPECT_EQ(GlobalSize(mem), 10u);
+  EXPECT_EQ(GlobalReAlloc(mem, 20, 0), mem);  // moveable now
+  GlobalFree(mem);
+}
+
 TEST(GlobalMemory, FailedRequestsLeaveTheBlock) {
   EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 0x01000000), 0);  // beyond the 16 MB of a block
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 16);

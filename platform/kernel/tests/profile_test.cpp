@@ -148,6 +148,9 @@ TEST_F(Profile, RefusesWhatWouldReadBackAsSomethingElse) {
   EXPECT_FALSE(WritePrivateProfileString("Numbers", "a=b", "1", file_));
   EXPECT_FALSE(WritePrivateProfileString("Sec]tion", "a", "1", file_));
   EXPECT_EQ(GetPrivateProfileInt("Numbers", "Plain", 0, file_), 42u);
+  fs::create_directories(home_ / "DIR.INI");  // what cannot be read is not replaced
+  EXPECT_FALSE(WritePrivateProfileString("A", "B", "C", "DIR.INI"));
+  EXPECT_TRUE(fs::is_directory(home_ / "DIR.INI"));
 }
 
 TEST_F(Profile, BareNamesLiveInTheSettingsDirectoryAndOthersAreHostPaths) {
@@ -155,6 +158,9 @@ TEST_F(Profile, BareNamesLiveInTheSettingsDirectoryAndOthersAreHostPaths) {
   ASSERT_TRUE(WritePrivateProfileString("Tivrel.Flags", "LockTools", "1", "FRESH.INI"));
   EXPECT_TRUE(fs::exists(home_ / "FRESH.INI"));
   EXPECT_EQ(GetPrivateProfileInt("Tivrel.Flags", "LockTools", 0, "fresh.ini"), 1u);
+  ASSERT_TRUE(WritePrivateProfileString("Tivrel.Flags", "LockTools", "0", "Fresh.Ini"));
+  EXPECT_FALSE(fs::exists(home_ / "Fresh.Ini"));  // the file on disk, whatever the case
+  EXPECT_EQ(GetPrivateProfileInt("Tivrel.Flags", "LockTools", 1, "FRESH.INI"), 0u);
   fs::path elsewhere = home_ / "sub" / "OTHER.INI";
   fs::create_directories(elsewhere.parent_path());
   ASSERT_TRUE(WritePrivateProfileString("A", "B", "C", elsewhere.c_str()));
