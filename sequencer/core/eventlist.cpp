@@ -3,14 +3,10 @@
 #include "services.h"
 #include "song.h"
 
-#include <limits>
 #include <cstring>
+#include <limits>
 
 namespace {
-
-// A list's owner is a TRACK or a PATTERN: both keep the list in lEvents, hEvents and lpEvents.
-// The records are packed, so their fields are read and written by value, never bound to
-// references.
 
 EVENT EndEvent(LONG lTime) {
   EVENT stEnd{};
@@ -21,6 +17,9 @@ EVENT EndEvent(LONG lTime) {
   return stEnd;
 }
 
+// A list's owner is a TRACK or a PATTERN: both keep the list in lEvents, hEvents and lpEvents.
+// The records are packed, so their fields are read and written by value, never bound to
+// references.
 template <class OWNER>
 EVENTLIST* LockList(OWNER& stOwner) {
   auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stOwner.hEvents));
