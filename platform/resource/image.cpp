@@ -50,7 +50,10 @@ std::optional<ResourceId> IdFromName(LPCSTR name) {
 }
 
 std::optional<std::span<const BYTE>> FindData(HINSTANCE instance, format::Type type, const ResourceId& name) {
-  std::span<const BYTE> image = ImageOf(instance);
+  return FindInImage(ImageOf(instance), type, name);
+}
+
+std::optional<std::span<const BYTE>> FindInImage(std::span<const BYTE> image, format::Type type, const ResourceId& name) {
   ByteReader directory(image);
   std::span<const BYTE> magic = directory.Bytes(sizeof format::kMagic);
   WORD version = directory.Word();

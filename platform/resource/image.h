@@ -14,6 +14,10 @@ namespace platform::resource {
 // or zero name.
 std::optional<ResourceId> IdFromName(LPCSTR name);
 
+// The bytes of a resource in an image of format.h, or nothing; an image whose directory does
+// not fit it has no resources.
+std::optional<std::span<const BYTE>> FindInImage(std::span<const BYTE> image, format::Type type, const ResourceId& name);
+
 // The bytes of a resource in the module, or nothing.
 std::optional<std::span<const BYTE>> FindData(HINSTANCE instance, format::Type type, const ResourceId& name);
 std::optional<std::span<const BYTE>> FindData(HINSTANCE instance, format::Type type, LPCSTR name);

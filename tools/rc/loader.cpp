@@ -19,13 +19,6 @@ bool IsHeader(const fs::path& file) {
   return ext == ".h" || ext == ".hpp" || ext == ".hh" || ext == ".hxx";
 }
 
-// Directives a header may hold that change nothing here: guards and conditions are not
-// evaluated, every #define counts.
-bool IsIgnoredDirective(const std::string& name) {
-  return name == "ifndef" || name == "ifdef" || name == "if" || name == "elif" || name == "else" ||
-         name == "endif" || name == "pragma" || name == "error" || name == "warning" || name == "line";
-}
-
 }  // namespace
 
 std::string ReadWholeFile(const fs::path& file, const Location& askedAt, const std::string& what) {
@@ -106,8 +99,10 @@ void Loader::Directive(Lexer& lexer, const Token& hash, const fs::path& file, Mo
     macros_.erase(line[1].text);
   else if (name == "include")
     Include(line, hash, file, mode, depth, out);
-  else if (mode == Mode::Script && !IsIgnoredDirective(name))
-    throw ScriptError(hash.where, "unknown directive '#" + name + "'");
+  // A header's guards and conditions are not evaluated: every #define in it counts. A script
+  // has no conditions, so that what it says is what the module gets.
+  else if (mode == Mode::Script && name != "pragma")
+    throw ScriptError(hash.where, "unsupported directive '#" + name + "' (a script has #include, #define and #undef)");
 }
 
 void Loader::Define(const std::vector<Token>& line, const Token& hash, Mode mode) {

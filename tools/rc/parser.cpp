@@ -362,7 +362,7 @@ res::DialogItem Parser::IconControl() {
   res::DialogItem item;
   item.className = "STATIC";
   item.style = kControlStyle | SS_ICON;
-  item.text = ControlText();
+  item.text = ResourceName();
   Expect(',', "','");
   item.id = WordValue("control id");
   Expect(',', "','");

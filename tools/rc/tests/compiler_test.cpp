@@ -2,6 +2,7 @@
 #include "compile.h"
 
 #include "resource/decode.h"
+#include "resource/image.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,49 @@ TEST_F(Scripts, DependenciesNameHeadersAndPictures) {
   EXPECT_NE(rule.find("pic.bmp"), std::string::npos);
 }
 
+// Bytes cut short anywhere are refused, never read past their end.
+TEST_F(Scripts, ReadersRefuseCutBytes) {
+  WriteBmp("pic.bmp");
+  auto compiled = Compile(
+      "1 DIALOG 0, 0, 10, 10 CAPTION \"c\" FONT 8, \"Helv\" MENU M\n"
+      "BEGIN\n  LTEXT \"a\", 1, 0, 0, 1, 1\n  ICON 5, 2, 0, 0\nEND\n"
+      "M MENU { POPUP \"&File\" { MENUITEM \"&New\", 1 } MENUITEM \"x\", 2 }\n"
+      "A ACCELERATORS { VK_F1, 1, VIRTKEY\n \"a\", 2 }\n"
+      "1 BITMAP \"pic.bmp\"\n"
+      "1 CURSOR \"pic.bmp\", 1, 1\n"
+      "STRINGTABLE { 15 \"last\" }\n");
+  ASSERT_EQ(compiled.resources.size(), 6u);
+  auto decodes = [](const lkrc::Resource& resource, std::span<const BYTE> bytes) {
+    switch (resource.type) {
+      case lkrc::format::Type::Dialog: return res::DecodeDialog(bytes).has_value();
+      case lkrc::format::Type::Menu: return res::DecodeMenu(bytes).has_value();
+      case lkrc::format::Type::Accelerator: return res::DecodeAccelerators(bytes).has_value();
+      case lkrc::format::Type::Bitmap: return res::DecodeBitmap(bytes).has_value();
+      case lkrc::format::Type::Cursor: return res::DecodeCursor(bytes).has_value();
+      case lkrc::format::Type::String: return res::StringInBlock(bytes, 15).has_value();
+      default: return false;
+    }
+  };
+  for (const lkrc::Resource& resource : compiled.resources) {
+    SCOPED_TRACE(static_cast<int>(resource.type));
+    std::span<const BYTE> bytes = resource.bytes;
+    EXPECT_TRUE(decodes(resource, bytes));
+    for (std::size_t size = 0; size < bytes.size(); ++size) EXPECT_FALSE(decodes(resource, bytes.first(size))) << size;
+  }
+  auto dialog = res::DecodeDialog(compiled.resources[0].bytes);
+  EXPECT_EQ(dialog->items[1].text, (res::ResourceId{5, ""}));
+
+  std::span<const BYTE> image = compiled.image;
+  res::ResourceId bitmap{1, ""};
+  ASSERT_TRUE(res::FindInImage(image, lkrc::format::Type::Bitmap, bitmap));
+  for (std::size_t size = 0; size < image.size(); ++size) {
+    auto found = res::FindInImage(image.first(size), lkrc::format::Type::Bitmap, bitmap);
+    if (found) {
+      EXPECT_LE(found->data() + found->size(), image.data() + size);
+    }
+  }
+}
+
 struct BadScript {
   const char* script;
   int line;
@@ -148,6 +192,7 @@ TEST_F(Scripts, ErrorsSayWhereAndWhat) {
       {"1 CURSOR \"pic.bmp\", 2, 0\n", 1, "the hot spot lies outside the picture"},
       {"0 BITMAP \"pic.bmp\"\n", 1, "resource number 0 is not between 1 and 65535"},
       {"1 DIALOG 0, 0, 10, 10 @\n", 1, "unexpected character '@'"},
+      {"\n#ifdef FULL\n1 MENU { MENUITEM \"a\", 1 }\n#endif\n", 2, "unsupported directive '#ifdef'"},
   };
   for (const BadScript& c : cases) {
     SCOPED_TRACE(c.script);
