@@ -4,7 +4,13 @@
 # module's id headers (found beside the script or in the target's include directories) and name
 # BMP files beside it; changing any of them recompiles the script. A shared object exports its
 # resources for the module loader; an executable (a test) exports them for a null instance.
+# One script per target (it may #include further .rc files): each exports the same symbol.
 function(lk_add_resources target script)
+  get_target_property(previous ${target} LK_RESOURCE_SCRIPT)
+  if(previous)
+    message(FATAL_ERROR "${target} has the resource script ${previous} already; #include ${script} from it")
+  endif()
+  set_target_properties(${target} PROPERTIES LK_RESOURCE_SCRIPT "${script}")
   get_filename_component(script_path "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(script_name "${script}" NAME_WE)
   get_target_property(type ${target} TYPE)
