@@ -233,8 +233,8 @@ LRESULT QUITONUSERPROC(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(PostTest, APlainThreadWakesAWaitingTask) {
-  platform::ScopedTask self;
   ScopedClass cls("Woken", QUITONUSERPROC);
+  platform::ScopedTask self;
   HWND wnd = MakeWindow("Woken");
   std::thread interrupt([wnd] {
     std::this_thread::sleep_for(20ms);
@@ -244,9 +244,24 @@ TEST(PostTest, APlainThreadWakesAWaitingTask) {
   interrupt.join();
 }
 
-TEST(PostTest, PostingNeverWaitsForTheTaskLock) {
+TEST(PostTest, WaitMessageReturnsWhenAMessageArrivesAndLeavesIt) {
+  ScopedClass cls("Waiting", QUITONUSERPROC);
   platform::ScopedTask self;
+  HWND wnd = MakeWindow("Waiting");
+  std::thread interrupt([wnd] {
+    std::this_thread::sleep_for(20ms);
+    PostMessage(wnd, WM_USER + 1, 0, 0);
+  });
+  WaitMessage();
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
+  EXPECT_EQ(msg.message, WM_USER + 1);
+  interrupt.join();
+}
+
+TEST(PostTest, PostingNeverWaitsForTheTaskLock) {
   ScopedClass cls("Posted", QUITONUSERPROC);
+  platform::ScopedTask self;
   HWND wnd = MakeWindow("Posted");
   std::thread([wnd] {
     for (int i = 0; i < 100; ++i) PostMessage(wnd, WM_USER + 1, 0, 0);
@@ -263,8 +278,8 @@ TEST(PostTest, SignalledInputIsPolledByTheRunningTask) {
       if (ready.exchange(false)) PostMessage(target, WM_USER, 8, 0);
     }
   } source;
-  platform::ScopedTask self;
   ScopedClass cls("Input", QUITONUSERPROC);
+  platform::ScopedTask self;
   source.target = MakeWindow("Input");
   platform::SetInputSource(&source);
   std::thread device([&] {
