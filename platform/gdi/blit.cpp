@@ -47,6 +47,11 @@ RECT Normalize(int x, int y, int w, int h) {
   return RECT{x, y, x + w, y + h};
 }
 
+// A stretched picture with a negative width runs from x leftwards, x included.
+RECT MirroredExtent(int x, int y, int w, int h) {
+  return Normalize(w < 0 ? x + 1 : x, h < 0 ? y + 1 : y, w, h);
+}
+
 // Combines every clipped pixel of the device rectangle; source(x, y) gives the source pixel
 // for a destination pixel.
 template <class Source>
@@ -104,11 +109,6 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   return AddBitmap(surface);
 }
 
-DWORD GetBitmapDimension(HBITMAP bitmap) {
-  auto surface = platform::gdi::SurfaceOfBitmap(bitmap);
-  return surface ? static_cast<DWORD>(MAKELONG(static_cast<WORD>(surface->width), static_cast<WORD>(surface->height))) : 0;
-}
-
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   auto dc = FindDC(hdc);
   std::uint8_t table = TableOf(rop);
@@ -164,8 +164,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
   if (!dst || !source || width == 0 || height == 0 || widthSrc == 0 || heightSrc == 0) return FALSE;
   // Opposite signs of the two widths (or heights) mirror the picture.
   bool mirrorX = (width < 0) != (widthSrc < 0), mirrorY = (height < 0) != (heightSrc < 0);
-  RECT rect = dst->ToDevice(Normalize(x, y, width, height));
-  RECT from = source->ToDevice(Normalize(xSrc, ySrc, widthSrc, heightSrc));
+  RECT rect = dst->ToDevice(MirroredExtent(x, y, width, height));
+  RECT from = source->ToDevice(MirroredExtent(xSrc, ySrc, widthSrc, heightSrc));
   int w = rect.right - rect.left, h = rect.bottom - rect.top;
   int ws = from.right - from.left, hs = from.bottom - from.top;
   std::shared_ptr<Surface> copy;

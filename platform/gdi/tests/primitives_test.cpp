@@ -227,7 +227,9 @@ TEST(Primitives, XorTwiceRestoresEveryPixel) {
       SetBkColor(dc, RGB(1, 2, 3));
       SetBkMode(dc, pen.style == PS_DASH ? OPAQUE : TRANSPARENT);
       c.draw(dc);
-      if (pen.style != PS_NULL || !c.onlyPen) EXPECT_NE(canvas.surface().pixels, before);
+      if (pen.style != PS_NULL || !c.onlyPen) {
+        EXPECT_NE(canvas.surface().pixels, before);
+      }
       c.draw(dc);
       EXPECT_EQ(canvas.surface().pixels, before);
       SelectObject(dc, oldPen);

@@ -234,7 +234,6 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);
 // Of the DC's own format: a memory DC with its first (monochrome) bitmap makes monochrome ones.
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
-DWORD GetBitmapDimension(HBITMAP bitmap);
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCPAINT = 0x00EE0086;
@@ -257,6 +256,7 @@ constexpr DWORD WHITENESS = 0x00FF0062;
 // is white (1), others black; a monochrome source paints 0 in the destination's text colour and
 // 1 in its background colour.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
+// Nearest pixel; a negative width or height mirrors, running from x (or y) back, x included.
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
                 int widthSrc, int heightSrc, DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
