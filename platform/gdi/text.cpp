@@ -154,7 +154,7 @@ BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, 
 
 struct Line {
   std::string text;
-  int underline = -1;  // index in text of the character after '&'
+  std::vector<std::size_t> underlined;  // indices in text of the characters that followed '&'
 };
 
 struct Layout {
@@ -181,7 +181,7 @@ Line WithoutPrefix(const std::string& raw, bool prefix) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (prefix && raw[i] == '&' && i + 1 < raw.size()) {
       ++i;
-      if (raw[i] != '&') line.underline = static_cast<int>(line.text.size());
+      if (raw[i] != '&') line.underlined.push_back(line.text.size());
     }
     line.text += raw[i];
   }
@@ -355,7 +355,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     for (std::size_t i = 0; i < line.text.size(); ++i) {
       int w = layout.CharWidth(line.text[i], u);
       if (line.text[i] != '\t' || !(format & DT_EXPANDTABS)) run.Glyphs(&line.text[i], 1, u, 0, &w, ink, clip);
-      if (static_cast<int>(i) == line.underline) run.Underline(u, u + w - state.charExtra, ink, clip);
+      if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end())
+        run.Underline(u, u + w - state.charExtra, ink, clip);
       u += w;
     }
     y += lineHeight;
