@@ -108,6 +108,16 @@ RECT FrameBox(const DeviceContext& dc, RECT box) {
   return pen.style == PS_INSIDEFRAME && pen.width > 1 ? Inflate(box, -(pen.width / 2)) : box;
 }
 
+// The one-pixel edges of a rectangle, each pixel once.
+void FillFrame(DeviceContext& dc, const RECT& r, const Paint& paint, int rop) {
+  dc.Fill(Span{r.top, r.left, r.right}, paint, rop);
+  if (r.bottom - r.top > 1) dc.Fill(Span{r.bottom - 1, r.left, r.right}, paint, rop);
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    dc.Fill(Span{y, r.left, r.left + 1}, paint, rop);
+    if (r.right - r.left > 1) dc.Fill(Span{y, r.right - 1, r.right}, paint, rop);
+  }
+}
+
 enum class Curve { Ellipse, Arc, Pie, Chord };
 
 POINT NearestSet(const Mask& mask, POINT p) {
@@ -231,6 +241,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     dc->FillRect(RECT{box.left, box.top, box.right - 1, box.bottom - 1}, dc->BrushPaint(), dc->State().rop2);
     return TRUE;
   }
+  if (pen.width <= 1 && (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME)) {
+    // The common case without masks: the inside, then the four edges, each pixel once.
+    int rop = dc->State().rop2;
+    dc->FillRect(RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, dc->BrushPaint(), rop);
+    FillFrame(*dc, box, dc->PenPaint(), rop);
+    return TRUE;
+  }
   std::vector<POINT> corners = {{box.left, box.top}, {box.right - 1, box.top},
                                 {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
   Strokes strokes = PolylineStrokes(corners, true, pen);
@@ -296,13 +313,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (!dc || !rect) return FALSE;
   RECT r = dc->ToDevice(*rect);
   if (r.right <= r.left || r.bottom <= r.top) return TRUE;
-  Paint paint = dc->BrushPaint(brush);
-  dc->Fill(Span{r.top, r.left, r.right}, paint, R2_COPYPEN);
-  if (r.bottom - r.top > 1) dc->Fill(Span{r.bottom - 1, r.left, r.right}, paint, R2_COPYPEN);
-  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-    dc->Fill(Span{y, r.left, r.left + 1}, paint, R2_COPYPEN);
-    if (r.right - r.left > 1) dc->Fill(Span{y, r.right - 1, r.right}, paint, R2_COPYPEN);
-  }
+  FillFrame(*dc, r, dc->BrushPaint(brush), R2_COPYPEN);
   return TRUE;
 }
 
