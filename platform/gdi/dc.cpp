@@ -20,13 +20,6 @@ constexpr std::array<std::uint8_t, 8> kHatches[6] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
 };
 
-Paint SolidPaint(std::uint32_t color) {
-  Paint paint;
-  paint.none = false;
-  paint.color = color;
-  return paint;
-}
-
 }  // namespace
 
 std::shared_ptr<DeviceContext> FindDC(HDC hdc) { return DCs().Find(hdc); }

@@ -14,6 +14,7 @@ using platform::gdi::Font;
 using platform::gdi::FontObject;
 using platform::gdi::Objects;
 using platform::gdi::Paint;
+using platform::gdi::SolidPaint;
 using platform::gdi::Span;
 
 namespace {
@@ -22,13 +23,6 @@ std::shared_ptr<Font> FontOf(DeviceContext& dc) {
   if (auto* object = platform::gdi::As<FontObject>(dc.State().fontObject))
     if (auto font = object->Realized()) return font;
   return Objects::Get().Find<FontObject>(GetStockObject(SYSTEM_FONT))->Realized();
-}
-
-Paint SolidPaint(std::uint32_t pixel) {
-  Paint paint;
-  paint.none = false;
-  paint.color = pixel;
-  return paint;
 }
 
 int Advance(Font& font, std::uint8_t c, int extra) { return font.GlyphOf(c).advance + extra; }

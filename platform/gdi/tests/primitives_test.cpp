@@ -168,8 +168,12 @@ TEST(Primitives, LinesLeaveOutTheirEndPointAndRectanglesTheirRightAndBottomEdge)
   EXPECT_EQ(GetPixel(dc, 12, 7), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(dc, 13, 7), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc, 12, 8), RGB(255, 255, 255));
-  // An ellipse stays inside its box.
   SelectObject(dc, pen);
+  // A rectangle far larger than the bitmap fills what there is of it.
+  Rectangle(dc, -30000, -30000, 30000, 30000);
+  EXPECT_EQ(GetPixel(dc, 19, 19), RGB(0, 0, 0));
+  PatBlt(dc, 0, 0, 20, 20, WHITENESS);
+  // An ellipse stays inside its box.
   Ellipse(dc, 2, 12, 12, 18);
   for (int x = 0; x < 20; ++x) {
     EXPECT_EQ(GetPixel(dc, x, 18), RGB(255, 255, 255));

@@ -124,6 +124,19 @@ TEST(Fonts, KnownFontFilesAddAndRemoveTheirFaces) {
   EXPECT_TRUE(RemoveFontResource("OVMeter.FON"));
   EXPECT_EQ(AddFontResource("NOSUCH.FON"), 0);
   EXPECT_FALSE(RemoveFontResource("NOSUCH.FON"));
+  // A host font file: its faces become available; a file that is no font adds nothing.
+  HFONT digits = MakeFont("RUVirodad", 10);
+  std::string real = platform::gdi::Objects::Get().Find<platform::gdi::FontObject>(digits)->Realized()->File();
+  DeleteObject(digits);
+  EXPECT_EQ(AddFontResource(real.c_str()), 1);
+  EXPECT_TRUE(RemoveFontResource(real.c_str()));
+  const char* out = std::getenv("LINKORA_TEST_OUTPUT");
+  std::string junk = std::string(out ? out : ".") + "/JUNK.FON";
+  std::FILE* f = std::fopen(junk.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("not a font", f);
+  std::fclose(f);
+  EXPECT_EQ(AddFontResource(junk.c_str()), 0);
 }
 
 TEST(Text, EscapementNinetyDegreesRunsUpwards) {
