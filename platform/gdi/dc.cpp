@@ -206,7 +206,9 @@ using platform::gdi::Objects;
 namespace platform::gdi {
 
 std::shared_ptr<Surface> MakeSurface(int width, int height, bool monochrome) {
-  if (width < 1 || height < 1) return nullptr;
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
+      static_cast<long long>(width) * height > kMaxSurfacePixels)
+    return nullptr;
   return std::make_shared<Surface>(width, height, monochrome);
 }
 

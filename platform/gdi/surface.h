@@ -28,6 +28,9 @@ struct Surface {
   std::vector<std::uint32_t> pixels;
 };
 
+// Null for a size beyond these: a request that large is a fault, not a picture.
+constexpr int kMaxSurfaceSide = 16384;
+constexpr long long kMaxSurfacePixels = 1LL << 26;
 std::shared_ptr<Surface> MakeSurface(int width, int height, bool monochrome = false);
 
 // A device context whose point (0, 0) is surface point origin and whose drawing stays inside
