@@ -82,11 +82,13 @@ class Run {
     }
   }
 
-  void Underline(double u0, double u1, const Paint& paint, const RECT* clip) {
+  // A one-pixel line along the baseline, v pixels below it (negative: above).
+  void Rule(double u0, double u1, double v, const Paint& paint, const RECT* clip) {
     if (!Upright()) return;
-    POINT a = At(u0, 1), b = At(u1, 1);
+    POINT a = At(u0, v), b = At(u1, v);
     FillClipped(Span{a.y, std::min(a.x, b.x), std::max(a.x, b.x)}, paint, clip);
   }
+  void Underline(double u0, double u1, const Paint& paint, const RECT* clip) { Rule(u0, u1, 1, paint, clip); }
 
  private:
   void FillClipped(Span s, const Paint& paint, const RECT* clip) {
@@ -137,6 +139,7 @@ BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, 
   Paint ink = SolidPaint(dc->PixelOf(state.textColor));
   run.Glyphs(text, count, 0, state.charExtra, dx, ink, clip);
   if (tm.tmUnderlined) run.Underline(0, width, ink, clip);
+  if (tm.tmStruckOut) run.Rule(0, width, -tm.tmAscent / 3, ink, clip);
   if (updateCP) {
     int sign = (state.textAlign & TA_CENTER) == TA_RIGHT ? -1 : 1;
     state.position.x += sign * width;

@@ -183,6 +183,27 @@ TEST(Text, AlignmentPutsTheReferencePointWhereAsked) {
   DeleteObject(font);
 }
 
+TEST(Text, UnderlinedAndStruckOutFontsRuleTheirRun) {
+  Canvas canvas(60, 30);
+  HDC dc = canvas.dc();
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 1, 1, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  EXPECT_TRUE(tm.tmUnderlined);
+  EXPECT_TRUE(tm.tmStruckOut);
+  SetBkMode(dc, TRANSPARENT);
+  TextOut(dc, 0, 0, "....", 4);  // dots leave both rules standing alone
+  int width = LOWORD(GetTextExtent(dc, "....", 4));
+  for (int row : {tm.tmAscent + 1, tm.tmAscent - tm.tmAscent / 3}) {
+    EXPECT_EQ(GetPixel(dc, 0, row), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, width - 1, row), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, width, row), RGB(255, 255, 255));
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
 TEST(Text, ExtTextOutOpaqueAndClipped) {
   Canvas canvas(60, 30);
   HDC dc = canvas.dc();
