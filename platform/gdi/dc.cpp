@@ -247,7 +247,7 @@ Region RegionOfHandle(HRGN region) {
 
 HDC CreateCompatibleDC(HDC) { return platform::gdi::AddDC(DeviceContext::Memory()); }
 
-BOOL DeleteDC(HDC hdc) { return platform::gdi::FindDC(hdc) && platform::gdi::DCs().Remove(hdc) ? TRUE : FALSE; }
+BOOL DeleteDC(HDC hdc) { return platform::gdi::DCs().Remove(hdc) ? TRUE : FALSE; }
 
 int SaveDC(HDC hdc) {
   auto dc = FindDC(hdc);

@@ -106,6 +106,20 @@ void DrawEveryPrimitive(HDC dc) {
   }
   for (int i = 0; i < 20; ++i) SetPixel(dc, 280 + i, 50 + i, RGB(255, 0, i * 12));
   {
+    // A dotted rubber band, and shapes outlined by wide pens.
+    Selected dotted(dc, CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
+    HGDIOBJ hollow = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, 175, 55, 225, 85);
+    SelectObject(dc, hollow);
+    SetBkMode(dc, OPAQUE);
+    Selected wide(dc, CreatePen(PS_SOLID, 3, RGB(0, 120, 0)));
+    Selected brush(dc, CreateSolidBrush(RGB(230, 230, 255)));
+    Ellipse(dc, 232, 50, 270, 84);
+    Selected inside(dc, CreatePen(PS_INSIDEFRAME, 4, RGB(120, 0, 0)));
+    Rectangle(dc, 290, 75, 316, 100);
+  }
+  {
     Selected pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
     Selected brush(dc, CreateSolidBrush(RGB(255, 255, 128)));
     Ellipse(dc, 230, 90, 300, 140);
