@@ -19,10 +19,19 @@ using platform::gdi::Span;
 
 namespace {
 
+// The DC's font, else the system font; null only where no font is installed at all.
 std::shared_ptr<Font> FontOf(DeviceContext& dc) {
   if (auto* object = platform::gdi::As<FontObject>(dc.State().fontObject))
     if (auto font = object->Realized()) return font;
   return Objects::Get().Find<FontObject>(GetStockObject(SYSTEM_FONT))->Realized();
+}
+
+// The DC behind a handle and its font, or nulls.
+std::pair<std::shared_ptr<DeviceContext>, std::shared_ptr<Font>> WithFont(HDC hdc) {
+  auto dc = FindDC(hdc);
+  auto font = dc ? FontOf(*dc) : nullptr;
+  if (!font) dc = nullptr;
+  return {dc, font};
 }
 
 int Advance(Font& font, std::uint8_t c, int extra) { return font.GlyphOf(c).advance + extra; }
@@ -109,9 +118,8 @@ class Run {
 
 // Text output at a reference point, aligned by the DC's text alignment.
 BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, int count, const int* dx) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
-  auto font = FontOf(*dc);
   const TEXTMETRIC& tm = font->Metrics();
   auto& state = dc->State();
   RECT clipRect{};
@@ -265,16 +273,16 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 }
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !metrics) return FALSE;
-  *metrics = FontOf(*dc)->Metrics();
+  *metrics = font->Metrics();
   return TRUE;
 }
 
 int GetTextFace(HDC hdc, int size, LPSTR faceName) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !faceName || size < 1) return 0;
-  const std::string& face = FontOf(*dc)->FaceName();
+  const std::string& face = font->FaceName();
   int n = std::min(size - 1, static_cast<int>(face.size()));
   std::memcpy(faceName, face.data(), n);
   faceName[n] = '\0';
@@ -282,25 +290,22 @@ int GetTextFace(HDC hdc, int size, LPSTR faceName) {
 }
 
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || (count > 0 && !text)) return 0;
-  auto font = FontOf(*dc);
   int width = RunWidth(*font, text, std::max(count, 0), dc->State().charExtra, nullptr);
   return static_cast<DWORD>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(font->Metrics().tmHeight)));
 }
 
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !widths || first > last || last > 0xFF) return FALSE;
-  auto font = FontOf(*dc);
   for (UINT c = first; c <= last; ++c) widths[c - first] = font->GlyphOf(static_cast<std::uint8_t>(c)).advance;
   return TRUE;
 }
 
 BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* widths) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !widths || first > last || last > 0xFF) return FALSE;
-  auto font = FontOf(*dc);
   for (UINT c = first; c <= last; ++c) {
     const auto& g = font->GlyphOf(static_cast<std::uint8_t>(c));
     widths[c - first] = ABC{g.bearing, static_cast<UINT>(g.blackWidth), g.advance - g.bearing - g.blackWidth};
@@ -315,10 +320,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 }
 
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !text || !rect) return 0;
   std::string all = count < 0 ? std::string(text) : std::string(text, std::strlen(text) < static_cast<std::size_t>(count) ? std::strlen(text) : count);
-  auto font = FontOf(*dc);
   const TEXTMETRIC& tm = font->Metrics();
   Layout layout{*font, dc->State().charExtra, format};
   std::vector<Line> lines = LinesOf(all, layout, rect->right - rect->left);
