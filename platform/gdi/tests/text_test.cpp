@@ -76,6 +76,15 @@ TEST(Fonts, NegativeHeightIsTheCharacterHeightPositiveTheCell) {
     DeleteObject(character);
     DeleteObject(cell);
   }
+  // A width asks for that average character width.
+  HFONT wide = CreateFont(-12, 10, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  SelectObject(dc, wide);
+  TEXTMETRIC wideMetrics{};
+  GetTextMetrics(dc, &wideMetrics);
+  EXPECT_NEAR(wideMetrics.tmAveCharWidth, 10, 1);
+  EXPECT_EQ(wideMetrics.tmHeight - wideMetrics.tmInternalLeading, 12);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(wide);
   HFONT courier = MakeFont("Courier", -13);
   SelectObject(dc, courier);
   TEXTMETRIC tm{};
