@@ -213,6 +213,22 @@ TEST(Text, UnderlinedAndStruckOutFontsRuleTheirRun) {
   DeleteObject(font);
 }
 
+TEST(Text, UpdateCpRunsOnFromTheCurrentPosition) {
+  Canvas canvas(100, 20);
+  HDC dc = canvas.dc();
+  SetTextAlign(dc, TA_UPDATECP);
+  SetBkColor(dc, RGB(200, 200, 200));
+  MoveTo(dc, 5, 2);
+  TextOut(dc, 50, 50, "ab", 2);  // the coordinates given do not count
+  int width = LOWORD(GetTextExtent(dc, "ab", 2));
+  EXPECT_EQ(GetCurrentPosition(dc), static_cast<DWORD>(MAKELONG(5 + width, 2)));
+  TextOut(dc, 0, 0, "c", 1);
+  EXPECT_EQ(LOWORD(GetCurrentPosition(dc)), 5 + width + LOWORD(GetTextExtent(dc, "c", 1)));
+  RECT ink = InkBox(canvas.surface());  // the opaque cells
+  EXPECT_EQ(ink.left, 5);
+  EXPECT_EQ(ink.top, 2);
+}
+
 TEST(Text, ExtTextOutOpaqueAndClipped) {
   Canvas canvas(60, 30);
   HDC dc = canvas.dc();
