@@ -1,6 +1,7 @@
 #include "dc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::gdi {
@@ -205,6 +206,18 @@ using platform::gdi::Objects;
 
 namespace platform::gdi {
 
+namespace {
+std::atomic<int> displayWidth{1024}, displayHeight{768};
+}  // namespace
+
+void SetDisplaySize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  displayWidth = width;
+  displayHeight = height;
+}
+
+POINT DisplaySize() { return POINT{displayWidth.load(), displayHeight.load()}; }
+
 std::shared_ptr<Surface> MakeSurface(int width, int height, bool monochrome) {
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
       static_cast<long long>(width) * height > kMaxSurfacePixels)
@@ -259,19 +272,20 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
   return dc && dc->Restore(savedDC) ? TRUE : FALSE;
 }
 
+// Every DC here belongs to the display, memory DCs included: they answer for the screen.
 int GetDeviceCaps(HDC hdc, int index) {
-  auto dc = FindDC(hdc);
-  if (!dc) return 0;
-  const auto& surface = dc->Target();
+  if (!FindDC(hdc)) return 0;
+  POINT screen = platform::gdi::DisplaySize();
   switch (index) {
-    case HORZRES: return surface.width;
-    case VERTRES: return surface.height;
-    case HORZSIZE: return surface.width * 254 / 960;  // millimetres at 96 pixels per inch
-    case VERTSIZE: return surface.height * 254 / 960;
-    case BITSPIXEL: return surface.monochrome ? 1 : 24;
+    case HORZRES: return screen.x;
+    case VERTRES: return screen.y;
+    case HORZSIZE: return screen.x * 254 / 960;  // millimetres at 96 pixels per inch
+    case VERTSIZE: return screen.y * 254 / 960;
+    case BITSPIXEL: return 24;
     case PLANES: return 1;
-    // A true-colour display answers -1 here, which old code takes as "fewer than 16".
-    case NUMCOLORS: return surface.monochrome ? 2 : 256;
+    // A true-colour display would answer -1, which old code takes as fewer than 16 colours
+    // and then picks its pictures for the poorest screens.
+    case NUMCOLORS: return 256;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     default: return 0;
