@@ -139,6 +139,9 @@ Paint DeviceContext::PenPaint() const {
 Paint DeviceContext::BackgroundPaint() const { return SolidPaint(PixelOf(state_.bkColor)); }
 
 Paint DeviceContext::BrushPaint(HBRUSH handle) const {
+  // A class background may name a system colour as its index + 1 instead of a brush; no
+  // object handle is that small.
+  if (handle >= 1 && handle <= kSysColorCount) handle = Objects::Get().SysColorBrush(handle - 1);
   auto object = handle == state_.brush ? state_.brushObject : Objects::Get().Find(handle);
   const Brush* brush = As<Brush>(object);
   if (!brush || brush->style == BS_NULL) return Paint{};

@@ -313,6 +313,11 @@ TEST(Primitives, StockObjectsSurviveDeleteObjectAndSysColoursFollowTheClassicSch
   EXPECT_TRUE(DeleteObject(face));
   ASSERT_EQ(GetObject(face, sizeof(lb), &lb), static_cast<int>(sizeof(lb)));
   EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
+  // A class background's system colour, given as its index + 1.
+  Canvas canvas(2, 2);
+  RECT all{0, 0, 2, 2};
+  FillRect(canvas.dc(), &all, static_cast<HBRUSH>(COLOR_BTNSHADOW + 1));
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(128, 128, 128));
   HPEN pen = CreatePen(PS_DOT, 1, RGB(1, 2, 3));
   LOGPEN lp{};
   GetObject(pen, sizeof(lp), &lp);
