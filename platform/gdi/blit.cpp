@@ -105,6 +105,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
   auto dc = FindDC(hdc);
   if (!dc) return 0;
   auto surface = platform::gdi::MakeSurface(std::max(width, 1), std::max(height, 1), dc->Monochrome());
+  if (!surface) return 0;
   std::fill(surface->pixels.begin(), surface->pixels.end(), 0);
   return AddBitmap(surface);
 }

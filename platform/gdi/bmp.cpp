@@ -83,6 +83,7 @@ HBITMAP CreateBitmapFromBmp(const std::uint8_t* bytes, std::size_t size) {
   if (!ReadHeader(in, size, h)) return 0;
   bool mono = h.bitCount == 1;
   auto surface = MakeSurface(h.width, h.height, mono);
+  if (!surface) return 0;
   std::size_t stride = (static_cast<std::size_t>(h.width) * h.bitCount + 31) / 32 * 4;
   for (int row = 0; row < h.height; ++row) {
     int y = h.topDown ? row : h.height - 1 - row;
@@ -125,6 +126,7 @@ std::shared_ptr<Surface> LoadPng(const std::string& path) {
   if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(image.get());
   auto surface = MakeSurface(cairo_image_surface_get_width(image.get()), cairo_image_surface_get_height(image.get()));
+  if (!surface) return nullptr;
   const unsigned char* data = cairo_image_surface_get_data(image.get());
   int stride = cairo_image_surface_get_stride(image.get());
   for (int y = 0; y < surface->height; ++y) {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -18,6 +19,8 @@ RECT BoundsOf(const std::vector<POINT>& points, int margin) {
   }
   return RECT{r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
 }
+
+static_assert(std::endian::native == std::endian::little, "one-bit Cairo rows are read little-endian");
 
 // Runs draw on a one-bit Cairo surface over bounds and copies the covered pixels out.
 template <class Draw>

@@ -97,8 +97,7 @@ BOOL PaintRegion(HDC hdc, HRGN handle, const platform::gdi::Paint* paint, int ro
   auto dc = FindDC(hdc);
   Region* region = RegionOf(handle);
   if (!dc || !region) return FALSE;
-  platform::gdi::Paint any;
-  any.none = false;
+  platform::gdi::Paint any = platform::gdi::SolidPaint(0);
   for (const RECT& r : region->Rects()) dc->FillRect(dc->ToDevice(r), paint ? *paint : any, rop2);
   return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "dc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::gdi {
@@ -19,13 +20,6 @@ constexpr std::array<std::uint8_t, 8> kHatches[6] = {
     {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // cross
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
 };
-
-Paint SolidPaint(std::uint32_t color) {
-  Paint paint;
-  paint.none = false;
-  paint.color = color;
-  return paint;
-}
 
 }  // namespace
 
@@ -145,6 +139,9 @@ Paint DeviceContext::PenPaint() const {
 Paint DeviceContext::BackgroundPaint() const { return SolidPaint(PixelOf(state_.bkColor)); }
 
 Paint DeviceContext::BrushPaint(HBRUSH handle) const {
+  // A class background may name a system colour as its index + 1 instead of a brush; no
+  // object handle is that small.
+  if (handle >= 1 && handle <= kSysColorCount) handle = Objects::Get().SysColorBrush(handle - 1);
   auto object = handle == state_.brush ? state_.brushObject : Objects::Get().Find(handle);
   const Brush* brush = As<Brush>(object);
   if (!brush || brush->style == BS_NULL) return Paint{};
@@ -212,8 +209,22 @@ using platform::gdi::Objects;
 
 namespace platform::gdi {
 
+namespace {
+std::atomic<int> displayWidth{1024}, displayHeight{768};
+}  // namespace
+
+void SetDisplaySize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  displayWidth = width;
+  displayHeight = height;
+}
+
+POINT DisplaySize() { return POINT{displayWidth.load(), displayHeight.load()}; }
+
 std::shared_ptr<Surface> MakeSurface(int width, int height, bool monochrome) {
-  if (width < 1 || height < 1) return nullptr;
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
+      static_cast<long long>(width) * height > kMaxSurfacePixels)
+    return nullptr;
   return std::make_shared<Surface>(width, height, monochrome);
 }
 
@@ -252,7 +263,7 @@ Region RegionOfHandle(HRGN region) {
 
 HDC CreateCompatibleDC(HDC) { return platform::gdi::AddDC(DeviceContext::Memory()); }
 
-BOOL DeleteDC(HDC hdc) { return platform::gdi::FindDC(hdc) && platform::gdi::DCs().Remove(hdc) ? TRUE : FALSE; }
+BOOL DeleteDC(HDC hdc) { return platform::gdi::DCs().Remove(hdc) ? TRUE : FALSE; }
 
 int SaveDC(HDC hdc) {
   auto dc = FindDC(hdc);
@@ -264,19 +275,20 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
   return dc && dc->Restore(savedDC) ? TRUE : FALSE;
 }
 
+// Every DC here belongs to the display, memory DCs included: they answer for the screen.
 int GetDeviceCaps(HDC hdc, int index) {
-  auto dc = FindDC(hdc);
-  if (!dc) return 0;
-  const auto& surface = dc->Target();
+  if (!FindDC(hdc)) return 0;
+  POINT screen = platform::gdi::DisplaySize();
   switch (index) {
-    case HORZRES: return surface.width;
-    case VERTRES: return surface.height;
-    case HORZSIZE: return surface.width * 254 / 960;  // millimetres at 96 pixels per inch
-    case VERTSIZE: return surface.height * 254 / 960;
-    case BITSPIXEL: return surface.monochrome ? 1 : 24;
+    case HORZRES: return screen.x;
+    case VERTRES: return screen.y;
+    case HORZSIZE: return screen.x * 254 / 960;  // millimetres at 96 pixels per inch
+    case VERTSIZE: return screen.y * 254 / 960;
+    case BITSPIXEL: return 24;
     case PLANES: return 1;
-    // A true-colour display answers -1 here, which old code takes as "fewer than 16".
-    case NUMCOLORS: return surface.monochrome ? 2 : 256;
+    // A true-colour display would answer -1, which old code takes as fewer than 16 colours
+    // and then picks its pictures for the poorest screens.
+    case NUMCOLORS: return 256;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     default: return 0;

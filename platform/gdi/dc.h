@@ -29,6 +29,13 @@ struct Paint {
   }
 };
 
+inline Paint SolidPaint(std::uint32_t pixel) {
+  Paint paint;
+  paint.none = false;
+  paint.color = pixel;
+  return paint;
+}
+
 struct DCState {
   HPEN pen;
   HBRUSH brush;

@@ -233,7 +233,6 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   auto dc = FindDC(hdc);
   if (!dc) return FALSE;
   RECT box = FrameBox(*dc, dc->ToDevice(Normalized(left, top, right, bottom)));
-  if (!Drawable(box)) return FALSE;
   if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
   Pen pen = dc->CurrentPen();
   if (pen.style == PS_NULL) {
@@ -248,6 +247,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     FillFrame(*dc, box, dc->PenPaint(), rop);
     return TRUE;
   }
+  if (!Drawable(box)) return FALSE;
   std::vector<POINT> corners = {{box.left, box.top}, {box.right - 1, box.top},
                                 {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
   Strokes strokes = PolylineStrokes(corners, true, pen);
@@ -320,9 +320,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 void InvertRect(HDC hdc, const RECT* rect) {
   auto dc = FindDC(hdc);
   if (!dc || !rect) return;
-  Paint any;
-  any.none = false;
-  dc->FillRect(dc->ToDevice(*rect), any, R2_NOT);
+  dc->FillRect(dc->ToDevice(*rect), platform::gdi::SolidPaint(0), R2_NOT);  // any paint: NOT ignores it
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {

@@ -71,7 +71,16 @@ struct Match {
   bool italic = false;
 };
 
+// Fontconfig's configuration lives until the session ends; it is handed back then so that
+// leak checks stay meaningful.
+struct FontconfigSession {
+  ~FontconfigSession() { FcFini(); }
+};
+
+void UseFontconfig() { static FontconfigSession session; }
+
 bool FindFont(const char* family, int weight, bool italic, Match& match) {
+  UseFontconfig();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
@@ -102,10 +111,11 @@ bool FindFont(const char* family, int weight, bool italic, Match& match) {
   return ok;
 }
 
+// Fonts keep the library alive: stock fonts outlive other statics at exit.
 class FreeType {
  public:
-  static FreeType& Get() {
-    static FreeType instance;
+  static std::shared_ptr<FreeType> Get() {
+    static std::shared_ptr<FreeType> instance(new FreeType());
     return instance;
   }
   FT_Face Open(const std::string& file, int index) {
@@ -117,10 +127,10 @@ class FreeType {
     std::lock_guard lock(mutex_);
     FT_Done_Face(face);
   }
+  ~FreeType() { FT_Done_FreeType(library_); }
 
  private:
   FreeType() { FT_Init_FreeType(&library_); }
-  ~FreeType() { FT_Done_FreeType(library_); }
   FT_Library library_ = nullptr;
   std::mutex mutex_;
 };
@@ -150,12 +160,13 @@ FontResources& Resources() {
 }  // namespace
 
 struct Font::Impl {
+  std::shared_ptr<FreeType> library = FreeType::Get();
   FT_Face face = nullptr;
   bool symbolMap = false;
   bool emboldenSynthetic = false;
   bool obliqueSynthetic = false;
   ~Impl() {
-    if (face) FreeType::Get().Close(face);
+    if (face) library->Close(face);
   }
 };
 
@@ -177,7 +188,7 @@ std::shared_ptr<Font> Font::Realize(const LOGFONT& lf) {
 
   font->impl_ = std::make_unique<Impl>();
   Impl& impl = *font->impl_;
-  impl.face = FreeType::Get().Open(match.file, match.index);
+  impl.face = impl.library->Open(match.file, match.index);
   if (!impl.face) return nullptr;
   FT_Face ft = impl.face;
   impl.symbolMap = FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) == 0;
@@ -311,10 +322,12 @@ int AddFontResource(LPCSTR fileName) {
     }
   struct stat info{};
   if (stat(fileName, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-  FT_Face probe = FreeType::Get().Open(fileName, 0);
+  auto library = FreeType::Get();
+  FT_Face probe = library->Open(fileName, 0);
   if (!probe) return 0;
   int faces = static_cast<int>(probe->num_faces);
-  FreeType::Get().Close(probe);
+  library->Close(probe);
+  UseFontconfig();
   if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(fileName))) return 0;
   ++resources.added[fileName];
   return faces;

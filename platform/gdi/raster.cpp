@@ -108,6 +108,20 @@ struct Ellipse {
   double cx, cy, rx, ry;
 };
 
+// Samples the curve along axis a (b being the other): for each a of the near half, the two b
+// on the curve, mirrored, where the curve is at most 45 degrees steep (plus half a pixel).
+template <class Plot>
+void SampleAlong(int first, int sumA, double ca, double ra, int sumB, double cb, double rb, Plot&& plot) {
+  for (int a = first; 2 * a <= sumA; ++a) {
+    double u = (a - ca) / ra;
+    double db = rb * std::sqrt(std::max(0.0, 1 - u * u));
+    if (rb * rb * (std::abs(a - ca) - 0.5) > ra * ra * db + 1e-9) continue;  // too steep here
+    int far = static_cast<int>(std::floor(cb + db + 0.5));
+    int near = sumB - far;
+    plot(a, near); plot(a, far); plot(sumA - a, near); plot(sumA - a, far);
+  }
+}
+
 // Calls plot for each outline pixel; columns are sampled where the curve is flat, rows where
 // it is steep (both half a pixel either side of 45 degrees), so that the outline is thin and
 // has no gaps.
@@ -120,24 +134,8 @@ void ForEachOutlinePixel(const RECT& box, Plot&& plot) {
       for (int x = box.left; x < box.right; ++x) plot(x, y);
     return;
   }
-  for (int x = box.left; 2 * x <= e.sumX; ++x) {
-    double u = (x - e.cx) / e.rx;
-    double dy = e.ry * std::sqrt(std::max(0.0, 1 - u * u));
-    if (e.ry * e.ry * (std::abs(x - e.cx) - 0.5) > e.rx * e.rx * dy + 1e-9) continue;  // steep here
-    int bottom = static_cast<int>(std::floor(e.cy + dy + 0.5));
-    int top = e.sumY - bottom;
-    int mirrorX = e.sumX - x;
-    plot(x, top); plot(x, bottom); plot(mirrorX, top); plot(mirrorX, bottom);
-  }
-  for (int y = box.top; 2 * y <= e.sumY; ++y) {
-    double v = (y - e.cy) / e.ry;
-    double dx = e.rx * std::sqrt(std::max(0.0, 1 - v * v));
-    if (e.rx * e.rx * (std::abs(y - e.cy) - 0.5) > e.ry * e.ry * dx + 1e-9) continue;  // flat here
-    int right = static_cast<int>(std::floor(e.cx + dx + 0.5));
-    int left = e.sumX - right;
-    int mirrorY = e.sumY - y;
-    plot(left, y); plot(right, y); plot(left, mirrorY); plot(right, mirrorY);
-  }
+  SampleAlong(box.left, e.sumX, e.cx, e.rx, e.sumY, e.cy, e.ry, plot);
+  SampleAlong(box.top, e.sumY, e.cy, e.ry, e.sumX, e.cx, e.rx, [&](int y, int x) { plot(x, y); });
 }
 
 // Screen angle of p about the ellipse centre, counter-clockwise from the right, in [0, 2pi).

@@ -28,7 +28,15 @@ struct Surface {
   std::vector<std::uint32_t> pixels;
 };
 
+// Null for a size beyond these: a request that large is a fault, not a picture.
+constexpr int kMaxSurfaceSide = 16384;
+constexpr long long kMaxSurfacePixels = 1LL << 26;
 std::shared_ptr<Surface> MakeSurface(int width, int height, bool monochrome = false);
+
+// The screen's size, which GetDeviceCaps answers for every DC (1024 x 768 until the display
+// back end sets it).
+void SetDisplaySize(int width, int height);
+POINT DisplaySize();
 
 // A device context whose point (0, 0) is surface point origin and whose drawing stays inside
 // visible (in the DC's own coordinates) and the surface. The window code makes a window's DC

@@ -14,21 +14,24 @@ using platform::gdi::Font;
 using platform::gdi::FontObject;
 using platform::gdi::Objects;
 using platform::gdi::Paint;
+using platform::gdi::SolidPaint;
 using platform::gdi::Span;
 
 namespace {
 
+// The DC's font, else the system font; null only where no font is installed at all.
 std::shared_ptr<Font> FontOf(DeviceContext& dc) {
   if (auto* object = platform::gdi::As<FontObject>(dc.State().fontObject))
     if (auto font = object->Realized()) return font;
   return Objects::Get().Find<FontObject>(GetStockObject(SYSTEM_FONT))->Realized();
 }
 
-Paint SolidPaint(std::uint32_t pixel) {
-  Paint paint;
-  paint.none = false;
-  paint.color = pixel;
-  return paint;
+// The DC behind a handle and its font, or nulls.
+std::pair<std::shared_ptr<DeviceContext>, std::shared_ptr<Font>> WithFont(HDC hdc) {
+  auto dc = FindDC(hdc);
+  auto font = dc ? FontOf(*dc) : nullptr;
+  if (!font) dc = nullptr;
+  return {dc, font};
 }
 
 int Advance(Font& font, std::uint8_t c, int extra) { return font.GlyphOf(c).advance + extra; }
@@ -88,11 +91,13 @@ class Run {
     }
   }
 
-  void Underline(double u0, double u1, const Paint& paint, const RECT* clip) {
+  // A one-pixel line along the baseline, v pixels below it (negative: above).
+  void Rule(double u0, double u1, double v, const Paint& paint, const RECT* clip) {
     if (!Upright()) return;
-    POINT a = At(u0, 1), b = At(u1, 1);
+    POINT a = At(u0, v), b = At(u1, v);
     FillClipped(Span{a.y, std::min(a.x, b.x), std::max(a.x, b.x)}, paint, clip);
   }
+  void Underline(double u0, double u1, const Paint& paint, const RECT* clip) { Rule(u0, u1, 1, paint, clip); }
 
  private:
   void FillClipped(Span s, const Paint& paint, const RECT* clip) {
@@ -113,9 +118,8 @@ class Run {
 
 // Text output at a reference point, aligned by the DC's text alignment.
 BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, int count, const int* dx) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || count < 0 || (count > 0 && !text)) return FALSE;
-  auto font = FontOf(*dc);
   const TEXTMETRIC& tm = font->Metrics();
   auto& state = dc->State();
   RECT clipRect{};
@@ -143,6 +147,7 @@ BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, 
   Paint ink = SolidPaint(dc->PixelOf(state.textColor));
   run.Glyphs(text, count, 0, state.charExtra, dx, ink, clip);
   if (tm.tmUnderlined) run.Underline(0, width, ink, clip);
+  if (tm.tmStruckOut) run.Rule(0, width, -tm.tmAscent / 3, ink, clip);
   if (updateCP) {
     int sign = (state.textAlign & TA_CENTER) == TA_RIGHT ? -1 : 1;
     state.position.x += sign * width;
@@ -268,16 +273,16 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 }
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !metrics) return FALSE;
-  *metrics = FontOf(*dc)->Metrics();
+  *metrics = font->Metrics();
   return TRUE;
 }
 
 int GetTextFace(HDC hdc, int size, LPSTR faceName) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !faceName || size < 1) return 0;
-  const std::string& face = FontOf(*dc)->FaceName();
+  const std::string& face = font->FaceName();
   int n = std::min(size - 1, static_cast<int>(face.size()));
   std::memcpy(faceName, face.data(), n);
   faceName[n] = '\0';
@@ -285,25 +290,22 @@ int GetTextFace(HDC hdc, int size, LPSTR faceName) {
 }
 
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || (count > 0 && !text)) return 0;
-  auto font = FontOf(*dc);
   int width = RunWidth(*font, text, std::max(count, 0), dc->State().charExtra, nullptr);
   return static_cast<DWORD>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(font->Metrics().tmHeight)));
 }
 
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !widths || first > last || last > 0xFF) return FALSE;
-  auto font = FontOf(*dc);
   for (UINT c = first; c <= last; ++c) widths[c - first] = font->GlyphOf(static_cast<std::uint8_t>(c)).advance;
   return TRUE;
 }
 
 BOOL GetCharABCWidths(HDC hdc, UINT first, UINT last, ABC* widths) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !widths || first > last || last > 0xFF) return FALSE;
-  auto font = FontOf(*dc);
   for (UINT c = first; c <= last; ++c) {
     const auto& g = font->GlyphOf(static_cast<std::uint8_t>(c));
     widths[c - first] = ABC{g.bearing, static_cast<UINT>(g.blackWidth), g.advance - g.bearing - g.blackWidth};
@@ -318,10 +320,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 }
 
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
-  auto dc = FindDC(hdc);
+  auto [dc, font] = WithFont(hdc);
   if (!dc || !text || !rect) return 0;
   std::string all = count < 0 ? std::string(text) : std::string(text, std::strlen(text) < static_cast<std::size_t>(count) ? std::strlen(text) : count);
-  auto font = FontOf(*dc);
   const TEXTMETRIC& tm = font->Metrics();
   Layout layout{*font, dc->State().charExtra, format};
   std::vector<Line> lines = LinesOf(all, layout, rect->right - rect->left);

@@ -102,6 +102,7 @@ TEST(Bitmaps, MonochromeBitsAndCompatibleBitmaps) {
   EXPECT_EQ(info.bmWidth, 4);
   EXPECT_EQ(info.bmWidthBytes, 2);
   EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), 0);
+  EXPECT_EQ(CreateBitmap(100000, 100000, 1, 32, nullptr), 0);  // refused, not a crash
 
   // A memory DC is monochrome until a colour bitmap is selected into it.
   HDC memory = CreateCompatibleDC(0);
@@ -110,6 +111,7 @@ TEST(Bitmaps, MonochromeBitsAndCompatibleBitmaps) {
   Canvas colour(8, 8);
   HBITMAP second = CreateCompatibleBitmap(colour.dc(), 8, 8);
   EXPECT_FALSE(platform::gdi::SurfaceOfBitmap(second)->monochrome);
+  EXPECT_EQ(CreateCompatibleBitmap(colour.dc(), 20000, 20000), 0);
   DeleteDC(memory);
   for (HBITMAP b : {bitmap, first, second}) DeleteObject(b);
 }

@@ -106,7 +106,16 @@ TEST(SurfaceDC, DrawsWithItsOriginAndStaysInsideItsVisibleRegion) {
   EXPECT_EQ(surface->At(19, 10), 0xFFFFFFu);
   EXPECT_EQ(surface->At(22, 12), 0xFFFFFFu);  // the hole
   EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  // Every DC answers for the screen, not for the surface under it.
   EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
+  EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), 256);
+  platform::gdi::SetDisplaySize(640, 350);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 350);
+  HDC memory = CreateCompatibleDC(dc);
+  EXPECT_EQ(GetDeviceCaps(memory, HORZRES), 640);
+  DeleteDC(memory);
+  platform::gdi::SetDisplaySize(1024, 768);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
 
   // The window moved: same DC, new place; its own clip region stays.
   IntersectClipRect(dc, 0, 0, 3, 3);

@@ -106,6 +106,20 @@ void DrawEveryPrimitive(HDC dc) {
   }
   for (int i = 0; i < 20; ++i) SetPixel(dc, 280 + i, 50 + i, RGB(255, 0, i * 12));
   {
+    // A dotted rubber band, and shapes outlined by wide pens.
+    Selected dotted(dc, CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
+    HGDIOBJ hollow = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, 175, 55, 225, 85);
+    SelectObject(dc, hollow);
+    SetBkMode(dc, OPAQUE);
+    Selected wide(dc, CreatePen(PS_SOLID, 3, RGB(0, 120, 0)));
+    Selected brush(dc, CreateSolidBrush(RGB(230, 230, 255)));
+    Ellipse(dc, 232, 50, 270, 84);
+    Selected inside(dc, CreatePen(PS_INSIDEFRAME, 4, RGB(120, 0, 0)));
+    Rectangle(dc, 290, 75, 316, 100);
+  }
+  {
     Selected pen(dc, CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
     Selected brush(dc, CreateSolidBrush(RGB(255, 255, 128)));
     Ellipse(dc, 230, 90, 300, 140);
@@ -168,8 +182,12 @@ TEST(Primitives, LinesLeaveOutTheirEndPointAndRectanglesTheirRightAndBottomEdge)
   EXPECT_EQ(GetPixel(dc, 12, 7), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(dc, 13, 7), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(dc, 12, 8), RGB(255, 255, 255));
-  // An ellipse stays inside its box.
   SelectObject(dc, pen);
+  // A rectangle far larger than the bitmap fills what there is of it.
+  Rectangle(dc, -30000, -30000, 30000, 30000);
+  EXPECT_EQ(GetPixel(dc, 19, 19), RGB(0, 0, 0));
+  PatBlt(dc, 0, 0, 20, 20, WHITENESS);
+  // An ellipse stays inside its box.
   Ellipse(dc, 2, 12, 12, 18);
   for (int x = 0; x < 20; ++x) {
     EXPECT_EQ(GetPixel(dc, x, 18), RGB(255, 255, 255));
@@ -295,6 +313,11 @@ TEST(Primitives, StockObjectsSurviveDeleteObjectAndSysColoursFollowTheClassicSch
   EXPECT_TRUE(DeleteObject(face));
   ASSERT_EQ(GetObject(face, sizeof(lb), &lb), static_cast<int>(sizeof(lb)));
   EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
+  // A class background's system colour, given as its index + 1.
+  Canvas canvas(2, 2);
+  RECT all{0, 0, 2, 2};
+  FillRect(canvas.dc(), &all, static_cast<HBRUSH>(COLOR_BTNSHADOW + 1));
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), RGB(128, 128, 128));
   HPEN pen = CreatePen(PS_DOT, 1, RGB(1, 2, 3));
   LOGPEN lp{};
   GetObject(pen, sizeof(lp), &lp);

@@ -76,6 +76,15 @@ TEST(Fonts, NegativeHeightIsTheCharacterHeightPositiveTheCell) {
     DeleteObject(character);
     DeleteObject(cell);
   }
+  // A width asks for that average character width.
+  HFONT wide = CreateFont(-12, 10, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  SelectObject(dc, wide);
+  TEXTMETRIC wideMetrics{};
+  GetTextMetrics(dc, &wideMetrics);
+  EXPECT_NEAR(wideMetrics.tmAveCharWidth, 10, 1);
+  EXPECT_EQ(wideMetrics.tmHeight - wideMetrics.tmInternalLeading, 12);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(wide);
   HFONT courier = MakeFont("Courier", -13);
   SelectObject(dc, courier);
   TEXTMETRIC tm{};
@@ -124,6 +133,19 @@ TEST(Fonts, KnownFontFilesAddAndRemoveTheirFaces) {
   EXPECT_TRUE(RemoveFontResource("OVMeter.FON"));
   EXPECT_EQ(AddFontResource("NOSUCH.FON"), 0);
   EXPECT_FALSE(RemoveFontResource("NOSUCH.FON"));
+  // A host font file: its faces become available; a file that is no font adds nothing.
+  HFONT digits = MakeFont("RUVirodad", 10);
+  std::string real = platform::gdi::Objects::Get().Find<platform::gdi::FontObject>(digits)->Realized()->File();
+  DeleteObject(digits);
+  EXPECT_EQ(AddFontResource(real.c_str()), 1);
+  EXPECT_TRUE(RemoveFontResource(real.c_str()));
+  const char* out = std::getenv("LINKORA_TEST_OUTPUT");
+  std::string junk = std::string(out ? out : ".") + "/JUNK.FON";
+  std::FILE* f = std::fopen(junk.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("not a font", f);
+  std::fclose(f);
+  EXPECT_EQ(AddFontResource(junk.c_str()), 0);
 }
 
 TEST(Text, EscapementNinetyDegreesRunsUpwards) {
@@ -168,6 +190,43 @@ TEST(Text, AlignmentPutsTheReferencePointWhereAsked) {
   EXPECT_EQ(GetPixel(dc, 10, 5 + tm.tmHeight), RGB(255, 255, 255));
   SelectObject(dc, old);
   DeleteObject(font);
+}
+
+TEST(Text, UnderlinedAndStruckOutFontsRuleTheirRun) {
+  Canvas canvas(60, 30);
+  HDC dc = canvas.dc();
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 1, 1, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  EXPECT_TRUE(tm.tmUnderlined);
+  EXPECT_TRUE(tm.tmStruckOut);
+  SetBkMode(dc, TRANSPARENT);
+  TextOut(dc, 0, 0, "....", 4);  // dots leave both rules standing alone
+  int width = LOWORD(GetTextExtent(dc, "....", 4));
+  for (int row : {tm.tmAscent + 1, tm.tmAscent - tm.tmAscent / 3}) {
+    EXPECT_EQ(GetPixel(dc, 0, row), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, width - 1, row), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, width, row), RGB(255, 255, 255));
+  }
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+TEST(Text, UpdateCpRunsOnFromTheCurrentPosition) {
+  Canvas canvas(100, 20);
+  HDC dc = canvas.dc();
+  SetTextAlign(dc, TA_UPDATECP);
+  SetBkColor(dc, RGB(200, 200, 200));
+  MoveTo(dc, 5, 2);
+  TextOut(dc, 50, 50, "ab", 2);  // the coordinates given do not count
+  int width = LOWORD(GetTextExtent(dc, "ab", 2));
+  EXPECT_EQ(GetCurrentPosition(dc), static_cast<DWORD>(MAKELONG(5 + width, 2)));
+  TextOut(dc, 0, 0, "c", 1);
+  EXPECT_EQ(LOWORD(GetCurrentPosition(dc)), 5 + width + LOWORD(GetTextExtent(dc, "c", 1)));
+  RECT ink = InkBox(canvas.surface());  // the opaque cells
+  EXPECT_EQ(ink.left, 5);
+  EXPECT_EQ(ink.top, 2);
 }
 
 TEST(Text, ExtTextOutOpaqueAndClipped) {
