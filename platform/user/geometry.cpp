@@ -175,13 +175,14 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 
 }  // namespace
 
-// The deepest shown child under the point; a disabled window ends the descent.
+// The deepest shown, enabled child under the point; a disabled child passes the point on to
+// the windows beneath it.
 HWND DeepestWindowAt(const Window& window, POINT screen) {
-  if (window.style & WS_DISABLED) return window.handle;
   if (!Contains(ClientRectOnScreen(window), screen)) return window.handle;
   for (HWND child : window.children) {
     auto record = FindWindowRecord(child);
-    if (record && (record->style & WS_VISIBLE) && Contains(WindowRectOnScreen(*record), screen))
+    if (record && (record->style & WS_VISIBLE) && !(record->style & WS_DISABLED) &&
+        Contains(WindowRectOnScreen(*record), screen))
       return DeepestWindowAt(*record, screen);
   }
   return window.handle;

@@ -39,7 +39,7 @@ platform::gdi::Region DrawableRegion(const Window& window, bool wholeWindow);
 // WM_SIZE as they change, and invalidates what the change uncovered.
 void PlaceWindow(const std::shared_ptr<Window>& window, RECT rect, bool redraw);
 RECT DefaultTopLevelRect();
-// The deepest shown window under the screen point; a disabled window ends the descent.
+// The deepest shown, enabled window under the screen point, from `window` down.
 HWND DeepestWindowAt(const Window& window, POINT screen);
 
 // ---- Non-client area ------------------------------------------------------------------------
