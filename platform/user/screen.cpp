@@ -56,6 +56,7 @@ class ScreenLink final : public platform::InputSource {
         if (pending_.empty()) break;
         event = pending_.front();
         pending_.pop_front();
+        if (GivenByTheClickAfterIt(*event)) continue;
       }
       RouteInput(*event);
     }
@@ -95,6 +96,12 @@ class ScreenLink final : public platform::InputSource {
       if (event.kind == display::EventKind::ButtonDown) pressed_[VkOfButton(event.button)] = true;
     }
     platform::SignalInput();
+  }
+
+  // A click into a window focuses it first; the click itself activates it then, as a click.
+  bool GivenByTheClickAfterIt(const display::InputEvent& event) const {
+    return event.kind == display::EventKind::FocusGained && !pending_.empty() &&
+           pending_.front().kind == display::EventKind::ButtonDown && pending_.front().window == event.window;
   }
 
   static UINT VkOfButton(display::MouseButton button) {
