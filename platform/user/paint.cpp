@@ -109,7 +109,8 @@ void Invalidate(const std::shared_ptr<Window>& window, const Region& area, bool 
   if (window->style & WS_CLIPCHILDREN) return;
   for (HWND child : window->children) {
     auto record = FindWindowRecord(child);
-    if (!record || !(record->style & WS_VISIBLE)) continue;
+    if (!record || !(record->style & WS_VISIBLE) || !clipped.Overlaps(record->rect)) continue;
+    InvalidateFrame(record);
     Region inChild = clipped;
     inChild.Offset(-(record->rect.left + record->client.left), -(record->rect.top + record->client.top));
     Invalidate(record, inChild, erase);
