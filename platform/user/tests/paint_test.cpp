@@ -2,7 +2,6 @@
 // window's surface with clipping, scrolling, the caret, and the primitives picture in a window.
 #include "window_test_support.h"
 
-#include "every_primitive.h"
 #include "gdi/surface.h"
 
 #include <win16/kernel.h>
@@ -227,41 +226,20 @@ TEST_F(PaintTest, TheCaretInvertsItsRectangleWhileShown) {
 
 // GDI's primitives picture, drawn by a window's WM_PAINT, shows exactly as GDI's reference.
 TEST_F(PaintTest, EveryPrimitiveInAWindowMatchesGdisReference) {
-  TheBehaviour().handlers[WM_PAINT] = [&](HWND wnd, WPARAM, LPARAM) {
-    PAINTSTRUCT ps;
-    BeginPaint(wnd, &ps);
-    gdi_test::DrawEveryPrimitive(ps.hdc);
-    EndPaint(wnd, &ps);
-    return LRESULT{0};
-  };
-  HWND wnd = Popup("White", 320, 240);
-  Pump();
-  auto shown = platform::user::ShownPixels(wnd);
-  ASSERT_TRUE(shown);
-  EXPECT_TRUE(window_test::MatchesReference(*shown, LK_GDI_REFERENCE_DIR "/primitives.png", "window_primitives"));
+  window_test::PaintEveryPrimitiveOnWmPaint();
+  HWND wnd = window_test::MakePrimitivesWindow();
+  EXPECT_TRUE(window_test::ShowsAsReference(wnd, LK_GDI_REFERENCE_DIR "/primitives.png", "window_primitives"));
 }
 
 // The layer's frame: caption, system menu, minimize and maximize boxes, scroll bars.
 TEST_F(PaintTest, FramedWindowMatchesItsReference) {
-  TheBehaviour().handlers[WM_PAINT] = [&](HWND wnd, WPARAM, LPARAM) {
-    PAINTSTRUCT ps;
-    BeginPaint(wnd, &ps);
-    gdi_test::DrawEveryPrimitive(ps.hdc);
-    EndPaint(wnd, &ps);
-    return LRESULT{0};
-  };
-  RECT frame{0, 0, 320, 240};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, FALSE);
-  HWND wnd = CreateWindow("White", "Primitives", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 40, 30,
-                          frame.right - frame.left, frame.bottom - frame.top, 0, 0, 0, nullptr);
-  Pump();
+  window_test::PaintEveryPrimitiveOnWmPaint();
+  HWND wnd = window_test::MakeFramedPrimitivesWindow();
   RECT client;
   GetClientRect(wnd, &client);
   EXPECT_EQ(client.right, 320);
   EXPECT_EQ(client.bottom, 240);
-  auto shown = platform::user::ShownPixels(wnd);
-  ASSERT_TRUE(shown);
-  EXPECT_TRUE(window_test::MatchesReference(*shown, LK_WINDOW_REFERENCE_DIR "/framed_window.png", "framed_window"));
+  EXPECT_TRUE(window_test::ShowsAsReference(wnd, LK_WINDOW_REFERENCE_DIR "/framed_window.png", "framed_window"));
 }
 
 }  // namespace

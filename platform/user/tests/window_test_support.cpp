@@ -1,6 +1,7 @@
 #include "window_test_support.h"
 
 #include "display/headless.h"
+#include "every_primitive.h"
 #include "gdi/surface.h"
 
 #include <cstdlib>
@@ -54,6 +55,28 @@ std::uint32_t ShownPixel(HWND wnd, int x, int y) {
   return shown && x < shown->width && y < shown->height ? shown->At(x, y) : 0xFF000000;
 }
 
+void PaintEveryPrimitiveOnWmPaint() {
+  TheBehaviour().handlers[WM_PAINT] = [](HWND wnd, WPARAM, LPARAM) {
+    PAINTSTRUCT ps;
+    BeginPaint(wnd, &ps);
+    gdi_test::DrawEveryPrimitive(ps.hdc);
+    EndPaint(wnd, &ps);
+    return LRESULT{0};
+  };
+}
+
+HWND MakePrimitivesWindow() {
+  return CreateWindow("White", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0, 0, 0, nullptr);
+}
+
+HWND MakeFramedPrimitivesWindow() {
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL;
+  RECT frame{0, 0, 320, 240};
+  AdjustWindowRect(&frame, kStyle, FALSE);
+  return CreateWindow("White", "Primitives", kStyle | WS_VISIBLE, 40, 30, frame.right - frame.left,
+                      frame.bottom - frame.top, 0, 0, 0, nullptr);
+}
+
 ::testing::AssertionResult MatchesReference(const platform::display::Image& image, const std::string& path,
                                             const std::string& outputName) {
   const char* output = std::getenv("LINKORA_TEST_OUTPUT");
@@ -74,6 +97,13 @@ std::uint32_t ShownPixel(HWND wnd, int x, int y) {
       if ((expected->At(x, y) & 0xFFFFFF) != (image.At(x, y) & 0xFFFFFF)) ++differing;
   if (differing) return ::testing::AssertionFailure() << differing << " pixels differ from " << path;
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ShowsAsReference(HWND wnd, const std::string& path, const std::string& outputName) {
+  Pump();
+  auto shown = platform::user::ShownPixels(wnd);
+  if (!shown) return ::testing::AssertionFailure() << "the screen shows nothing of the window";
+  return MatchesReference(*shown, path, outputName);
 }
 
 }  // namespace window_test

@@ -56,9 +56,18 @@ std::vector<UINT> MessagesOf(const std::vector<Logged>& log);
 
 std::uint32_t ShownPixel(HWND wnd, int x, int y);
 
+// The reference pictures: GDI's primitives drawing as a window's WM_PAINT, in a frameless
+// 320 x 240 window or in one with the whole frame around a 320 x 240 client area.
+void PaintEveryPrimitiveOnWmPaint();
+HWND MakePrimitivesWindow();
+HWND MakeFramedPrimitivesWindow();
+
 // A picture compared pixel for pixel with a committed reference (LK_WINDOW_REGENERATE=1 makes
 // the picture the reference instead); the picture is saved in $LINKORA_TEST_OUTPUT.
 ::testing::AssertionResult MatchesReference(const platform::display::Image& image, const std::string& path,
                                             const std::string& outputName);
+
+// After pumping: what the screen shows of the window, against the reference.
+::testing::AssertionResult ShowsAsReference(HWND wnd, const std::string& path, const std::string& outputName);
 
 }  // namespace window_test

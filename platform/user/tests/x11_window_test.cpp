@@ -4,7 +4,6 @@
 
 #include "display/headless.h"
 #include "display/x11.h"
-#include "every_primitive.h"
 #include "xvfb.h"
 
 namespace {
@@ -12,7 +11,6 @@ namespace {
 using platform::display::testing::XvfbServer;
 using window_test::Pump;
 using window_test::TestClass;
-using window_test::TheBehaviour;
 
 class X11WindowTest : public ::testing::Test {
  protected:
@@ -35,13 +33,7 @@ class X11WindowTest : public ::testing::Test {
     }
     ASSERT_TRUE(server_) << "Xvfb would not start";
     ASSERT_STREQ(platform::screen::DisplayName(), "x11");
-    TheBehaviour().handlers[WM_PAINT] = [](HWND wnd, WPARAM, LPARAM) {
-      PAINTSTRUCT ps;
-      BeginPaint(wnd, &ps);
-      gdi_test::DrawEveryPrimitive(ps.hdc);
-      EndPaint(wnd, &ps);
-      return LRESULT{0};
-    };
+    window_test::PaintEveryPrimitiveOnWmPaint();
   }
 
   static std::unique_ptr<XvfbServer> server_;
@@ -52,22 +44,13 @@ class X11WindowTest : public ::testing::Test {
 std::unique_ptr<XvfbServer> X11WindowTest::server_;
 
 TEST_F(X11WindowTest, ThePrimitivesWindowReadsBackAsTheHeadlessPicture) {
-  HWND wnd = CreateWindow("White", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0, 0, 0, nullptr);
-  Pump();
-  auto shown = platform::user::ShownPixels(wnd);
-  ASSERT_TRUE(shown);
-  EXPECT_TRUE(window_test::MatchesReference(*shown, LK_GDI_REFERENCE_DIR "/primitives.png", "x11_primitives"));
+  HWND wnd = window_test::MakePrimitivesWindow();
+  EXPECT_TRUE(window_test::ShowsAsReference(wnd, LK_GDI_REFERENCE_DIR "/primitives.png", "x11_primitives"));
 }
 
 TEST_F(X11WindowTest, TheFramedWindowReadsBackAsTheHeadlessPicture) {
-  RECT frame{0, 0, 320, 240};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, FALSE);
-  HWND wnd = CreateWindow("White", "Primitives", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 40, 30,
-                          frame.right - frame.left, frame.bottom - frame.top, 0, 0, 0, nullptr);
-  Pump();
-  auto shown = platform::user::ShownPixels(wnd);
-  ASSERT_TRUE(shown);
-  EXPECT_TRUE(window_test::MatchesReference(*shown, LK_WINDOW_REFERENCE_DIR "/framed_window.png", "x11_framed_window"));
+  HWND wnd = window_test::MakeFramedPrimitivesWindow();
+  EXPECT_TRUE(window_test::ShowsAsReference(wnd, LK_WINDOW_REFERENCE_DIR "/framed_window.png", "x11_framed_window"));
 }
 
 }  // namespace
