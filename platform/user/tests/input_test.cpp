@@ -193,6 +193,9 @@ TEST_F(InputTest, TheClassCursorIsSetOverTheClientArea) {
   ASSERT_NE(cross, 0);
   EXPECT_EQ(LoadCursor(0, IDC_CROSS), cross);
   EXPECT_EQ(LoadCursor(0, "NOSUCHCURSOR"), 0);
+  const HCURSOR own = LoadCursor(0, reinterpret_cast<LPCSTR>(std::uintptr_t{905}));
+  EXPECT_NE(own, 0) << "the program's own cursor resource";
+  EXPECT_NE(own, cross);
   SetClassWord(child_, GCW_HCURSOR, cross);
   SetCursor(0);
   platform::screen::MoveMouse(child_, POINT{70, 70});
