@@ -48,7 +48,18 @@ class ScreenLink final : public platform::InputSource {
     platform::SetInputSource(this);
   }
 
+  // An event's messages may be sent into another task, which polls too while the sender waits:
+  // the events stay in order because only the outer call routes them.
   void PollInput() override {
+    if (!routing_) {
+      routing_ = true;
+      RouteWaitingEvents();
+      routing_ = false;
+    }
+    Flush();
+  }
+
+  void RouteWaitingEvents() {
     for (;;) {
       std::optional<display::InputEvent> event;
       {
@@ -60,7 +71,6 @@ class ScreenLink final : public platform::InputSource {
       }
       RouteInput(*event);
     }
-    Flush();
   }
 
   void Changed(HWND topLevel, const RECT& area) {
@@ -117,6 +127,7 @@ class ScreenLink final : public platform::InputSource {
   std::deque<display::InputEvent> pending_;
   std::array<bool, 256> pressed_{};
   // Guarded by the task lock.
+  bool routing_ = false;
   std::map<HWND, RECT> dirty_;
   Clock::time_point lastPresent_{};
 };
