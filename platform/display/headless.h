@@ -68,6 +68,7 @@ class HeadlessBackend final : public Backend {
   std::optional<POINT> ScreenPointOf(ScreenWindowId id, POINT pos) const;
   void DeliverMouse(EventKind kind, ScreenWindowId id, POINT pos, MouseButton button);
   void DeliverKey(EventKind kind, UINT vk, std::uint32_t character);
+  void DeliverExposed(ScreenWindowId id, const RECT& area);
   void DeliverPlain(EventKind kind, ScreenWindowId id);
   ScreenWindowId FocusedWindow() const;
 

@@ -311,11 +311,11 @@ struct X11Backend::Connection {
     {
       std::lock_guard lock(mutex);
       for (auto& [id, picture] : pictures) {
-        XWindow* window = Find(id);
-        if (IsEmpty(picture.dirty) || !window) continue;
         RECT area = ClipToWindow(picture.dirty, picture.image.width, picture.image.height);
         picture.dirty = RECT{};
-        if (!IsEmpty(area)) puts.push_back(PendingPut{window->xid, area, ScaledCopy(picture.image, area)});
+        // A window not made yet is drawn whole when it is first exposed.
+        XWindow* window = Find(id);
+        if (!IsEmpty(area) && window) puts.push_back(PendingPut{window->xid, area, ScaledCopy(picture.image, area)});
       }
     }
     for (auto& put : puts) PutPixels(put);
@@ -418,8 +418,12 @@ struct X11Backend::Connection {
   }
 
   void OnMotion(ScreenWindowId id, XEvent& event) {
-    // Only the latest position matters to a program polling the mouse.
-    while (XCheckTypedWindowEvent(display, event.xmotion.window, MotionNotify, &event)) {
+    // Only the latest of a run of moves matters; a move after a button change stays after it.
+    XEvent next;
+    while (XEventsQueued(display, QueuedAlready) > 0) {
+      XPeekEvent(display, &next);
+      if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+      XNextEvent(display, &event);
     }
     const XMotionEvent& motion = event.xmotion;
     owner->Deliver(MouseEvent(EventKind::MouseMove, id, motion.x, motion.y, motion.x_root, motion.y_root, motion.state));

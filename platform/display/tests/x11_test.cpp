@@ -23,16 +23,6 @@ using testing::XvfbServer;
 constexpr ScreenWindowId kMain = 3;
 constexpr auto kPatience = std::chrono::seconds(10);
 
-// Without an X server the test is skipped, unless LINKORA_REQUIRE_X=1 asks for one.
-#define NEED_X_SERVER(server)                                                              \
-  do {                                                                                     \
-    if (!XvfbServer::Installed()) {                                                        \
-      if (testing::XRequired()) FAIL() << "LINKORA_REQUIRE_X=1 but Xvfb is not installed"; \
-      GTEST_SKIP() << "Xvfb is not installed";                                             \
-    }                                                                                      \
-    ASSERT_TRUE(server) << "Xvfb would not start";                                         \
-  } while (false)
-
 class X11Test : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -40,7 +30,10 @@ class X11Test : public ::testing::Test {
   }
   static void TearDownTestSuite() { server_.reset(); }
 
-  void SetUp() override { NEED_X_SERVER(server_); }
+  void SetUp() override {
+    LK_NEED_XVFB();
+    ASSERT_TRUE(server_) << "Xvfb would not start";
+  }
 
   void TearDown() override {
     backend_.reset();
@@ -60,11 +53,11 @@ class X11Test : public ::testing::Test {
     return peer_;
   }
 
+  // Presented pixels must reach the server on their own: nothing here flushes them.
   std::optional<Image> AwaitReadBack(ScreenWindowId id, const Image& expected) {
     auto deadline = std::chrono::steady_clock::now() + kPatience;
     std::optional<Image> shown;
     do {
-      backend_->Sync();
       shown = backend_->ReadBack(id);
       if (shown == expected) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -82,7 +75,8 @@ class X11Test : public ::testing::Test {
     XSync(Peer(), False);
   }
 
-  XEvent ButtonEvent(int type, Window xid, int x, int y, unsigned state) {
+  // Positions in X pixels, on a window whose top-left corner is at (40, 60) on the screen.
+  XEvent ButtonEvent(int type, int x, int y, unsigned state) {
     XEvent event{};
     XButtonEvent& b = event.xbutton;
     b.type = type;
@@ -94,8 +88,26 @@ class X11Test : public ::testing::Test {
     b.state = state;
     b.button = Button1;
     b.same_screen = True;
-    (void)xid;
     return event;
+  }
+
+  XEvent KeyEvent(int type, KeySym keysym, unsigned state) {
+    XEvent event{};
+    XKeyEvent& k = event.xkey;
+    k.type = type;
+    k.root = DefaultRootWindow(Peer());
+    k.keycode = XKeysymToKeycode(Peer(), keysym);
+    k.state = state;
+    k.same_screen = True;
+    return event;
+  }
+
+  // A shown window at (20, 30) program pixels, 64 x 48, and its X window.
+  Window ShowMainWindow() {
+    backend_->CreateWindow(kMain, RECT{20, 30, 84, 78});
+    backend_->ShowWindow(kMain, true);
+    backend_->Sync();
+    return backend_->XWindowOf(kMain);
   }
 
   static std::unique_ptr<XvfbServer> server_;
@@ -130,6 +142,155 @@ TEST_P(X11ScaleTest, PresentedPixelsReadBackEnlargedPixelForPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, X11ScaleTest, ::testing::Values(1, 2));
+
+TEST_F(X11Test, MouseEventsMapBackToProgramPixels) {
+  X11Backend& backend = Open(2);
+  Window xid = ShowMainWindow();
+  ASSERT_NE(xid, 0u);
+  XEvent press = ButtonEvent(ButtonPress, 21, 33, ShiftMask);
+  Send(xid, ButtonPressMask, press);
+  auto down = AwaitEvent(EventKind::ButtonDown);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->window, kMain);
+  EXPECT_EQ(down->pos.x, 10);
+  EXPECT_EQ(down->pos.y, 16);
+  EXPECT_EQ(down->screen.x, 30);
+  EXPECT_EQ(down->screen.y, 46);
+  EXPECT_EQ(down->button, MouseButton::Left);
+  EXPECT_EQ(down->keyState, MK_LBUTTON | MK_SHIFT);
+  EXPECT_TRUE(backend.IsKeyDown(VK_LBUTTON));
+
+  XEvent release = ButtonEvent(ButtonRelease, -3, 7, Button1Mask);
+  Send(xid, ButtonReleaseMask, release);
+  auto up = AwaitEvent(EventKind::ButtonUp);
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->pos.x, -2);  // left of the window while the button was held
+  EXPECT_EQ(up->pos.y, 3);
+  EXPECT_EQ(up->keyState, 0);
+  EXPECT_FALSE(backend.IsKeyDown(VK_LBUTTON));
+  EXPECT_EQ(backend.CursorPos().x, 18);
+  EXPECT_EQ(backend.CursorPos().y, 33);
+}
+
+TEST_F(X11Test, KeysBecomeVirtualKeysAndCharacters) {
+  X11Backend& backend = Open(1);
+  Window xid = ShowMainWindow();
+  struct Case {
+    KeySym keysym;
+    unsigned state;
+    UINT vk;
+    std::uint32_t character;
+  };
+  const Case cases[] = {{XK_a, 0, 'A', 'a'},           {XK_a, ShiftMask, 'A', 'A'},
+                        {XK_a, ControlMask, 'A', 1},   {XK_Return, 0, VK_RETURN, '\r'},
+                        {XK_F5, 0, VK_F5, 0},          {XK_Delete, 0, VK_DELETE, 0},
+                        {XK_Left, 0, VK_LEFT, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(XKeysymToString(c.keysym));
+    log_.Take();
+    XEvent key = KeyEvent(KeyPress, c.keysym, c.state);
+    Send(xid, KeyPressMask, key);
+    auto down = AwaitEvent(EventKind::KeyDown);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->vk, c.vk);
+    EXPECT_EQ(down->character, c.character);
+    XEvent keyUp = KeyEvent(KeyRelease, c.keysym, c.state);
+    Send(xid, KeyReleaseMask, keyUp);
+    ASSERT_TRUE(AwaitEvent(EventKind::KeyUp));
+    EXPECT_FALSE(backend.IsKeyDown(c.vk));
+  }
+}
+
+TEST_F(X11Test, UserResizeMoveAndCloseBecomeEventsButTheProgramsOwnDoNot) {
+  X11Backend& backend = Open(2);
+  Window xid = ShowMainWindow();
+  backend.ResizeWindow(kMain, 50, 40);
+  backend.MoveWindow(kMain, POINT{10, 12});
+  backend.Sync();
+  XResizeWindow(Peer(), xid, 201, 120);  // not a whole number of program pixels: rounded down
+  XSync(Peer(), False);
+  auto resized = AwaitEvent(EventKind::Resized);
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(resized->size.x, 100);
+  EXPECT_EQ(resized->size.y, 60);
+
+  XMoveWindow(Peer(), xid, 80, 90);
+  XSync(Peer(), False);
+  auto moved = AwaitEvent(EventKind::Moved);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->screen.x, 40);
+  EXPECT_EQ(moved->screen.y, 45);
+
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.message_type = XInternAtom(Peer(), "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(Peer(), "WM_DELETE_WINDOW", False));
+  Send(xid, NoEventMask, close);
+  ASSERT_TRUE(AwaitEvent(EventKind::CloseRequest));
+
+  backend.Sync();
+  int resizes = 0, moves = 0;
+  for (const InputEvent& event : log_.Take()) {
+    resizes += event.kind == EventKind::Resized;
+    moves += event.kind == EventKind::Moved;
+  }
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(moves, 1);
+
+  // After the user's resize the window shows whole program pixels at its new size.
+  Image pattern = TestPattern(100, 60);
+  backend.Present(kMain, pattern.View(), RECT{0, 0, 100, 60});
+  backend.Sync();
+  XResizeWindow(Peer(), xid, 200, 120);
+  XSync(Peer(), False);
+  EXPECT_EQ(AwaitReadBack(kMain, pattern), pattern);
+}
+
+TEST_F(X11Test, ExposureAsksForDrawingOnlyUntilSomethingIsPresented) {
+  X11Backend& backend = Open(2);
+  ShowMainWindow();
+  auto exposed = AwaitEvent(EventKind::Exposed);
+  ASSERT_TRUE(exposed);
+  EXPECT_EQ(exposed->area.left, 0);
+  EXPECT_EQ(exposed->area.top, 0);
+  EXPECT_EQ(exposed->area.right, 64);
+  EXPECT_EQ(exposed->area.bottom, 48);
+
+  Image pattern = TestPattern(64, 48);
+  backend.Present(kMain, pattern.View(), RECT{0, 0, 64, 48});
+  ASSERT_EQ(AwaitReadBack(kMain, pattern), pattern);
+  log_.Take();
+  // Shown again, the window is drawn from what was presented, without asking the program.
+  backend.ShowWindow(kMain, false);
+  backend.ShowWindow(kMain, true);
+  backend.Sync();
+  EXPECT_EQ(AwaitReadBack(kMain, pattern), pattern);
+  for (const InputEvent& event : log_.Take()) EXPECT_NE(event.kind, EventKind::Exposed);
+}
+
+TEST_F(X11Test, TheSpeakerRingsTheBellAtItsPitch) {
+  X11Backend& backend = Open(1);
+  backend.SpeakerOn(880);
+  backend.SpeakerOff();
+  backend.Sync();
+  XKeyboardState keyboard;
+  XGetKeyboardControl(Peer(), &keyboard);
+  EXPECT_EQ(keyboard.bell_pitch, 880);
+}
+
+TEST(X11ScreenTest, ScaleFollowsTheScreenResolution) {
+  LK_NEED_XVFB();
+  for (auto [dpi, scale] : {std::pair{96, 1}, std::pair{200, 2}}) {
+    auto server = XvfbServer::Start(dpi);
+    ASSERT_TRUE(server) << "Xvfb would not start";
+    auto backend = X11Backend::Open(server->DisplayName(), std::nullopt);
+    ASSERT_TRUE(backend) << server->DisplayName() << " at " << dpi << " dpi";
+    EXPECT_EQ(backend->Scale(), scale) << dpi;
+    EXPECT_EQ(backend->ScreenSize().x, 1024 / scale);
+    EXPECT_EQ(backend->ScreenSize().y, 768 / scale);
+  }
+}
 
 }  // namespace
 }  // namespace platform::display
