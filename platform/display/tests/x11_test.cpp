@@ -1,6 +1,7 @@
 #include "display/x11.h"
 
 #include "event_log.h"
+#include "scoped_env.h"
 #include "xvfb.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,19 @@ namespace platform::display {
 namespace {
 
 using testing::EventLog;
+using testing::ScopedEnv;
 using testing::TestPattern;
 using testing::XvfbServer;
 
 constexpr ScreenWindowId kMain = 3;
 constexpr auto kPatience = std::chrono::seconds(10);
+
+std::string Reachability(const std::string& name) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return name + " takes no connections";
+  XCloseDisplay(display);
+  return name + " takes connections";
+}
 
 class X11Test : public ::testing::Test {
  protected:
@@ -40,11 +49,12 @@ class X11Test : public ::testing::Test {
     if (peer_) XCloseDisplay(peer_);
   }
 
-  X11Backend& Open(std::optional<int> scale) {
+  // False, with the reason, when it would not open.
+  ::testing::AssertionResult Open(std::optional<int> scale) {
     backend_ = X11Backend::Open(server_->DisplayName(), scale);
-    EXPECT_TRUE(backend_);
+    if (!backend_) return ::testing::AssertionFailure() << "no x11 back end: " << Reachability(server_->DisplayName());
     log_.Attach(*backend_);
-    return *backend_;
+    return ::testing::AssertionSuccess();
   }
 
   // A second client of the server, standing in for the user and the window manager.
@@ -121,7 +131,8 @@ std::unique_ptr<XvfbServer> X11Test::server_;
 class X11ScaleTest : public X11Test, public ::testing::WithParamInterface<int> {};
 
 TEST_P(X11ScaleTest, PresentedPixelsReadBackEnlargedPixelForPixel) {
-  X11Backend& backend = Open(GetParam());
+  ASSERT_TRUE(Open(GetParam()));
+  X11Backend& backend = *backend_;
   ASSERT_EQ(backend.Scale(), GetParam());
   backend.CreateWindow(kMain, RECT{20, 20, 84, 68});
   backend.SetTitle(kMain, "Pattern");
@@ -144,7 +155,8 @@ TEST_P(X11ScaleTest, PresentedPixelsReadBackEnlargedPixelForPixel) {
 INSTANTIATE_TEST_SUITE_P(Scales, X11ScaleTest, ::testing::Values(1, 2));
 
 TEST_F(X11Test, MouseEventsMapBackToProgramPixels) {
-  X11Backend& backend = Open(2);
+  ASSERT_TRUE(Open(2));
+  X11Backend& backend = *backend_;
   Window xid = ShowMainWindow();
   ASSERT_NE(xid, 0u);
   XEvent press = ButtonEvent(ButtonPress, 21, 33, ShiftMask);
@@ -172,8 +184,53 @@ TEST_F(X11Test, MouseEventsMapBackToProgramPixels) {
   EXPECT_EQ(backend.CursorPos().y, 33);
 }
 
+TEST_F(X11Test, MovesStayInOrderWithButtonChanges) {
+  ASSERT_TRUE(Open(1));
+  Window xid = ShowMainWindow();
+  log_.Take();
+  auto motion = [&](int x) {
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.x = x;
+    event.xmotion.x_root = x + 20;
+    event.xmotion.same_screen = True;
+    event.xany.window = xid;
+    XSendEvent(Peer(), xid, False, PointerMotionMask, &event);
+  };
+  motion(1);
+  XEvent press = ButtonEvent(ButtonPress, 2, 0, 0);
+  press.xany.window = xid;
+  XSendEvent(Peer(), xid, False, ButtonPressMask, &press);
+  motion(3);
+  motion(4);
+  XSync(Peer(), False);
+  ASSERT_TRUE(log_.WaitFor([](const InputEvent& e) { return e.kind == EventKind::MouseMove && e.pos.x == 4; }, kPatience));
+  auto events = log_.Take();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, EventKind::MouseMove);
+  EXPECT_EQ(events[0].pos.x, 1);
+  EXPECT_EQ(events[0].keyState, 0);
+  EXPECT_EQ(events[1].kind, EventKind::ButtonDown);
+  for (std::size_t i = 2; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, EventKind::MouseMove);
+    EXPECT_EQ(events[i].keyState, MK_LBUTTON);
+  }
+  EXPECT_EQ(events.back().pos.x, 4);
+  EXPECT_EQ(events.back().screen.x, 24);
+}
+
+TEST_F(X11Test, ChosenWhenThereIsADisplayAndScaledAsAsked) {
+  ScopedEnv display("DISPLAY", server_->DisplayName().c_str());
+  ScopedEnv scale("LINKORA_SCALE", "3");
+  ScopedEnv choice("LINKORA_DISPLAY", nullptr);
+  auto backend = OpenBackend();
+  ASSERT_EQ(backend->Name(), "x11");
+  EXPECT_EQ(dynamic_cast<X11Backend&>(*backend).Scale(), 3);
+}
+
 TEST_F(X11Test, KeysBecomeVirtualKeysAndCharacters) {
-  X11Backend& backend = Open(1);
+  ASSERT_TRUE(Open(1));
+  X11Backend& backend = *backend_;
   Window xid = ShowMainWindow();
   struct Case {
     KeySym keysym;
@@ -202,7 +259,8 @@ TEST_F(X11Test, KeysBecomeVirtualKeysAndCharacters) {
 }
 
 TEST_F(X11Test, UserResizeMoveAndCloseBecomeEventsButTheProgramsOwnDoNot) {
-  X11Backend& backend = Open(2);
+  ASSERT_TRUE(Open(2));
+  X11Backend& backend = *backend_;
   Window xid = ShowMainWindow();
   backend.ResizeWindow(kMain, 50, 40);
   backend.MoveWindow(kMain, POINT{10, 12});
@@ -248,7 +306,8 @@ TEST_F(X11Test, UserResizeMoveAndCloseBecomeEventsButTheProgramsOwnDoNot) {
 }
 
 TEST_F(X11Test, ExposureAsksForDrawingOnlyUntilSomethingIsPresented) {
-  X11Backend& backend = Open(2);
+  ASSERT_TRUE(Open(2));
+  X11Backend& backend = *backend_;
   ShowMainWindow();
   auto exposed = AwaitEvent(EventKind::Exposed);
   ASSERT_TRUE(exposed);
@@ -270,7 +329,8 @@ TEST_F(X11Test, ExposureAsksForDrawingOnlyUntilSomethingIsPresented) {
 }
 
 TEST_F(X11Test, TheSpeakerRingsTheBellAtItsPitch) {
-  X11Backend& backend = Open(1);
+  ASSERT_TRUE(Open(1));
+  X11Backend& backend = *backend_;
   backend.SpeakerOn(880);
   backend.SpeakerOff();
   backend.Sync();
@@ -285,7 +345,7 @@ TEST(X11ScreenTest, ScaleFollowsTheScreenResolution) {
     auto server = XvfbServer::Start(dpi);
     ASSERT_TRUE(server) << "Xvfb would not start";
     auto backend = X11Backend::Open(server->DisplayName(), std::nullopt);
-    ASSERT_TRUE(backend) << server->DisplayName() << " at " << dpi << " dpi";
+    ASSERT_TRUE(backend) << Reachability(server->DisplayName()) << ", at " << dpi << " dpi";
     EXPECT_EQ(backend->Scale(), scale) << dpi;
     EXPECT_EQ(backend->ScreenSize().x, 1024 / scale);
     EXPECT_EQ(backend->ScreenSize().y, 768 / scale);
