@@ -184,6 +184,27 @@ TEST_F(X11Test, MouseEventsMapBackToProgramPixels) {
   EXPECT_EQ(backend.CursorPos().y, 33);
 }
 
+TEST_F(X11Test, ClicksKeepTheServersSpacingInTime) {
+  ASSERT_TRUE(Open(1));
+  Window xid = ShowMainWindow();
+  const Time kStart = 5000;
+  for (Time time : {kStart, kStart + 600}) {
+    XEvent press = ButtonEvent(ButtonPress, 5, 5, 0);
+    press.xbutton.time = time;
+    press.xany.window = xid;
+    XSendEvent(Peer(), xid, False, ButtonPressMask, &press);
+  }
+  XSync(Peer(), False);
+  backend_->Sync();
+  std::vector<DWORD> times;
+  for (const InputEvent& event : log_.Take()) {
+    if (event.kind == EventKind::ButtonDown) times.push_back(event.time);
+  }
+  ASSERT_EQ(times.size(), 2u);
+  // Read in one go, they are still 600 ms apart: too slow for a double click.
+  EXPECT_EQ(times[1] - times[0], 600u);
+}
+
 TEST_F(X11Test, MovesStayInOrderWithButtonChanges) {
   ASSERT_TRUE(Open(1));
   Window xid = ShowMainWindow();
