@@ -1,4 +1,4 @@
-// A private X server for one test binary: Xvfb on the first free display from :90 up.
+// A private X server for one test binary: Xvfb on a free display from :90 up.
 #pragma once
 
 #include <sys/types.h>
