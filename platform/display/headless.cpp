@@ -40,20 +40,20 @@ void HeadlessBackend::MoveWindow(ScreenWindowId id, POINT origin) {
 }
 
 void HeadlessBackend::ResizeWindow(ScreenWindowId id, int width, int height) {
-  bool visible;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = windows_.find(id);
-    if (it == windows_.end()) return;
-    RECT& frame = it->second.state.frame;
-    frame.right = frame.left + width;
-    frame.bottom = frame.top + height;
-    ResizeImage(it->second.image, width, height);
-    it->second.presented = false;
-    visible = it->second.state.visible;
-  }
   // As a server exposes a window that changed size.
-  if (visible) DeliverExposed(id, RECT{0, 0, width, height});
+  if (ChangeSize(id, width, height).value_or(false)) DeliverExposed(id, RECT{0, 0, width, height});
+}
+
+std::optional<bool> HeadlessBackend::ChangeSize(ScreenWindowId id, int width, int height) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return std::nullopt;
+  RECT& frame = it->second.state.frame;
+  frame.right = frame.left + width;
+  frame.bottom = frame.top + height;
+  ResizeImage(it->second.image, width, height);
+  it->second.presented = false;
+  return it->second.state.visible;
 }
 
 void HeadlessBackend::ShowWindow(ScreenWindowId id, bool visible) {
@@ -179,6 +179,26 @@ void HeadlessBackend::RequestClose(ScreenWindowId id) {
     if (!windows_.contains(id)) return;
   }
   DeliverPlain(EventKind::CloseRequest, id);
+}
+
+void HeadlessBackend::UserResize(ScreenWindowId id, int width, int height) {
+  auto visible = ChangeSize(id, width, height);
+  if (!visible) return;
+  InputEvent event{EventKind::Resized, id, GetTickCount()};
+  event.size = POINT{width, height};
+  Deliver(event);
+  if (*visible) DeliverExposed(id, RECT{0, 0, width, height});
+}
+
+void HeadlessBackend::UserMove(ScreenWindowId id, POINT origin) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!windows_.contains(id)) return;
+  }
+  MoveWindow(id, origin);
+  InputEvent event{EventKind::Moved, id, GetTickCount()};
+  event.screen = origin;
+  Deliver(event);
 }
 
 std::optional<Image> HeadlessBackend::Pixels(ScreenWindowId id) const {

@@ -247,6 +247,21 @@ TEST_F(HeadlessTest, KeysHeldWhenFocusLeavesAreLetGo) {
   EXPECT_TRUE(backend.IsKeyDown(VK_LBUTTON));  // the mouse is not the keyboard
 }
 
+TEST_F(HeadlessTest, TheUserResizesAndMovesTheWindow) {
+  backend.UserResize(kMain, 60, 20);
+  backend.UserMove(kMain, POINT{7, 9});
+  auto events = log.Take();
+  ExpectEvents(events, {{EventKind::Resized, kMain}, {EventKind::Exposed, kMain}, {EventKind::Moved, kMain}});
+  EXPECT_EQ(events[0].size.x, 60);
+  EXPECT_EQ(events[0].size.y, 20);
+  EXPECT_EQ(events[2].screen.x, 7);
+  EXPECT_EQ(events[2].screen.y, 9);
+  EXPECT_EQ(backend.Pixels(kMain)->width, 60);
+  RECT frame = backend.StateOf(kMain)->frame;
+  EXPECT_EQ(frame.right, 67);
+  EXPECT_EQ(frame.bottom, 29);
+}
+
 TEST_F(HeadlessTest, CloseBoxTitleAndSpeaker) {
   backend.SetTitle(kMain, "Untitled - Tr\xE4" "ck");
   backend.RequestClose(kMain);
