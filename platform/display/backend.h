@@ -6,6 +6,11 @@
 // thread (x11: its display thread, the only one that touches Xlib; headless: the thread that
 // injects them); the sink may call back into the back end, but must not wait for a task.
 // Coordinates are always the program's own pixels: the x11 back end's enlargement is hidden.
+//
+// The window code opens one back end per session (OpenBackend), gives each top-level window a
+// screen window under an id of its own, presents the window's surface after drawing into it,
+// and sets a sink that turns events into queued input: posting into a task's queue is what
+// wakes that task's message wait, so no descriptor of the display need be waited on.
 #pragma once
 
 #include <win16/keys.h>

@@ -40,14 +40,20 @@ void HeadlessBackend::MoveWindow(ScreenWindowId id, POINT origin) {
 }
 
 void HeadlessBackend::ResizeWindow(ScreenWindowId id, int width, int height) {
+  // As a server exposes a window that changed size.
+  if (ChangeSize(id, width, height).value_or(false)) DeliverExposed(id, RECT{0, 0, width, height});
+}
+
+std::optional<bool> HeadlessBackend::ChangeSize(ScreenWindowId id, int width, int height) {
   std::lock_guard lock(mutex_);
-  if (auto it = windows_.find(id); it != windows_.end()) {
-    RECT& frame = it->second.state.frame;
-    frame.right = frame.left + width;
-    frame.bottom = frame.top + height;
-    ResizeImage(it->second.image, width, height);
-    it->second.presented = false;
-  }
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return std::nullopt;
+  RECT& frame = it->second.state.frame;
+  frame.right = frame.left + width;
+  frame.bottom = frame.top + height;
+  ResizeImage(it->second.image, width, height);
+  it->second.presented = false;
+  return it->second.state.visible;
 }
 
 void HeadlessBackend::ShowWindow(ScreenWindowId id, bool visible) {
@@ -67,11 +73,7 @@ void HeadlessBackend::ShowWindow(ScreenWindowId id, bool visible) {
   if (lostFocus) DeliverPlain(EventKind::FocusLost, id);
   if (!visible) return;
   Focus(id);  // as a window manager gives a newly shown window the keyboard
-  if (expose) {
-    InputEvent event{EventKind::Exposed, id, GetTickCount()};
-    event.area = area;
-    Deliver(event);
-  }
+  if (expose) DeliverExposed(id, area);
 }
 
 void HeadlessBackend::SetTitle(ScreenWindowId id, std::string_view title) {
@@ -179,6 +181,26 @@ void HeadlessBackend::RequestClose(ScreenWindowId id) {
   DeliverPlain(EventKind::CloseRequest, id);
 }
 
+void HeadlessBackend::UserResize(ScreenWindowId id, int width, int height) {
+  auto visible = ChangeSize(id, width, height);
+  if (!visible) return;
+  InputEvent event{EventKind::Resized, id, GetTickCount()};
+  event.size = POINT{width, height};
+  Deliver(event);
+  if (*visible) DeliverExposed(id, RECT{0, 0, width, height});
+}
+
+void HeadlessBackend::UserMove(ScreenWindowId id, POINT origin) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!windows_.contains(id)) return;
+  }
+  MoveWindow(id, origin);
+  InputEvent event{EventKind::Moved, id, GetTickCount()};
+  event.screen = origin;
+  Deliver(event);
+}
+
 std::optional<Image> HeadlessBackend::Pixels(ScreenWindowId id) const {
   std::lock_guard lock(mutex_);
   auto it = windows_.find(id);
@@ -225,6 +247,12 @@ void HeadlessBackend::DeliverKey(EventKind kind, UINT vk, std::uint32_t characte
   InputEvent event{kind, FocusedWindow(), GetTickCount()};
   event.vk = vk;
   event.character = character;
+  Deliver(event);
+}
+
+void HeadlessBackend::DeliverExposed(ScreenWindowId id, const RECT& area) {
+  InputEvent event{EventKind::Exposed, id, GetTickCount()};
+  event.area = area;
   Deliver(event);
 }
 

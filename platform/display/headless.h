@@ -51,6 +51,9 @@ class HeadlessBackend final : public Backend {
   // character alone.
   void TypeText(std::string_view latin1);
   void RequestClose(ScreenWindowId id);
+  // The user dragging the window's border or title: the window changes, then says so.
+  void UserResize(ScreenWindowId id, int width, int height);
+  void UserMove(ScreenWindowId id, POINT origin);
 
   // ---- For tests: what is shown.
   std::optional<Image> Pixels(ScreenWindowId id) const;
@@ -65,9 +68,12 @@ class HeadlessBackend final : public Backend {
     bool presented = false;
   };
 
+  // Whether the window is shown (and so must be drawn again); none for an unknown window.
+  std::optional<bool> ChangeSize(ScreenWindowId id, int width, int height);
   std::optional<POINT> ScreenPointOf(ScreenWindowId id, POINT pos) const;
   void DeliverMouse(EventKind kind, ScreenWindowId id, POINT pos, MouseButton button);
   void DeliverKey(EventKind kind, UINT vk, std::uint32_t character);
+  void DeliverExposed(ScreenWindowId id, const RECT& area);
   void DeliverPlain(EventKind kind, ScreenWindowId id);
   ScreenWindowId FocusedWindow() const;
 

@@ -7,6 +7,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -63,6 +64,19 @@ std::optional<MouseButton> ButtonOf(unsigned xButton) {
     case Button3: return MouseButton::Right;
     default: return std::nullopt;  // the wheel has no counterpart
   }
+}
+
+// The server's clock now: the time stamp of a property change we make.
+Time ServerTime(Display* display, Window root) {
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  Window probe = XCreateWindow(display, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
+  Atom name = XInternAtom(display, "LINKORA_CLOCK", False);
+  XChangeProperty(display, probe, name, XA_STRING, 8, PropModeReplace, nullptr, 0);
+  XEvent event;
+  XWindowEvent(display, probe, PropertyChangeMask, &event);
+  XDestroyWindow(display, probe);
+  return event.xproperty.time;
 }
 
 bool IsStandardTrueColour(const Visual* visual, int depth) {
@@ -137,6 +151,7 @@ struct X11Backend::Connection {
 
   std::map<ScreenWindowId, XWindow> windows;  // display thread only
   std::uint32_t speakerHertz = 0;             // display thread only
+  DWORD serverClockOffset = 0;  // our clock minus the server's, both in milliseconds
 
   ~Connection() {
     if (display) XCloseDisplay(display);
@@ -311,11 +326,11 @@ struct X11Backend::Connection {
     {
       std::lock_guard lock(mutex);
       for (auto& [id, picture] : pictures) {
-        XWindow* window = Find(id);
-        if (IsEmpty(picture.dirty) || !window) continue;
         RECT area = ClipToWindow(picture.dirty, picture.image.width, picture.image.height);
         picture.dirty = RECT{};
-        if (!IsEmpty(area)) puts.push_back(PendingPut{window->xid, area, ScaledCopy(picture.image, area)});
+        // A window not made yet is drawn whole when it is first exposed.
+        XWindow* window = Find(id);
+        if (!IsEmpty(area) && window) puts.push_back(PendingPut{window->xid, area, ScaledCopy(picture.image, area)});
       }
     }
     for (auto& put : puts) PutPixels(put);
@@ -373,9 +388,17 @@ struct X11Backend::Connection {
 
   // ---- Events -----------------------------------------------------------------------------
 
-  InputEvent MouseEvent(EventKind kind, ScreenWindowId id, int x, int y, int xRoot, int yRoot, unsigned state) {
+  // The server's time of an input event on our clock. Taken from the server, the spacing of
+  // clicks survives a display thread that read them late (double clicks depend on it).
+  DWORD EventTime(Time serverTime) const {
+    if (serverTime == CurrentTime) return GetTickCount();
+    return static_cast<DWORD>(serverTime) + serverClockOffset;
+  }
+
+  InputEvent MouseEvent(EventKind kind, ScreenWindowId id, Time time, int x, int y, int xRoot, int yRoot,
+                        unsigned state) {
     owner->State().SyncModifiers(state & ShiftMask, state & ControlMask, state & Mod1Mask);
-    InputEvent event{kind, id, GetTickCount()};
+    InputEvent event{kind, id, EventTime(time)};
     event.pos = POINT{FloorDiv(x, scale), FloorDiv(y, scale)};
     event.screen = POINT{FloorDiv(xRoot, scale), FloorDiv(yRoot, scale)};
     return event;
@@ -418,18 +441,22 @@ struct X11Backend::Connection {
   }
 
   void OnMotion(ScreenWindowId id, XEvent& event) {
-    // Only the latest position matters to a program polling the mouse.
-    while (XCheckTypedWindowEvent(display, event.xmotion.window, MotionNotify, &event)) {
+    // Only the latest of a run of moves matters; a move after a button change stays after it.
+    XEvent next;
+    while (XEventsQueued(display, QueuedAlready) > 0) {
+      XPeekEvent(display, &next);
+      if (next.type != MotionNotify || next.xmotion.window != event.xmotion.window) break;
+      XNextEvent(display, &event);
     }
     const XMotionEvent& motion = event.xmotion;
-    owner->Deliver(MouseEvent(EventKind::MouseMove, id, motion.x, motion.y, motion.x_root, motion.y_root, motion.state));
+    owner->Deliver(MouseEvent(EventKind::MouseMove, id, motion.time, motion.x, motion.y, motion.x_root, motion.y_root, motion.state));
   }
 
   void OnButton(ScreenWindowId id, const XButtonEvent& press) {
     auto button = ButtonOf(press.button);
     if (!button) return;
     EventKind kind = press.type == ButtonPress ? EventKind::ButtonDown : EventKind::ButtonUp;
-    InputEvent event = MouseEvent(kind, id, press.x, press.y, press.x_root, press.y_root, press.state);
+    InputEvent event = MouseEvent(kind, id, press.time, press.x, press.y, press.x_root, press.y_root, press.state);
     event.button = *button;
     owner->Deliver(event);
   }
@@ -441,7 +468,7 @@ struct X11Backend::Connection {
     int length = XLookupString(&key, text, sizeof text, &typed, nullptr);
     // The key itself, not what Shift makes of it; but the keypad's meaning follows Num Lock.
     KeySym plain = XLookupKeysym(&key, 0);
-    InputEvent event{key.type == KeyPress ? EventKind::KeyDown : EventKind::KeyUp, id, GetTickCount()};
+    InputEvent event{key.type == KeyPress ? EventKind::KeyDown : EventKind::KeyUp, id, EventTime(key.time)};
     event.vk = VirtualKeyOfKeysym(static_cast<std::uint32_t>(IsKeypadKey(plain) ? typed : plain));
     if (key.type == KeyPress && length == 1 && event.vk != VK_DELETE) {
       event.character = static_cast<unsigned char>(text[0]);
@@ -505,6 +532,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const std::string& displayName, std
                                  DisplayHeight(display, connection->screen) / connection->scale};
   connection->wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   connection->wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  connection->serverClockOffset = GetTickCount() - static_cast<DWORD>(ServerTime(display, connection->root));
   // Held keys repeat as presses alone, so a repeat can be told from a new press.
   XkbSetDetectableAutoRepeat(display, True, nullptr);
   connection->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

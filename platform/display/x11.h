@@ -1,6 +1,7 @@
 // The back end that shows each screen window as a real X window, enlarged by a whole factor.
 //
-// One display thread owns the connection: it alone calls Xlib. Other threads hand it work
+// One display thread owns the connection: it alone calls Xlib (Open and the destructor use it
+// only before the thread starts and after it ends). Other threads hand it work
 // through a queue and wake it with an eventfd; Present copies the pixels into the window's
 // image under a lock and marks them dirty, and the thread puts them on the screen at once.
 // Input comes back on that thread: X events become InputEvents in the program's pixels.

@@ -112,7 +112,7 @@ TEST_F(HeadlessTest, PresentCopiesOnlyTheAreaFromAStridedSource) {
   }
 }
 
-TEST_F(HeadlessTest, ResizeKeepsTheTopLeftAndAsksForDrawingWhenShownAgain) {
+TEST_F(HeadlessTest, ResizeKeepsTheTopLeftAndAsksForDrawing) {
   Image pattern = TestPattern(40, 30);
   backend.Present(kMain, pattern.View(), RECT{0, 0, 40, 30});
   backend.ResizeWindow(kMain, 20, 40);
@@ -125,13 +125,17 @@ TEST_F(HeadlessTest, ResizeKeepsTheTopLeftAndAsksForDrawingWhenShownAgain) {
   EXPECT_EQ(backend.StateOf(kMain)->frame.left, 5);
   EXPECT_EQ(backend.StateOf(kMain)->frame.bottom, 46);
 
+  // Asked for drawing at once, and again when shown while nothing was presented since.
   backend.ShowWindow(kMain, false);
   backend.ShowWindow(kMain, true);
-  auto events = log.Take();
-  ASSERT_EQ(events.size(), 3u);  // focus lost on hiding, regained on showing, then the expose
-  EXPECT_EQ(events[2].kind, EventKind::Exposed);
-  EXPECT_EQ(events[2].area.right, 20);
-  EXPECT_EQ(events[2].area.bottom, 40);
+  ExpectEvents(log.Take(), {{EventKind::Exposed, kMain},
+                            {EventKind::FocusLost, kMain},
+                            {EventKind::FocusGained, kMain},
+                            {EventKind::Exposed, kMain}});
+  backend.Present(kMain, pattern.View(), RECT{0, 0, 20, 40});
+  backend.ShowWindow(kMain, false);
+  backend.ShowWindow(kMain, true);
+  ExpectEvents(log.Take(), {{EventKind::FocusLost, kMain}, {EventKind::FocusGained, kMain}});
 }
 
 TEST_F(HeadlessTest, ClickIsDownThenUpAtTheWindowPoint) {
@@ -241,6 +245,21 @@ TEST_F(HeadlessTest, KeysHeldWhenFocusLeavesAreLetGo) {
   backend.ShowWindow(kOther, true);
   EXPECT_FALSE(backend.IsKeyDown(VK_SHIFT));
   EXPECT_TRUE(backend.IsKeyDown(VK_LBUTTON));  // the mouse is not the keyboard
+}
+
+TEST_F(HeadlessTest, TheUserResizesAndMovesTheWindow) {
+  backend.UserResize(kMain, 60, 20);
+  backend.UserMove(kMain, POINT{7, 9});
+  auto events = log.Take();
+  ExpectEvents(events, {{EventKind::Resized, kMain}, {EventKind::Exposed, kMain}, {EventKind::Moved, kMain}});
+  EXPECT_EQ(events[0].size.x, 60);
+  EXPECT_EQ(events[0].size.y, 20);
+  EXPECT_EQ(events[2].screen.x, 7);
+  EXPECT_EQ(events[2].screen.y, 9);
+  EXPECT_EQ(backend.Pixels(kMain)->width, 60);
+  RECT frame = backend.StateOf(kMain)->frame;
+  EXPECT_EQ(frame.right, 67);
+  EXPECT_EQ(frame.bottom, 29);
 }
 
 TEST_F(HeadlessTest, CloseBoxTitleAndSpeaker) {

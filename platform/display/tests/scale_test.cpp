@@ -1,6 +1,8 @@
 #include "display/backend.h"
 #include "display/x11.h"
 
+#include "scoped_env.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +11,8 @@
 
 namespace platform::display {
 namespace {
+
+using testing::ScopedEnv;
 
 TEST(ScaleTest, ScreenResolutionGivesAWholeFactor) {
   const std::pair<double, int> cases[] = {{0, 1},   {72, 1},  {96, 1},  {120, 1}, {121, 2},
@@ -43,40 +47,23 @@ TEST(ScaleTest, AreasAreClippedToTheWindow) {
   EXPECT_LE(outside.right, outside.left);
 }
 
-class BackendChoiceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Remember("DISPLAY");
-    Remember("LINKORA_DISPLAY");
+TEST(BackendChoiceTest, HeadlessWithoutADisplayOrWhenAskedOrWhenTheServerIsAbsent) {
+  {
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv choice("LINKORA_DISPLAY", nullptr);
+    EXPECT_EQ(OpenBackend()->Name(), "headless");
   }
-  void TearDown() override {
-    for (auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
+  {
+    ScopedEnv display("DISPLAY", ":0");
+    ScopedEnv choice("LINKORA_DISPLAY", "headless");
+    EXPECT_EQ(OpenBackend()->Name(), "headless");
   }
-  void Remember(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  {
+    // A display nobody serves: the programs still run, showing nothing.
+    ScopedEnv display("DISPLAY", ":65000");
+    ScopedEnv choice("LINKORA_DISPLAY", nullptr);
+    EXPECT_EQ(OpenBackend()->Name(), "headless");
   }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-TEST_F(BackendChoiceTest, HeadlessWithoutADisplayOrWhenAskedOrWhenTheServerIsAbsent) {
-  unsetenv("DISPLAY");
-  unsetenv("LINKORA_DISPLAY");
-  EXPECT_EQ(OpenBackend()->Name(), "headless");
-
-  setenv("DISPLAY", ":0", 1);
-  setenv("LINKORA_DISPLAY", "headless", 1);
-  EXPECT_EQ(OpenBackend()->Name(), "headless");
-
-  // A display nobody serves: the programs still run, showing nothing.
-  setenv("DISPLAY", ":65000", 1);
-  unsetenv("LINKORA_DISPLAY");
-  EXPECT_EQ(OpenBackend()->Name(), "headless");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "xvfb.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -74,26 +75,43 @@ bool AwaitServer(const Child& child) {
   return ready;
 }
 
+void Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+// A server that lost the race for its display number to one shutting down at the same moment
+// can have had its socket removed by the other; such a server is no use.
+bool TakesConnections(const std::string& name) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
 }  // namespace
 
 bool XvfbServer::Installed() { return !FindXvfb().empty(); }
 
 std::unique_ptr<XvfbServer> XvfbServer::Start(int dpi) {
   std::string xvfb = FindXvfb();
-  for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
+  // Test binaries running side by side start at different numbers, so they seldom collide.
+  constexpr int kCount = kLastDisplay - kFirstDisplay + 1;
+  int first = static_cast<int>(getpid() % kCount);
+  for (int i = 0; i < kCount; ++i) {
+    int number = kFirstDisplay + (first + i) % kCount;
     if (DisplayLooksTaken(number)) continue;
     std::string name = ":" + std::to_string(number);
     Child child = Spawn(xvfb, name, dpi);
     if (child.pid < 0) break;
-    if (AwaitServer(child)) return std::unique_ptr<XvfbServer>(new XvfbServer(child.pid, name));
+    if (!AwaitServer(child)) continue;
+    if (TakesConnections(name)) return std::unique_ptr<XvfbServer>(new XvfbServer(child.pid, name));
+    Stop(child.pid);
   }
   return nullptr;
 }
 
-XvfbServer::~XvfbServer() {
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-}
+XvfbServer::~XvfbServer() { Stop(pid_); }
 
 bool XRequired() {
   const char* value = std::getenv("LINKORA_REQUIRE_X");

@@ -1,4 +1,4 @@
-// A private X server for one test binary: Xvfb on the first free display from :90 up.
+// A private X server for one test binary: Xvfb on a free display from :90 up.
 #pragma once
 
 #include <sys/types.h>
@@ -30,3 +30,12 @@ class XvfbServer {
 bool XRequired();
 
 }  // namespace platform::display::testing
+
+// In a test or its SetUp: without an Xvfb the test is skipped, or fails if one is required.
+#define LK_NEED_XVFB()                                                                      \
+  do {                                                                                      \
+    if (!::platform::display::testing::XvfbServer::Installed()) {                           \
+      if (::platform::display::testing::XRequired()) FAIL() << "LINKORA_REQUIRE_X=1 but Xvfb is not installed"; \
+      GTEST_SKIP() << "Xvfb is not installed";                                              \
+    }                                                                                       \
+  } while (false)
