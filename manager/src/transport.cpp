@@ -90,7 +90,8 @@ void EndCountIn() {
 WORD SpeakerDivisor(INT16 nNote) {
   const int n = (nNote < 12 ? 12 : nNote > 127 ? 127 : nNote) - 12;
   const DWORD dwHertz = (adwSpeakerTable[n % 12] << (n / 12)) / 100;
-  return static_cast<WORD>(SPEAKER_CLOCK / dwHertz);
+  // Rounded to the nearest count: note 37, 69 Hz, gives 17294.
+  return static_cast<WORD>((SPEAKER_CLOCK + dwHertz / 2) / dwHertz);
 }
 
 void SoundSpeaker(bool bOn, INT16 nNote) {

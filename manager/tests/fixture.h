@@ -26,7 +26,7 @@ struct SENTBYTE {
 
 struct PORTWRITE {
   WORD wPort;
-  BYTE cValue;
+  WORD cValue;
   bool operator==(const PORTWRITE&) const = default;
 };
 
