@@ -34,7 +34,9 @@ void WritePort(WORD wPort, BYTE cValue) {
 DWORD NoTime() { return 0; }
 
 INT16 FakeSendPortByte(INT16 nByte, INT16 nPort) {
-  if (stWorld.nRefuseNext > 0) {
+  if (stWorld.nAcceptFirst > 0) {
+    --stWorld.nAcceptFirst;
+  } else if (stWorld.nRefuseNext > 0) {
     --stWorld.nRefuseNext;
     return 0;
   }

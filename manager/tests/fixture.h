@@ -36,7 +36,8 @@ struct TESTWORLD {
   std::vector<SENTBYTE> stBytes;
   std::vector<PORTWRITE> stPortWrites;
   std::vector<std::string> stBoxes;
-  int nRefuseNext = 0;    // the fake driver refuses this many bytes
+  int nAcceptFirst = 0;   // the fake driver takes this many bytes,
+  int nRefuseNext = 0;    // then refuses this many
   LRESULT lSendAnswer = 1;
   int nBoxAnswer = BOX_OK;
   BYTE cGate = 0;         // port 61h
