@@ -235,6 +235,9 @@ void AcknowledgeClock(INT16 nAppId);
 void SetBeatPhase(DWORD dwTicks);
 void SetMsecPerBeat(WORD wTempo);
 
+// Timer
+void CatchUpRawClock(DWORD dwNow);
+
 // Transport
 INT16 StartClock(INT16 bFromZero);
 BOOL16 PrepareClockStart(INT16 bFromZero);

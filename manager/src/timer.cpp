@@ -56,7 +56,7 @@ void RemoveSystemTimer() {
 
 bool InstallMMTimer(UINT wPeriodMs) {
   timeBeginPeriod(wPeriodMs);
-  dwLastTime = timeGetTime();  // the first callback must not count time from long ago
+  dwLastTime = stHost.lpfnTimeGetTime();  // the first callback must not count time from long ago
   wMMTimerId = timeSetEvent(wPeriodMs, 0, MYMMTIMERENTRY, 0, TIME_PERIODIC);
   if (wMMTimerId == 0) {
     timeEndPeriod(wPeriodMs);
@@ -107,11 +107,18 @@ extern "C" void MIDIREMOVETIMER() {
   bTimerOn = 0;
 }
 
-// A late callback is caught up in the millisecond clock; at fast speed nothing is added.
-extern "C" void MYMMTIMERENTRY(UINT, UINT, std::uintptr_t, std::uintptr_t, std::uintptr_t) {
-  const DWORD dwNow = timeGetTime();
+// A late callback is caught up in the millisecond clock; at fast speed nothing more is added.
+// The time a callback was due, not the one it came at, is kept: the millisecond counter's
+// rounding makes intervals of 5 and 7 ms alternate, and counting every 7 as late would let the
+// clock run ahead.
+void CatchUpRawClock(DWORD dwNow) {
   const DWORD dwPassed = dwNow - dwLastTime;
   if (dwPassed > dwTickStep) dwRawClock += dwPassed - dwTickStep;
-  dwLastTime = dwNow;
+  const DWORD dwDue = dwLastTime + wPeriod;
+  dwLastTime = static_cast<LONG>(dwNow - dwDue) < 0 ? dwDue : dwNow;
+}
+
+extern "C" void MYMMTIMERENTRY(UINT, UINT, std::uintptr_t, std::uintptr_t, std::uintptr_t) {
+  CatchUpRawClock(stHost.lpfnTimeGetTime());
   TickRoutine();
 }

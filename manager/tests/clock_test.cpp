@@ -198,3 +198,27 @@ TEST_F(ClockTest, ZeroTempoBeatsAndBeatLengthNeverDivide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The millisecond counter rounds the callbacks of a 6 ms grid at fractional milliseconds to
+// intervals of 5 and 7: the clock must keep to real time, and still catch up a late callback.
+TEST_F(ClockTest, TimerCallbacksOnAJitteryCounterKeepRealTime) {
+  wPeriod = 6;
+  dwTickStep = 6;
+  dwLastTime = 0;
+  dwRawClock = 0;
+  for (DWORD dwNow : {5u, 12u, 17u, 24u, 29u, 36u}) {
+    CatchUpRawClock(dwNow);
+    dwRawClock += dwTickStep;
+  }
+  EXPECT_EQ(dwRawClock, 36u);
+  CatchUpRawClock(50);  // 8 ms late
+  dwRawClock += dwTickStep;
+  EXPECT_EQ(dwRawClock, 50u);
+  dwTickStep = 12;  // fast forward: a callback a little late adds nothing
+  CatchUpRawClock(57);
+  EXPECT_EQ(dwRawClock, 50u);
+}
+
+}  // namespace
