@@ -178,14 +178,17 @@ INT16 SetBpm(INT16 nBpm) {
     SetMsecPerBeat(static_cast<WORD>(nBpm));
     wBpm = static_cast<WORD>(nBpm);
   }
-  NotifyApps(IM_PARAMCHANGED, NOTIFY_TIMED, II_TEMPO, wBpm);
+  NotifyApps(IM_PARAMCHANGED, NOTIFY_TIMED, II_TEMPO, nBpm);
   return nBpm;
 }
 
 INT16 SetBeats(INT16 nBeats) {
   if (nBeats > 0) {
-    wBeatsPerBar = static_cast<WORD>(nBeats);
-    NotifyApps(IM_PARAMCHANGED, NOTIFY_TIMED, II_BEATS, wBeatsPerBar);
+    {
+      InterruptGuard stGuard;
+      wBeatsPerBar = static_cast<WORD>(nBeats);
+    }
+    NotifyApps(IM_PARAMCHANGED, NOTIFY_TIMED, II_BEATS, nBeats);
   }
   return static_cast<INT16>(wBeatsPerBar);
 }
@@ -322,9 +325,9 @@ LONG LocateTicks(DWORD dwTicks) {
     WALK stWalk = StartWalk(false);
     WalkTempoMap(stWalk, [dwTicks](const TEMPORECORD& stRec, double) { return stRec.dwTick > dwTicks; });
     SetPositionFromWalk(stWalk, dwTicks, static_cast<DWORD>(WalkMsecs(stWalk, dwTicks)));
+    NotifyPositionSet();
+    SendSongPosition(dwTicks);
   }
-  NotifyPositionSet();
-  SendSongPosition(dwTicks);
   return static_cast<LONG>(dwTicks);
 }
 
@@ -342,8 +345,8 @@ LONG LocateMsecs(DWORD dwMsecs) {
     const DWORD dwTicks =
         stWalk.dwTickBase + static_cast<DWORD>(static_cast<double>(dwSince) * stWalk.wBeatLen / WalkMsecPerBeat(stWalk));
     SetPositionFromWalk(stWalk, dwTicks, dwMsecs);
+    NotifyPositionSet();
+    SendSongPosition(dwTickPos);
   }
-  NotifyPositionSet();
-  SendSongPosition(dwTickPos);
   return static_cast<LONG>(dLastRecord);
 }

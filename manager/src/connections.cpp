@@ -166,11 +166,15 @@ void CloseConnection(INT16 nAppId) {
 
 void RegisterSetupWindow(HWND hWnd) {
   if (hWnd) {
-    hSetupWnd = hWnd;
+    {
+      InterruptGuard stGuard;
+      hSetupWnd = hWnd;
+    }
     if (!bSetUp) bSetUp = FirstOpenSetup(hWnd);
     return;
   }
   if (AllSlotsFree()) ShutdownManager();
+  InterruptGuard stGuard;
   hSetupWnd = 0;
 }
 

@@ -64,9 +64,14 @@ INT16 GETMIDIMESSAGEIN(INT16 nAppId, BYTE* lpDest, INT16 nSize) {
   return lpApp && lpDest ? TakeMessageIn(*lpApp, lpDest, nSize) : 0;
 }
 
-void SENDMIDIBYTE(INT16 nByte, INT16 nPort) { SendMidiByte(nByte, nPort); }
+// Under the guard, so that the tick's output never splits a program's message on the wire.
+void SENDMIDIBYTE(INT16 nByte, INT16 nPort) {
+  InterruptGuard stGuard;
+  SendMidiByte(nByte, nPort);
+}
 
 INT16 SENDMIDIMESSAGE(INT16 nLength, const BYTE* lpBytes, INT16 nPort) {
+  InterruptGuard stGuard;
   return lpBytes ? SendMidiMessage(nLength, lpBytes, nPort) : 1;
 }
 
@@ -142,6 +147,30 @@ void SETPROGMAPDATA(INT16 nMap, INT16 nProgram, INT16 nNewProgram) {
   InterruptGuard stGuard;
   abProgMaps[nMap][nProgram] = static_cast<BYTE>(nNewProgram);
 }
+
+void SETMTCOFFSETMIDI(INT16 nHours, INT16 nMinutes, INT16 nSeconds, INT16 nFrames) {
+  InterruptGuard stGuard;
+  abMtcOffset[0] = LOBYTE(static_cast<WORD>(nHours));
+  abMtcOffset[1] = LOBYTE(static_cast<WORD>(nMinutes));
+  abMtcOffset[2] = LOBYTE(static_cast<WORD>(nSeconds));
+  abMtcOffset[3] = LOBYTE(static_cast<WORD>(nFrames));
+}
+
+void SETMIDITHRU(INT16 bOn) { SetFlagsMidi(II_THRU, bOn); }
+
+INT16 SETMIDIINTHRU(INT16 nInput, INT16 nOutput) { return SetInputThru(nInput, nOutput); }
+
+INT16 GETMIDIINTHRU(INT16 nInput) { return nInput >= 0 && nInput < nInputs ? abThruTarget[nInput] : -1; }
+
+void SETMIDIINFILTERS(INT16 nInput, INT16 nMask) { SetInputFilter(nInput, nMask); }
+
+INT16 GETMIDIINFILTERS(INT16 nInput) {
+  return nInput >= 0 && nInput < nInputs ? static_cast<INT16>(stInputs[nInput].wTypeMask) : -1;
+}
+
+void SETMIDIINCHANNEL(INT16 nInput, INT16 nChannel) { SetInputChannel(nInput, nChannel); }
+
+INT16 GETMIDIINCHANNEL(INT16 nInput) { return nInput >= 0 && nInput < nInputs ? stInputs[nInput].bInChannel : -1; }
 
 // No reader of a setup file exists: the manager starts from its defaults and its map files.
 INT16 STORESETUPFILE() { return 1; }

@@ -192,6 +192,51 @@ void ResetInputStates() {
   }
 }
 
+namespace {
+
+constexpr WPARAM II_INCHANNEL = 100;
+constexpr WPARAM II_INTHRU = 101;
+constexpr WPARAM II_INMASK = 102;
+
+void NotifyInputItem(WPARAM wItem, INT16 nInput, INT16 nValue) {
+  NotifyApps(IM_PARAMCHANGED, NOTIFY_ALL, wItem, MAKELONG(static_cast<WORD>(nInput), static_cast<WORD>(nValue)));
+}
+
+}  // namespace
+
+// An output at or beyond the count means none; a driver that wants no thru keeps the old target.
+INT16 SetInputThru(INT16 nInput, INT16 nOutput) {
+  if (nOutput < 0 || nOutput >= nOutputs) nOutput = -1;
+  if (nOutput >= 0 && stDrivers[stOutPorts[nOutput].nDriver].bNoThru)
+    return nInput >= 0 && nInput < nInputs ? abThruTarget[nInput] : -1;
+  if (nInput < 0 || nInput >= nInputs) return nOutput;
+  {
+    InterruptGuard stGuard;
+    abThruTarget[nInput] = static_cast<signed char>(nOutput);
+  }
+  NotifyInputItem(II_INTHRU, nInput, nOutput);
+  return nOutput;
+}
+
+void SetInputFilter(INT16 nInput, INT16 nMask) {
+  if (nInput < 0 || nInput >= nInputs) return;
+  {
+    InterruptGuard stGuard;
+    stInputs[nInput].wTypeMask = static_cast<WORD>(nMask);
+  }
+  NotifyInputItem(II_INMASK, nInput, nMask);
+}
+
+void SetInputChannel(INT16 nInput, INT16 nChannel) {
+  if (nChannel < 0 || nChannel > 15) nChannel = NO_MAP;
+  if (nInput < 0 || nInput >= nInputs) return;
+  {
+    InterruptGuard stGuard;
+    stInputs[nInput].bInChannel = static_cast<BYTE>(nChannel);
+  }
+  NotifyInputItem(II_INCHANNEL, nInput, nChannel);
+}
+
 extern "C" INT16 STOREINBYTES(INT16 nByte, INT16 nInput) {
   if (nInput < 0 || nInput >= MAX_PORTS) return 0;
   const BYTE cByte = static_cast<BYTE>(nByte);

@@ -109,6 +109,9 @@ struct INPUTSTATE {
 };
 extern INPUTSTATE stInputs[MAX_PORTS];
 void ResetInputStates();
+INT16 SetInputThru(INT16 nInput, INT16 nOutput);
+void SetInputFilter(INT16 nInput, INT16 nMask);
+void SetInputChannel(INT16 nInput, INT16 nChannel);
 
 bool IsOutputInstalled(INT16 nPort);
 bool IsInputInstalled(INT16 nInput);

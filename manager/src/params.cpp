@@ -72,7 +72,10 @@ void PostToSetup(UINT wMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostStatusError(INT16 nCode) {
-  nLastError = nCode;
+  {
+    InterruptGuard stGuard;
+    nLastError = nCode;
+  }
   PostToSetup(IM_STATUS, static_cast<WPARAM>(nCode), 0);
 }
 
@@ -124,9 +127,11 @@ LONG InfoMidi(INT16 nItem) {
 
 void SetFlagsMidi(INT16 nItem, INT16 nValue) {
   switch (nItem) {
-    case II_THRU:
+    case II_THRU: {
+      InterruptGuard stGuard;
       bThru = nValue;
       break;
+    }
     case II_TEMPO:
       SetBpm(nValue);
       return;
