@@ -27,8 +27,8 @@ struct TESTPORT {
 };
 
 TESTPORT& Port() {
-  static TESTPORT* lpPort = new TESTPORT;
-  return *lpPort;
+  static TESTPORT stPort;
+  return stPort;
 }
 
 }  // namespace
