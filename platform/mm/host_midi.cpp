@@ -53,6 +53,8 @@ std::vector<RtMidi::Api> ServedApis() {
   return served;
 }
 
+const char* ServerName(RtMidi::Api api) { return api == RtMidi::UNIX_JACK ? "JACK" : "ALSA"; }
+
 std::string CapsName(const std::string& name) { return name.substr(0, MAXPNAMELEN - 1); }
 
 template <class Port>
@@ -84,7 +86,7 @@ std::vector<DeviceInfo> ListPorts(bool withSuiteInput) {
     unsigned count = port->getPortCount();
     if (log.Take().first) continue;  // no server here
     if (withSuiteInput) {
-      std::string name = std::string("Linkora In (") + RtMidi::getApiDisplayName(api) + ")";
+      std::string name = std::string("Linkora In (") + ServerName(api) + ")";
       devices.push_back({DeviceKind::SuiteInput, CapsName(name), int(api), kSuiteInputPort});
     }
     for (unsigned i = 0; i < count; ++i) {
