@@ -125,13 +125,26 @@ HFILE OpenFileAt(const fs::path& path, UINT mode) {
   return file;
 }
 
+// The original looked for a bare name in the current directory, then in the desktop's own
+// directory, where the suite's shared files (key maps, program maps) live: here the settings
+// directory.
+fs::path SearchPath(LPCSTR name, UINT mode) {
+  fs::path path = ResolveHostPath(name);
+  if ((mode & (OF_CREATE | OF_PARSE)) || !IsBareName(name)) return path;
+  std::error_code error;
+  if (fs::exists(path, error)) return path;
+  fs::path shared = ResolveSettingsFile(name);
+  return fs::exists(shared, error) ? shared : path;
+}
+
 }  // namespace
 }  // namespace platform
 
 using namespace platform;
 
 // OF_PARSE only fills the path; OF_EXIST opens and closes and answers the handle it had;
-// OF_DELETE answers 1. A path too long for szPathName fails with error 3.
+// OF_DELETE answers 1. A bare name missing from the current directory is looked for in the
+// settings directory. A path too long for szPathName fails with error 3.
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT mode) {
   OFSTRUCT scratch{};
   OFSTRUCT& record = info ? *info : scratch;
@@ -142,7 +155,7 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT mode) {
     record.nErrCode = 2;
     return HFILE_ERROR;
   }
-  fs::path path = ResolveHostPath(name);
+  fs::path path = SearchPath(name, mode);
   std::error_code error;
   fs::path absolute = fs::absolute(path, error).lexically_normal();
   if (error || !FillPathName(record, absolute)) {

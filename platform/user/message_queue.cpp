@@ -17,18 +17,17 @@ void MessageQueue::ArrivedLocked() {
   arrival_.notify_all();
 }
 
-bool MessageQueue::Post(const MSG& msg) {
-  std::lock_guard guard(mutex_);
-  if (closed_) return false;
-  posted_.push_back(msg);
-  ArrivedLocked();
-  return true;
-}
+bool MessageQueue::Post(const MSG& msg) { return PostAt(msg, false); }
 
-bool MessageQueue::PostNext(const MSG& msg) {
+bool MessageQueue::PostNext(const MSG& msg) { return PostAt(msg, true); }
+
+bool MessageQueue::PostAt(const MSG& msg, bool front) {
   std::lock_guard guard(mutex_);
   if (closed_) return false;
-  posted_.push_front(msg);
+  if (front)
+    posted_.push_front(msg);
+  else
+    posted_.push_back(msg);
   ArrivedLocked();
   return true;
 }

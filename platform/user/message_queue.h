@@ -90,6 +90,7 @@ class MessageQueue {
     Clock::time_point due;
   };
 
+  bool PostAt(const MSG& msg, bool front);
   void ArrivedLocked();
   std::optional<Clock::time_point> EarliestDueLocked(const MessageFilter& filter) const;
   std::optional<MSG> TakeTimerLocked(const MessageFilter& filter, bool remove);

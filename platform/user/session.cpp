@@ -56,10 +56,13 @@ class Session {
     if (task.atEnd) task.atEnd();
     tasks_.Remove(task.handle);
     tCurrentTask = nullptr;
+    {
+      // Still under the task lock, so that tasks end in the order they ran.
+      std::lock_guard guard(mutex_);
+      lastExitCode_ = exitCode;
+      if (--running_ == 0) ended_.notify_all();
+    }
     lock_.unlock();
-    std::lock_guard guard(mutex_);
-    lastExitCode_ = exitCode;
-    if (--running_ == 0) ended_.notify_all();
   }
 
   int WaitForEnd() {

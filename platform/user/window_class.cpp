@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform::user {
@@ -137,16 +138,11 @@ WORD GetClassWord(HWND wnd, int offset) {
 WORD SetClassWord(HWND wnd, int offset, WORD value) {
   auto cls = platform::user::ClassOfWindow(wnd);
   if (!cls) return 0;
-  auto replace = [&](auto& field) {
-    WORD previous = field;
-    field = value;
-    return previous;
-  };
   switch (offset) {
-    case GCW_HBRBACKGROUND: return replace(cls->background);
-    case GCW_HCURSOR: return replace(cls->cursor);
-    case GCW_HICON: return replace(cls->icon);
-    case GCW_STYLE: return replace(cls->style);
+    case GCW_HBRBACKGROUND: return std::exchange(cls->background, value);
+    case GCW_HCURSOR: return std::exchange(cls->cursor, value);
+    case GCW_HICON: return std::exchange(cls->icon, value);
+    case GCW_STYLE: return std::exchange(cls->style, value);
     default: return cls->extra.SetWord(offset, value).value_or(0);
   }
 }
@@ -161,10 +157,7 @@ LPARAM GetClassLong(HWND wnd, int offset) {
 LPARAM SetClassLong(HWND wnd, int offset, LPARAM value) {
   auto cls = platform::user::ClassOfWindow(wnd);
   if (!cls) return 0;
-  if (offset == GCL_WNDPROC) {
-    LPARAM previous = reinterpret_cast<LPARAM>(cls->proc);
-    cls->proc = reinterpret_cast<WNDPROC>(value);
-    return previous;
-  }
+  if (offset == GCL_WNDPROC)
+    return reinterpret_cast<LPARAM>(std::exchange(cls->proc, reinterpret_cast<WNDPROC>(value)));
   return cls->extra.SetLong(offset, static_cast<LONG>(value)).value_or(0);
 }

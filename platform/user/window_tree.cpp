@@ -5,6 +5,7 @@
 #include "task.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::user {
 
@@ -190,14 +191,9 @@ WORD GetWindowWord(HWND wnd, int offset) {
 WORD SetWindowWord(HWND wnd, int offset, WORD value) {
   auto window = FindWindowRecord(wnd);
   if (!window) return 0;
-  auto replace = [&](WORD& field) {
-    WORD previous = field;
-    field = value;
-    return previous;
-  };
   switch (offset) {
-    case GWW_HINSTANCE: return replace(window->instance);
-    case GWW_ID: return replace(window->id);
+    case GWW_HINSTANCE: return std::exchange(window->instance, value);
+    case GWW_ID: return std::exchange(window->id, value);
     default: return window->extra.SetWord(offset, value).value_or(0);
   }
 }
@@ -216,17 +212,12 @@ LPARAM GetWindowLong(HWND wnd, int offset) {
 LPARAM SetWindowLong(HWND wnd, int offset, LPARAM value) {
   auto window = FindWindowRecord(wnd);
   if (!window) return 0;
-  auto replace = [&](DWORD& field) {
-    LPARAM previous = static_cast<LONG>(field);
-    field = static_cast<DWORD>(value);
-    return previous;
+  auto replace = [&](DWORD& field) -> LPARAM {
+    return static_cast<LONG>(std::exchange(field, static_cast<DWORD>(value)));
   };
   switch (offset) {
-    case GWL_WNDPROC: {
-      LPARAM previous = reinterpret_cast<LPARAM>(window->proc);
-      window->proc = reinterpret_cast<WNDPROC>(value);
-      return previous;
-    }
+    case GWL_WNDPROC:
+      return reinterpret_cast<LPARAM>(std::exchange(window->proc, reinterpret_cast<WNDPROC>(value)));
     case GWL_STYLE: return replace(window->style);
     case GWL_EXSTYLE: return replace(window->exStyle);
     default: return window->extra.SetLong(offset, static_cast<LONG>(value)).value_or(0);

@@ -13,7 +13,8 @@ namespace platform {
 
 // Starts the program named first on the command line ("LKSETUP.EXE args") as the first task,
 // as WinExec would, and returns when the last task has ended, with that task's exit code; when
-// the program cannot be started, WinExec's error code (below 32). Not from a task.
+// the program cannot be started, says so on stderr and returns WinExec's error code (below 32).
+// Not from a task.
 int RunSession(const char* commandLine);
 
 // Starts a task that runs `body` (once it holds the task lock) and ends with its result; starts

@@ -89,6 +89,16 @@ TEST_F(Files, OpenFileModes) {
   EXPECT_EQ(OpenFile(At("Songs/new.tvs").c_str(), &info, OF_EXIST), HFILE_ERROR);
 }
 
+TEST_F(Files, OpenFileFindsABareNameInTheSettingsDirectory) {
+  std::ofstream(TestHome() / "SHARED.KMD") << "map";
+  OFSTRUCT info{};
+  HFILE file = OpenFile("shared.kmd", &info, OF_READ);
+  ASSERT_NE(file, HFILE_ERROR);
+  EXPECT_EQ(fs::path(info.szPathName), fs::absolute(TestHome() / "SHARED.KMD"));
+  _lclose(file);
+  EXPECT_EQ(OpenFile("NOWHERE.KMD", &info, OF_READ), HFILE_ERROR);
+}
+
 TEST_F(Files, OpenFileParseQualifiesThePath) {
   fs::path previous = fs::current_path();
   fs::current_path(dir_);

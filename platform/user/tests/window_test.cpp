@@ -43,8 +43,8 @@ class WindowTest : public ::testing::Test {
     gCreateResult = 0;
     gNcCreateResult = TRUE;
   }
-  platform::ScopedTask task_;
   ScopedClass class_{"LogWnd", CALLBACK_LOGGING, 0, 8};
+  platform::ScopedTask task_;
 };
 
 TEST_F(WindowTest, CreateAndDestroySendTheirMessagesInOrder) {

@@ -1,0 +1,23 @@
+// What the song model calls in the rest of the sequencer program: the shared message boxes, the
+// recorders, the settings-file reader, and the interface manager's exports. The program module
+// that links the song model provides each of them.
+#pragma once
+
+#include <win16/types.h>
+
+#include <cstdint>
+
+// The error box of the shared dialogs, by string-table id; returns the box's answer.
+int ErrorBox(int nId);
+
+// The recorders end a running take at a manager position when an insertion cannot go on.
+BOOL EndTrackRecord(LONG lPosition);
+BOOL EndPatternRecord(LONG lPosition);
+
+// Reads a settings file into the song's settings fields; leaves the file open.
+BOOL LoadSettings(HFILE hFile);
+
+// Exports of the interface manager that the song model uses.
+constexpr std::int16_t INFO_POSITION = 6;  // INFOMIDI item: the current position in ticks
+extern "C" LONG INFOMIDI(std::int16_t nItem);
+extern "C" std::int16_t STOPMIDICLOCK();
