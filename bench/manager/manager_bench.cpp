@@ -111,21 +111,58 @@ BENCHMARK(BM_TickSixteenFullRingsNothingDue)->Unit(benchmark::kMicrosecond);
 constexpr int LATE_EVENTS = 10000;
 constexpr DWORD LATE_SPACING_MS = 1;  // 10 s of events, several per tick
 std::vector<Clock::time_point> stSentAt;
+std::vector<Clock::time_point> stArrivedAt;
 std::atomic<int> nStatusSeen;
+std::atomic<int> nArrived;
+HMIDIOUT hLoopOut;
+BYTE abMessage[3];
+int nMessageBytes;
 
-INT16 StampByte(INT16 nByte, INT16) {
+// The driver of this benchmark: each note goes out on loopback output 0 once whole.
+INT16 LoopbackByte(INT16 nByte, INT16) {
   if (nByte == 0x90) {
     const int n = nStatusSeen.load(std::memory_order_relaxed);
     if (n < LATE_EVENTS) stSentAt[n] = Clock::now();
     nStatusSeen.store(n + 1, std::memory_order_release);
+    nMessageBytes = 0;
   }
+  abMessage[nMessageBytes++ % 3] = static_cast<BYTE>(nByte);
+  if (nMessageBytes == 3)
+    midiOutShortMsg(hLoopOut, abMessage[0] | (abMessage[1] << 8) | (static_cast<DWORD>(abMessage[2]) << 16));
   return 1;
 }
 
+void LoopbackArrived(HANDLE, UINT wMsg, DWORD_PTR, DWORD_PTR dw1, DWORD_PTR) {
+  if (wMsg != MIM_DATA || (dw1 & 0xFF) != 0x90) return;
+  const int n = nArrived.load(std::memory_order_relaxed);
+  if (n < LATE_EVENTS) stArrivedAt[n] = Clock::now();
+  nArrived.store(n + 1, std::memory_order_release);
+}
+
+void PrintFigures(const char* lpWhat, const std::vector<Clock::time_point>& stTimes, Clock::time_point tZero) {
+  std::vector<double> adLate;
+  for (int i = 0; i < LATE_EVENTS; ++i) {
+    const auto tIdeal = tZero + std::chrono::milliseconds(100 + i * LATE_SPACING_MS);
+    adLate.push_back(std::chrono::duration<double, std::micro>(stTimes[i] - tIdeal).count());
+  }
+  std::sort(adLate.begin(), adLate.end());
+  auto At = [&](double dFraction) { return adLate[static_cast<size_t>(dFraction * (adLate.size() - 1))]; };
+  std::printf("  %s: min %.0f  median %.0f  p99 %.0f  p99.9 %.0f  max %.0f\n", lpWhat, adLate.front(), At(0.5),
+              At(0.99), At(0.999), adLate.back());
+}
+
 void ReportLateness() {
-  StartManager(StampByte);
+  StartManager(LoopbackByte);
   nOutputs = 1;
   stSentAt.assign(LATE_EVENTS, {});
+  stArrivedAt.assign(LATE_EVENTS, {});
+  HMIDIIN hLoopIn;
+  if (midiOutOpen(&hLoopOut, 0, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR ||
+      midiInOpen(&hLoopIn, 0, reinterpret_cast<DWORD_PTR>(LoopbackArrived), 0, CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
+    std::printf("no loopback device\n");
+    return;
+  }
+  midiInStart(hLoopIn);
   bUseMMTimer = 1;
   RINGBLOCK stRing;
   stRing.ab.assign((65000 + RING_SLACK) / 2 + 1, 0);
@@ -145,7 +182,7 @@ void ReportLateness() {
   // The manager's millisecond zero on the wall clock: the clock shows the time of its last tick,
   // so the earliest (now - clock) seen is closest to it.
   Clock::time_point tZero = Clock::time_point::max();
-  while (nStatusSeen.load(std::memory_order_acquire) < LATE_EVENTS) {
+  while (nArrived.load(std::memory_order_acquire) < LATE_EVENTS) {
     Fill();
     for (int i = 0; i < 50; ++i) {
       const DWORD dwMsecs = static_cast<DWORD>(INFOMIDI(II_MSECPOS));
@@ -155,16 +192,12 @@ void ReportLateness() {
     }
   }
   MIDIREMOVETIMER();
-  std::vector<double> adLate;
-  for (int i = 0; i < LATE_EVENTS; ++i) {
-    const auto tIdeal = tZero + std::chrono::milliseconds(100 + i * LATE_SPACING_MS);
-    adLate.push_back(std::chrono::duration<double, std::micro>(stSentAt[i] - tIdeal).count());
-  }
-  std::sort(adLate.begin(), adLate.end());
-  auto At = [&](double dFraction) { return adLate[static_cast<size_t>(dFraction * (adLate.size() - 1))]; };
-  std::printf("lateness of %d events against ideal times, microseconds (one tick = 6000):\n", LATE_EVENTS);
-  std::printf("  min %.0f  median %.0f  p99 %.0f  p99.9 %.0f  max %.0f\n", adLate.front(), At(0.5), At(0.99),
-              At(0.999), adLate.back());
+  midiInStop(hLoopIn);
+  midiInClose(hLoopIn);
+  midiOutClose(hLoopOut);
+  std::printf("lateness of %d events against their ideal times, microseconds (one tick = 6000):\n", LATE_EVENTS);
+  PrintFigures("handed to the driver", stSentAt, tZero);
+  PrintFigures("arrived through the loopback", stArrivedAt, tZero);
 }
 
 }  // namespace
