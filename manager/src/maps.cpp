@@ -9,8 +9,7 @@ namespace {
 
 constexpr UINT MAP_HEADER = 2;
 constexpr UINT MAP_NAME = 22;
-constexpr UINT KEY_NAME = 13;
-constexpr UINT PROG_NAME = 15;
+constexpr UINT ENTRY_SIZE = 16;
 
 class MapFile {
  public:
@@ -57,60 +56,60 @@ void ClearMapAssignments() {
   std::memset(abProgMapOf, NO_MAP, sizeof abProgMapOf);
 }
 
-// Entries are stored as the file gives them; the output side keeps out-of-range parts unchanged.
-INT16 ReadKeyMapFile(const char* lpFileName, KEYMAPS& abMaps) {
-  MapFile stFile(lpFileName);
-  if (!stFile.IsOpen()) {
-    ResetKeyMaps(abMaps);
-    return 0;
-  }
-  if (!stFile.Skip(MAP_HEADER)) return 0;
-  for (auto& stMap : abMaps) {
-    if (!stFile.Skip(MAP_NAME)) return 0;
-    for (auto& abEntry : stMap) {
-      if (!stFile.Skip(KEY_NAME)) return 0;
-      BYTE abRead[3];
-      if (!stFile.Read(abRead, 3)) return 0;
-      std::memcpy(abEntry, abRead, 3);
-    }
-  }
-  return 1;
-}
+namespace {
 
-INT16 ReadProgMapFile(const char* lpFileName, PROGMAPS& abMaps) {
+// The header word, then 8 maps of a name and 128 entries of 16 bytes each: a text, then the
+// wStored bytes kept in memory. A short read stops with what was read so far in place.
+template <class MAPS, class ENTRY>
+INT16 ReadMaps(const char* lpFileName, MAPS& abMaps, UINT wStored, ENTRY fnEntry) {
   MapFile stFile(lpFileName);
-  if (!stFile.IsOpen()) {
-    ResetProgMaps(abMaps);
-    return 0;
-  }
+  if (!stFile.IsOpen()) return -1;
   if (!stFile.Skip(MAP_HEADER)) return 0;
-  for (auto& stMap : abMaps) {
+  for (int nMap = 0; nMap < KEYMAP_COUNT; ++nMap) {
     if (!stFile.Skip(MAP_NAME)) return 0;
-    for (BYTE& cProg : stMap) {
-      if (!stFile.Skip(PROG_NAME)) return 0;
-      BYTE cRead;
-      if (!stFile.Read(&cRead, 1)) return 0;
-      cProg = cRead;
+    for (int nEntry = 0; nEntry < 128; ++nEntry) {
+      BYTE abRead[3];
+      if (!stFile.Skip(ENTRY_SIZE - wStored) || !stFile.Read(abRead, wStored)) return 0;
+      std::memcpy(fnEntry(abMaps, nMap, nEntry), abRead, wStored);
     }
   }
   return 1;
 }
 
 // The file is read into a copy, so that the tick never sees a half-loaded table.
-INT16 LoadKeyMapFile(const char* lpFileName) {
-  static KEYMAPS abLoaded;
-  std::memcpy(abLoaded, abKeyMaps, sizeof abLoaded);
-  const INT16 nResult = ReadKeyMapFile(lpFileName, abLoaded);
+template <class MAPS, class READ>
+INT16 LoadMaps(MAPS& abLive, READ fnRead) {
+  static MAPS abLoaded;
+  std::memcpy(abLoaded, abLive, sizeof abLoaded);
+  const INT16 nResult = fnRead(abLoaded);
   InterruptGuard stGuard;
-  std::memcpy(abKeyMaps, abLoaded, sizeof abLoaded);
+  std::memcpy(abLive, abLoaded, sizeof abLoaded);
   return nResult;
 }
 
+}  // namespace
+
+// Entries are stored as the file gives them; the output side keeps out-of-range parts unchanged.
+INT16 ReadKeyMapFile(const char* lpFileName, KEYMAPS& abMaps) {
+  const INT16 nResult =
+      ReadMaps(lpFileName, abMaps, 3, [](KEYMAPS& ab, int nMap, int nKey) { return ab[nMap][nKey]; });
+  if (nResult >= 0) return nResult;
+  ResetKeyMaps(abMaps);
+  return 0;
+}
+
+INT16 ReadProgMapFile(const char* lpFileName, PROGMAPS& abMaps) {
+  const INT16 nResult =
+      ReadMaps(lpFileName, abMaps, 1, [](PROGMAPS& ab, int nMap, int nProg) { return &ab[nMap][nProg]; });
+  if (nResult >= 0) return nResult;
+  ResetProgMaps(abMaps);
+  return 0;
+}
+
+INT16 LoadKeyMapFile(const char* lpFileName) {
+  return LoadMaps(abKeyMaps, [lpFileName](KEYMAPS& ab) { return ReadKeyMapFile(lpFileName, ab); });
+}
+
 INT16 LoadProgMapFile(const char* lpFileName) {
-  static PROGMAPS abLoaded;
-  std::memcpy(abLoaded, abProgMaps, sizeof abLoaded);
-  const INT16 nResult = ReadProgMapFile(lpFileName, abLoaded);
-  InterruptGuard stGuard;
-  std::memcpy(abProgMaps, abLoaded, sizeof abLoaded);
-  return nResult;
+  return LoadMaps(abProgMaps, [lpFileName](PROGMAPS& ab) { return ReadProgMapFile(lpFileName, ab); });
 }

@@ -72,6 +72,11 @@ TEST_F(OutputTest, NoteCountersNeverGoBelowZero) {
   EXPECT_EQ(abNoteCounters[0][0][51], 0);
 }
 
+TEST_F(OutputTest, NoteCountersStopAt255InsteadOfWrapping) {
+  for (int i = 0; i < 300; ++i) CountNote(0, 0x90, 60, 1);
+  EXPECT_EQ(abNoteCounters[0][0][60], 255);
+}
+
 TEST_F(OutputTest, TwoTimedRingsAlternateOneEventPerPass) {
   TestRing stSecond(512);
   const INT16 nFirst = Open(OM_TICKS, nullptr, &stOut_);

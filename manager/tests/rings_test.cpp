@@ -63,6 +63,18 @@ TEST_F(RingsTest, SystemExclusiveGoesInAsTwoEvents) {
   EXPECT_EQ(stOut.Written(), (std::vector<BYTE>{0xF0, 3, 0x41, 0x10, 0xF7, 3}));
 }
 
+// Only F0 takes the data bytes that follow it; other system messages carry their fixed data and
+// nothing after the message is read.
+TEST_F(RingsTest, SystemMessagesOtherThanF0TakeTheirOwnDataOnly) {
+  TestRing stOut(64);
+  const INT16 nId = Open(OM_IMMEDIATE, nullptr, &stOut);
+  const BYTE abEnd[] = {0xF7, 0x01, 0x02};
+  EXPECT_EQ(STOREMIDIOUT(nId, abEnd, 1), 1);
+  const BYTE abSpp[] = {0xF2, 0x00, 0x10, 0x05};
+  EXPECT_EQ(STOREMIDIOUT(nId, abSpp, 1), 3);
+  EXPECT_EQ(stOut.Written(), (std::vector<BYTE>{0xF7, 1, 0xF2, 1, 0x00, 0x10}));
+}
+
 TEST_F(RingsTest, LongSystemExclusiveStopsWithOneByteFreeAndContinuesAsData) {
   TestRing stOut(8);
   const INT16 nId = Open(OM_IMMEDIATE, nullptr, &stOut);

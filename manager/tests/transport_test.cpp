@@ -77,6 +77,19 @@ TEST_F(TransportTest, StartBytesWithMidiClockOutput) {
   EXPECT_EQ(BytesOn(1), (std::vector<BYTE>{0xF2, 0x10, 0x00, 0xFB}));
 }
 
+// Positions of 16384 sixteenths and more cannot be expressed; their data bytes stay below 0x80.
+TEST_F(TransportTest, SongPositionsKeepTheirDataBytesInRange) {
+  Open(OM_TICKS, nullptr, &stOut_);
+  bClockOut = 1;
+  bCountIn = 0;
+  abThruTarget[0] = 1;
+  LocateTicks(16384u * 120u + 5u * 120u);
+  EXPECT_EQ(BytesOn(1), (std::vector<BYTE>{0xF2, 5, 0}));
+  stWorld.stBytes.clear();
+  StartClock(0);
+  EXPECT_EQ(BytesOn(0), (std::vector<BYTE>{0xF2, 5, 0, 0xFB}));
+}
+
 TEST_F(TransportTest, MidiClockEveryTwentyTicksFromTheStart) {
   Open(OM_TICKS, nullptr, &stOut_);
   bClockOut = 1;
