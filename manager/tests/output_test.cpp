@@ -29,27 +29,29 @@ TEST_F(OutputTest, ATickStampedNoteWaitsForItsTick) {
   EXPECT_EQ(AllBytes(), (std::vector<BYTE>{0x90, 60, 90}));
 }
 
-TEST_F(OutputTest, KeyMapRewritesNoteChannelAndCountsTheResult) {
+// Map 2 on output 0 channel 9 sends note 36 to note 38 on channel 3; map 1 on channel 0 sends
+// note 60 to note 61 on output 2. The counters count what went out.
+TEST_F(OutputTest, KeyMapsRewriteNoteChannelAndPort) {
+  struct CASE {
+    INT16 nMap;
+    BYTE cChannel;
+    BYTE abEntry[3];
+    std::vector<BYTE> abIn;
+    INT16 nOutPort;
+    std::vector<BYTE> abOut;
+  } astCases[] = {{2, 9, {38, 3, 255}, {0x99, 0x24, 0x64}, 0, {0x93, 0x26, 0x64}},
+                  {1, 0, {61, 255, 2}, {0x90, 60, 1}, 2, {0x90, 61, 1}}};
   const INT16 nId = Open(OM_IMMEDIATE, nullptr, &stOut_);
-  SETKEYMAP(0, 9, 2);
-  const BYTE abEntry[3] = {38, 3, 255};
-  SETKEYMAPDATA(2, 36, abEntry);
-  Store(nId, {0x99, 0x24, 0x64}, 0);
-  Tick();
-  EXPECT_EQ(BytesOn(0), (std::vector<BYTE>{0x93, 0x26, 0x64}));
-  EXPECT_EQ(abNoteCounters[0][3][38], 1);
-  EXPECT_EQ(abNoteCounters[0][9][36], 0);
-}
-
-TEST_F(OutputTest, KeyMapCanMoveANoteToAnotherPort) {
-  const INT16 nId = Open(OM_IMMEDIATE, nullptr, &stOut_);
-  SETKEYMAP(0, 0, 1);
-  const BYTE abEntry[3] = {61, 255, 2};
-  SETKEYMAPDATA(1, 60, abEntry);
-  Store(nId, {0x90, 60, 1}, 0);
-  Tick();
-  EXPECT_EQ(BytesOn(2), (std::vector<BYTE>{0x90, 61, 1}));
-  EXPECT_EQ(abNoteCounters[2][0][61], 1);
+  for (const CASE& stCase : astCases) {
+    stWorld.stBytes.clear();
+    SETKEYMAP(0, stCase.cChannel, stCase.nMap);
+    SETKEYMAPDATA(stCase.nMap, stCase.abIn[1], stCase.abEntry);
+    Store(nId, stCase.abIn, 0);
+    Tick();
+    EXPECT_EQ(BytesOn(stCase.nOutPort), stCase.abOut);
+    EXPECT_EQ(abNoteCounters[stCase.nOutPort][stCase.abOut[0] & 0x0F][stCase.abOut[1]], 1);
+    EXPECT_EQ(abNoteCounters[0][stCase.cChannel][stCase.abIn[1]], 0);
+  }
 }
 
 TEST_F(OutputTest, ProgramMapRewritesTheProgram) {
