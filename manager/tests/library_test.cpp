@@ -2,6 +2,7 @@
 // song's worth of notes leaving the driver on time.
 #include <linkora.h>
 
+#include <win16/hardware.h>
 #include <win16/kernel.h>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,15 @@ TEST_F(LibraryTest, TheFirstOpenLoadsTheDriverNamedInTheSettings) {
   EXPECT_EQ(INFOMIDI(II_COUNTINLEN), -1);
   EXPECT_EQ(INFOMIDI(II_VERSION), 2);
   EXPECT_EQ(INFOMIDI(50), 0);
+}
+
+// Without "Multimedia" in the timer section the manager takes over IRQ0 while it is set up.
+TEST_F(LibraryTest, TheSystemTimerIsTheDefault) {
+  const INTERRUPTPROC lpfnBefore = _dos_getvect(8);
+  const INT16 nId = Open(OM_TICKS);
+  EXPECT_NE(_dos_getvect(8), lpfnBefore);
+  Close(nId);
+  EXPECT_EQ(_dos_getvect(8), lpfnBefore);
 }
 
 TEST_F(LibraryTest, PortsValuesAreParsedDecimalHexDecimal) {
