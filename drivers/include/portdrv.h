@@ -59,6 +59,10 @@ struct DRIVERENTRIES {
   GETTRUEPORTNAMEPROC lpfnGetTruePortName;
 };
 
+// The manager installs the driver named by the first key of section "Linkora.Ports" with the
+// three numbers of its value, written by the port-driver installer as "%d, %X, %d": the
+// interrupt in decimal, the port address in hexadecimal, the extra parameter in decimal.
+
 // The names the manager looks the entry points up by.
 inline constexpr const char* szInstallMIDIPort = "InstallMIDIPort";
 inline constexpr const char* szRemoveMIDIPort = "RemoveMIDIPort";

@@ -18,7 +18,7 @@ void SetNormalSpeed() {
 }
 
 LPARAM PositionFor(const APPSLOT& stApp) {
-  return static_cast<LONG>(stApp.bMode == OM_MSECS ? dwMsecPos : dwTickPos);
+  return static_cast<LONG>(stApp.bMode == OM_TICKS ? dwTickPos : dwMsecPos);
 }
 
 void RestartBarAtZero() {
