@@ -151,8 +151,10 @@ void PrintFigures(const char* lpWhat, const std::vector<Clock::time_point>& stTi
               At(0.99), At(0.999), adLate.back());
 }
 
-void ReportLateness() {
+void ReportLateness(BOOL16 bMultimedia) {
   StartManager(LoopbackByte);
+  nStatusSeen = 0;
+  nArrived = 0;
   nOutputs = 1;
   stSentAt.assign(LATE_EVENTS, {});
   stArrivedAt.assign(LATE_EVENTS, {});
@@ -163,7 +165,7 @@ void ReportLateness() {
     return;
   }
   midiInStart(hLoopIn);
-  bUseMMTimer = 1;
+  bUseMMTimer = bMultimedia;
   RINGBLOCK stRing;
   stRing.ab.assign((65000 + RING_SLACK) / 2 + 1, 0);
   stRing.Get()->wSize = 65000;
@@ -195,7 +197,8 @@ void ReportLateness() {
   midiInStop(hLoopIn);
   midiInClose(hLoopIn);
   midiOutClose(hLoopOut);
-  std::printf("lateness of %d events against their ideal times, microseconds (one tick = 6000):\n", LATE_EVENTS);
+  std::printf("lateness of %d events against their ideal times with the %s timer, microseconds (one tick = 6000):\n",
+              LATE_EVENTS, bMultimedia ? "multimedia" : "system");
   PrintFigures("handed to the driver", stSentAt, tZero);
   PrintFigures("arrived through the loopback", stArrivedAt, tZero);
 }
@@ -206,6 +209,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  ReportLateness();
+  ReportLateness(1);
+  ReportLateness(0);
   return 0;
 }

@@ -51,7 +51,10 @@ int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
 }
 
 int WEP(int) {
-  MarkSlotsFree();
+  {
+    InterruptGuard stGuard;
+    MarkSlotsFree();
+  }
   if (bSetUp) ShutdownManager();
   return 1;
 }
