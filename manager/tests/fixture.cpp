@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <win16/hardware.h>
+
 TESTWORLD stWorld;
 
 namespace {
@@ -33,6 +35,15 @@ void WritePort(WORD wPort, BYTE cValue) {
 
 DWORD NoTime() { return 0; }
 
+// The layer's interrupt flag, nested by counting: some tests run a real timer.
+thread_local int nGuardDepth;
+void EnterGuard() {
+  if (nGuardDepth++ == 0) _disable();
+}
+void LeaveGuard() {
+  if (--nGuardDepth == 0) _enable();
+}
+
 INT16 FakeSendPortByte(INT16 nByte, INT16 nPort) {
   if (stWorld.nAcceptFirst > 0) {
     --stWorld.nAcceptFirst;
@@ -48,7 +59,7 @@ INT16 FakeSendPortByte(INT16 nByte, INT16 nPort) {
 
 void ManagerTest::SetUp() {
   stWorld = TESTWORLD{};
-  stHost = MANAGERHOST{RecordPost, RecordSend, TickWhileYielding, RecordBox, ReadPort, WritePort, NoTime, nullptr, nullptr};
+  stHost = MANAGERHOST{RecordPost, RecordSend, TickWhileYielding, RecordBox, ReadPort, WritePort, NoTime, EnterGuard, LeaveGuard};
   InitInterfaceManager();
 }
 

@@ -10,20 +10,10 @@
 
 namespace {
 
-thread_local int nDepth;
-void Enter() {
-  if (nDepth++ == 0) _disable();
-}
-void Leave() {
-  if (--nDepth == 0) _enable();
-}
-
 class TimerTest : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    stHost.lpfnGuardEnter = Enter;
-    stHost.lpfnGuardLeave = Leave;
     stHost.lpfnTimeGetTime = timeGetTime;
   }
   void TearDown() override { MIDIREMOVETIMER(); }
