@@ -280,10 +280,6 @@ bool InstallDriverEntries(int nDriver, const PORTSVALUE& stValue) {
   return true;
 }
 
-bool IsInputInstalled(INT16 nInput) {
-  return nInput >= 0 && nInput < nInputs && stDrivers[stInPorts[nInput].nDriver].bInstalled;
-}
-
 INT16 PortName(char* lpName, INT16 nPort, INT16 bIsInput) {
   if (nPort < 0 || nPort >= (bIsInput ? nInputs : nOutputs)) return -1;
   const PORTENTRY& stPort = bIsInput ? stInPorts[nPort] : stOutPorts[nPort];

@@ -114,7 +114,6 @@ void SetInputFilter(INT16 nInput, INT16 nMask);
 void SetInputChannel(INT16 nInput, INT16 nChannel);
 
 bool IsOutputInstalled(INT16 nPort);
-bool IsInputInstalled(INT16 nInput);
 
 // ---- Clock ---------------------------------------------------------------------------------
 extern DWORD dwRawClock;
