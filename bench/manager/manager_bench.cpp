@@ -90,6 +90,27 @@ void BM_TickSixteenFullRings(benchmark::State& state) {
 }
 BENCHMARK(BM_TickSixteenFullRings)->Unit(benchmark::kMicrosecond);
 
+// Each ring full of events that are all due at once: the worst tick, every ring drained.
+void BM_TickSixteenFullRingsAllDue(benchmark::State& state) {
+  StartManager(CountByte);
+  std::vector<RINGBLOCK> stRings(16);
+  for (INT16 i = 0; i < 16; ++i) {
+    stRings[i].ab.assign((4096 + RING_SLACK) / 2 + 1, 0);
+    stRings[i].Get()->wSize = 4096;
+    OpenConnection(1, 0, OM_MSECS, nullptr, stRings[i].Get());
+  }
+  StartClock(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (INT16 i = 0; i < 16; ++i) FillRing(static_cast<INT16>(FIRST_APP_ID + i), 0, 0, i);
+    state.ResumeTiming();
+    TickRoutine();
+  }
+  state.counters["bytes/tick"] = benchmark::Counter(static_cast<double>(lBytesSent.exchange(0)) / state.iterations());
+  StopClock();
+}
+BENCHMARK(BM_TickSixteenFullRingsAllDue)->Unit(benchmark::kMicrosecond);
+
 // Each ring full of events not yet due: the cost of looking.
 void BM_TickSixteenFullRingsNothingDue(benchmark::State& state) {
   StartManager(CountByte);
