@@ -67,17 +67,23 @@ DWORD FillRing(INT16 nId, DWORD dwFrom, DWORD dwStep, INT16 nPort) {
   }
 }
 
+// Sixteen millisecond-stamped connections with output rings of 4096 bytes.
+std::vector<RINGBLOCK> OpenSixteenRings() {
+  std::vector<RINGBLOCK> stRings(16);
+  for (RINGBLOCK& stRing : stRings) {
+    stRing.ab.assign((4096 + RING_SLACK) / 2 + 1, 0);
+    stRing.Get()->wSize = 4096;
+    OpenConnection(1, 0, OM_MSECS, nullptr, stRing.Get());
+  }
+  return stRings;
+}
+
 // Each ring full; each tick finds one due event in every ring (16 notes out per tick).
 void BM_TickSixteenFullRings(benchmark::State& state) {
   StartManager(CountByte);
-  std::vector<RINGBLOCK> stRings(16);
+  std::vector<RINGBLOCK> stRings = OpenSixteenRings();
   std::vector<DWORD> adwNext(16);
-  for (INT16 i = 0; i < 16; ++i) {
-    stRings[i].ab.assign((4096 + RING_SLACK) / 2 + 1, 0);
-    stRings[i].Get()->wSize = 4096;
-    OpenConnection(1, 0, OM_MSECS, nullptr, stRings[i].Get());
-    adwNext[i] = FillRing(static_cast<INT16>(FIRST_APP_ID + i), 6, 6, i);
-  }
+  for (INT16 i = 0; i < 16; ++i) adwNext[i] = FillRing(static_cast<INT16>(FIRST_APP_ID + i), 6, 6, i);
   StartClock(1);
   for (auto _ : state) {
     TickRoutine();
@@ -93,12 +99,7 @@ BENCHMARK(BM_TickSixteenFullRings)->Unit(benchmark::kMicrosecond);
 // Each ring full of events that are all due at once: the worst tick, every ring drained.
 void BM_TickSixteenFullRingsAllDue(benchmark::State& state) {
   StartManager(CountByte);
-  std::vector<RINGBLOCK> stRings(16);
-  for (INT16 i = 0; i < 16; ++i) {
-    stRings[i].ab.assign((4096 + RING_SLACK) / 2 + 1, 0);
-    stRings[i].Get()->wSize = 4096;
-    OpenConnection(1, 0, OM_MSECS, nullptr, stRings[i].Get());
-  }
+  std::vector<RINGBLOCK> stRings = OpenSixteenRings();
   StartClock(1);
   for (auto _ : state) {
     state.PauseTiming();
@@ -114,13 +115,8 @@ BENCHMARK(BM_TickSixteenFullRingsAllDue)->Unit(benchmark::kMicrosecond);
 // Each ring full of events not yet due: the cost of looking.
 void BM_TickSixteenFullRingsNothingDue(benchmark::State& state) {
   StartManager(CountByte);
-  std::vector<RINGBLOCK> stRings(16);
-  for (INT16 i = 0; i < 16; ++i) {
-    stRings[i].ab.assign((4096 + RING_SLACK) / 2 + 1, 0);
-    stRings[i].Get()->wSize = 4096;
-    OpenConnection(1, 0, OM_MSECS, nullptr, stRings[i].Get());
-    FillRing(static_cast<INT16>(FIRST_APP_ID + i), 0x7FFFFFFF, 0, i);
-  }
+  std::vector<RINGBLOCK> stRings = OpenSixteenRings();
+  for (INT16 i = 0; i < 16; ++i) FillRing(static_cast<INT16>(FIRST_APP_ID + i), 0x7FFFFFFF, 0, i);
   StartClock(1);
   for (auto _ : state) TickRoutine();
   StopClock();
