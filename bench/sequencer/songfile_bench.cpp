@@ -1,8 +1,6 @@
 // Load and save of a 64-track song of 1,000,000 events, with the peak memory each needs beside
 // the event lists themselves (big blocks are mapped one by one, so the resident size follows
 // what is allocated).
-#include "loadprogress.h"
-#include "services.h"
 #include "songfile.h"
 
 #include <benchmark/benchmark.h>
@@ -12,26 +10,6 @@
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
-
-BYTE stScorePrint[SCOREPRINT_SIZE];
-char szInstrumentDB[13];
-
-int ErrorBox(int) { return 1; }
-BOOL EndTrackRecord(LONG) { return TRUE; }
-BOOL EndPatternRecord(LONG) { return TRUE; }
-extern "C" LONG INFOMIDI(std::int16_t) { return 0; }
-extern "C" std::int16_t STOPMIDICLOCK() { return 1; }
-std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition) {
-  *lpPosition = {static_cast<std::int16_t>(lTick / 1920), static_cast<std::int16_t>(lTick / 480 % 4),
-                 static_cast<std::int16_t>(lTick % 480)};
-  return 4;
-}
-void BeginLoadProgress(LOADKIND, BOOL, int) {}
-void SetLoadProgressRange(int) {}
-void SetLoadProgressPos(int) {}
-void SetLoadProgressText(int, int) {}
-BOOL PumpMessages() { return FALSE; }
-void EndLoadProgress() {}
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 FakeFilesProgram stFiles;
-BYTE stScorePrint[SCOREPRINT_SIZE];
-char szInstrumentDB[13];
 
 namespace {
 
@@ -34,21 +32,6 @@ int ErrorBox(int nId) {
   return 1;
 }
 
-BOOL EndTrackRecord(LONG) { return TRUE; }
-BOOL EndPatternRecord(LONG) { return TRUE; }
-extern "C" LONG INFOMIDI(std::int16_t) { return 0; }
-extern "C" std::int16_t STOPMIDICLOCK() { return 1; }
-
-// The tests' songs have no meter changes.
-std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition) {
-  LONG lBeat = 1920 / stSongHdr.nBeatUnit;
-  LONG lBeats = stSongHdr.nBeats;
-  lpPosition->nMeasure = static_cast<std::int16_t>(lTick / (lBeats * lBeat));
-  lpPosition->nBeat = static_cast<std::int16_t>((lTick / lBeat) % lBeats);
-  lpPosition->nTick = static_cast<std::int16_t>(lTick % lBeat);
-  return static_cast<std::int16_t>(lBeats);
-}
-
 void BeginLoadProgress(LOADKIND eKind, BOOL bSaving, int nRange) {
   Record("Begin " + std::to_string(static_cast<int>(eKind)) + " " + std::to_string(bSaving) + " " +
          std::to_string(nRange));
@@ -65,13 +48,19 @@ BOOL PumpMessages() {
 }
 void EndLoadProgress() { Record("End"); }
 
+// Made at first use and removed when the test program ends.
 std::filesystem::path TestDir() {
-  static const std::filesystem::path dir = [] {
-    auto path = std::filesystem::temp_directory_path() / ("tivrel-files-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return dir;
+  struct Dir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tivrel-files-test-" + std::to_string(::getpid()));
+    Dir() { std::filesystem::create_directories(path); }
+    ~Dir() {
+      std::error_code stError;
+      std::filesystem::remove_all(path, stError);
+    }
+  };
+  static const Dir stDir;
+  return stDir.path;
 }
 
 std::string TestPath(const std::string& name) { return (TestDir() / name).string(); }
