@@ -36,6 +36,7 @@ void BuildFullSong() {
                      Event(EV_SYMBOL, 1300, 0, 77), Event(EV_LYRIC, 1400), Note(7000, 7600, 72, 10, 3)});
   stTracks[1].nMode = MODE_LOOP;
   AddTrackEvents(1, {Note(0, 100, 36), Event(0xB1, 9000, 10, 3)});
+  stTracks[1].lEvents = 99;  // a stale count: the list holds 3
   stTracks[2].nMode = MODE_PATTERN;  // only its end event, and a pattern list
   GetTrackEvents(2);
   GlobalUnlock(stTracks[2].hEvents);
@@ -101,6 +102,7 @@ TEST_F(SongFileTest, ASavedSongReadsBackIdenticalAndSavesByteForByteAgain) {
 
   // The counts of the records in memory agree with their lists.
   EXPECT_EQ(+stTracks[0].lEvents, 16);
+  EXPECT_EQ(+stTracks[1].lEvents, 3);
   EXPECT_EQ(+stTracks[2].hEvents, 0);  // the lone end event is stored as no list ...
   EXPECT_EQ(+stTracks[2].nPatCount, 3);  // ... and the pattern list still follows
   EXPECT_EQ(stTracks[2].bPlay, 1);
