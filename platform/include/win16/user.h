@@ -1,4 +1,6 @@
 // Windows as objects, their classes and messages, window timers, and the session's tasks.
+// Classes, windows and queues belong to the session's tasks: call these from a task (one
+// holds the task lock), except where a function says otherwise. <win16/session.h> starts tasks.
 #pragma once
 
 #include <win16/types.h>
@@ -219,15 +221,20 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
 
+// The window filter takes that window's messages only (0: every message, the task's own
+// included); the range first..last, or 0, 0 for all. Sent messages are answered first, then
+// posted messages come in order, then WM_QUIT, then a due timer's WM_TIMER.
 // FALSE when WM_QUIT was taken.
 BOOL GetMessage(MSG* msg, HWND wnd, UINT first, UINT last);
 BOOL PeekMessage(MSG* msg, HWND wnd, UINT first, UINT last, UINT remove);
 void WaitMessage();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
-// Into another task's window: it runs in that task and the sender waits for the answer.
+// Into another task's window: it runs in that task and the sender waits for the answer,
+// answering what is sent to it meanwhile. 0 for a destroyed window or from a thread that is no task.
 LRESULT SendMessage(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Safe from any thread, interrupt time included; never blocks.
+// Safe from any thread, interrupt time included; never blocks. Window 0 posts to the calling
+// task's own queue.
 BOOL PostMessage(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostAppMessage(HTASK task, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
@@ -240,6 +247,8 @@ UINT RegisterWindowMessage(LPCSTR name);  // 0xC000..0xFFFF, the same for every 
 
 // ---- Window timers ---------------------------------------------------------------------------
 using TIMERPROC = void (*)(HWND wnd, UINT message, UINT id, DWORD time);
+// WM_TIMER comes when nothing else is queued, at most one pending per timer. A timer of window
+// 0 belongs to the calling task and gets a fresh id, the result.
 UINT SetTimer(HWND wnd, UINT id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND wnd, UINT id);
 

@@ -1,0 +1,16 @@
+# lk_add_launcher(<name> PROGRAM <MODULE.EXE> [DEPENDS targets...])
+# bin/<name>: starts a session whose first task is the program module, with the launcher's
+# arguments as the program's command line.
+function(lk_add_launcher name)
+  cmake_parse_arguments(L "" "PROGRAM" "DEPENDS" ${ARGN})
+  if(NOT L_PROGRAM)
+    message(FATAL_ERROR "lk_add_launcher(${name}): PROGRAM <MODULE.EXE> is required")
+  endif()
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/platform/launcher/launcher.cpp)
+  target_compile_definitions(${name} PRIVATE LK_LAUNCHER_PROGRAM="${L_PROGRAM}")
+  target_link_libraries(${name} PRIVATE platform)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(L_DEPENDS)
+    add_dependencies(${name} ${L_DEPENDS})
+  endif()
+endfunction()
