@@ -238,7 +238,7 @@ bool ReadQuickLoadEvents(FileReader& stReader, TRACK& t, LONG* lpSongEnd) {
     return stReader.Skip(sizeof(QLEVENT));
   }
   t.lEvents = 0;
-  if (!stReader.Holds(n, sizeof(QLEVENT))) return false;
+  if (n > MAX_FILE_EVENTS || !stReader.Holds(n, sizeof(QLEVENT))) return false;
   std::vector<QLEVENT> stRecords(static_cast<std::size_t>(n));
   if (!stReader.Read(stRecords.data(), static_cast<DWORD>(n) * sizeof(QLEVENT))) return false;
   HGLOBAL hList = 0;

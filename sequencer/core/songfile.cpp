@@ -138,7 +138,7 @@ HGLOBAL ReadDataBlock(FileReader& stReader, LONG lLength, bool& bRead) {
 // n records of 12 bytes into a new list of capacity n. They are read into the top of the block
 // and spread out from the bottom, so the file's bytes need no second buffer.
 HGLOBAL ReadListRecords(FileReader& stReader, LONG n) {
-  if (n <= 0 || !stReader.Holds(n, FILE_EVENT_SIZE)) return 0;
+  if (n <= 0 || n > MAX_FILE_EVENTS || !stReader.Holds(n, FILE_EVENT_SIZE)) return 0;
   HGLOBAL hList = GlobalAlloc(GMEM_MOVEABLE, ListBytes(n));
   auto* lpList = hList ? LockAs<EVENTLIST>(hList) : nullptr;
   if (!lpList) {
@@ -515,7 +515,7 @@ BOOL ReadEventData(FileReader& stReader, EVENTLIST* lpList, std::int16_t nMode, 
     if (HasEventData(e.cStatus)) SetEventData(e, 0);
     if (e.cStatus == EV_END && lEnd < 0) lEnd = i;
   }
-  if (lEnd != lCount - 1) return FALSE;
+  if (lEnd < 0 || lEnd != lCount - 1) return FALSE;
   if (lpSongEnd && nMode == MODE_LINEAR)
     for (LONG i = 0; i < lEnd; ++i) {
       LONG lTime = lpEvents[i].lTime;  // packed: copied before it binds to a reference

@@ -26,6 +26,7 @@ constexpr int IDS_WRITINGPATTERN = 1099;     // "Writing Pattern %d ..."
 constexpr int IDS_COMMENTSREADERROR = 1109;  // "Problem Reading Comments."
 
 constexpr BYTE SONGFILE_VERSION = 3;
+constexpr LONG MAX_FILE_EVENTS = 0x0FFFFFFF - 2;  // a list read from a file stays within 32-bit sizes
 constexpr int FILEDIR_SIZE = 128;  // the file directory as a settings file stores it
 
 // Replaces the song by the file's; always closes the file. On failure or Cancel the song is

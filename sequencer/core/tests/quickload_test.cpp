@@ -160,6 +160,19 @@ TEST_F(QuickLoadTest, AOneEventTrackIsReadAsEmptyAndMuted) {
   EXPECT_EQ(+stTracks[5].lEvents, 2);  // the tracks after it read on
 }
 
+TEST_F(QuickLoadTest, ATrackOfOnlyNoteOffsIsABadFile) {
+  AddTrackEvents(3, {Note(0, 100, 40)});
+  ASSERT_TRUE(WriteQuickLoad(TestPath("offs.SNG").c_str()));
+  auto bytes = ReadBytes(TestPath("offs.SNG"));
+  bytes[EVENTS_AT] = 0x80;       // the note-on ...
+  bytes[EVENTS_AT + 16] = 0x80;  // ... and the end become note-offs
+  WriteBytes(TestPath("offs.SNG"), bytes);
+  SongSnapshot stEmpty = (StartEmptySong(), TakeSnapshot());
+  EXPECT_FALSE(Read(TestPath("offs.SNG")));
+  EXPECT_EQ(stFiles.errors, std::vector<int>{1018});
+  EXPECT_EQ(TakeSnapshot(), stEmpty);
+}
+
 TEST_F(QuickLoadTest, BadFilesLeaveTheEmptySong) {
   auto good = SavedSong();
   SongSnapshot stEmpty = TakeSnapshot();
