@@ -11,7 +11,7 @@ namespace platform {
 std::filesystem::path LibraryDirectory();
 
 // Where bare settings file names resolve: $LINKORA_HOME, else $XDG_CONFIG_HOME/linkora
-// (~/.config/linkora); created on first use.
+// (~/.config/linkora); the first write of a settings file there creates it.
 std::filesystem::path SettingsDirectory();
 
 // The dlopen handle of a loaded module, or null for a handle that names none.

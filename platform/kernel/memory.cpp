@@ -1,0 +1,214 @@
+// Global and local memory: blocks named by 16-bit handles, locked to get an address.
+#include <win16/kernel.h>
+
+#include "handle_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace platform {
+namespace {
+
+// The largest block the 386 enhanced mode hands out: 16 MB less 64 KB.
+constexpr DWORD kLargestBlock = 0x00FF0000;
+
+// One block. Its storage is exactly as large as asked, so that the sanitizers see any access
+// beyond GlobalSize, and a block that moves gets new storage, so that they see stale pointers.
+class Block {
+ public:
+  Block(UINT flags, std::unique_ptr<std::byte[]> storage, DWORD size)
+      : flags_(flags), storage_(std::move(storage)), size_(size) {}
+
+  void* Lock() {
+    std::lock_guard guard(mutex_);
+    if (freed_) return nullptr;
+    ++lockCount_;
+    return storage_.get();
+  }
+
+  bool Unlock() {
+    std::lock_guard guard(mutex_);
+    if (freed_ || lockCount_ == 0) return false;
+    return --lockCount_ > 0;
+  }
+
+  DWORD Size() {
+    std::lock_guard guard(mutex_);
+    return freed_ ? 0 : size_;
+  }
+
+  UINT Flags() {
+    std::lock_guard guard(mutex_);
+    return static_cast<UINT>((flags_ & (GMEM_DISCARDABLE | GMEM_SHARE)) | std::min(lockCount_, 0xFFu));
+  }
+
+  // A locked block is not freed: its address is still in use.
+  bool MarkFreed() {
+    std::lock_guard guard(mutex_);
+    if (freed_ || lockCount_ > 0) return false;
+    freed_ = true;
+    storage_.reset();
+    return true;
+  }
+
+  UINT PageLock() {
+    std::lock_guard guard(mutex_);
+    return freed_ ? 0 : static_cast<UINT>(++pageLockCount_);
+  }
+
+  UINT PageUnlock() {
+    std::lock_guard guard(mutex_);
+    if (freed_ || pageLockCount_ == 0) return 0;
+    return static_cast<UINT>(--pageLockCount_);
+  }
+
+  bool ReAllocate(DWORD bytes, UINT flags);
+
+ private:
+  bool MayMove(UINT flags) const {
+    return lockCount_ == 0 && ((flags_ & GMEM_MOVEABLE) || (flags & GMEM_MOVEABLE));
+  }
+
+  std::mutex mutex_;
+  UINT flags_;
+  std::unique_ptr<std::byte[]> storage_;
+  DWORD size_;
+  unsigned lockCount_ = 0;
+  unsigned pageLockCount_ = 0;
+  bool freed_ = false;
+};
+
+std::unique_ptr<std::byte[]> NewStorage(DWORD bytes, bool zeroed) {
+  if (bytes > kLargestBlock) return nullptr;
+  std::unique_ptr<std::byte[]> storage(new (std::nothrow) std::byte[std::max<DWORD>(bytes, 1)]);
+  if (storage && zeroed) std::memset(storage.get(), 0, std::max<DWORD>(bytes, 1));
+  return storage;
+}
+
+// Shrinking keeps the storage unless the block may move; growing needs new storage, which
+// only a block that may move can get.
+bool Block::ReAllocate(DWORD bytes, UINT flags) {
+  std::lock_guard guard(mutex_);
+  if (freed_) return false;
+  if (flags & GMEM_MODIFY) {
+    flags_ = static_cast<UINT>((flags_ & ~(GMEM_MOVEABLE | GMEM_DISCARDABLE)) |
+                               (flags & (GMEM_MOVEABLE | GMEM_DISCARDABLE)));
+    return true;
+  }
+  if (!MayMove(flags)) {
+    if (bytes > size_) return false;
+    size_ = bytes;
+    return true;
+  }
+  std::unique_ptr<std::byte[]> moved = NewStorage(bytes, flags & GMEM_ZEROINIT);
+  if (!moved) return false;
+  std::memcpy(moved.get(), storage_.get(), std::min(bytes, size_));
+  storage_ = std::move(moved);
+  size_ = bytes;
+  return true;
+}
+
+// The blocks of one heap (global or local) and the handles that name them.
+class Heap {
+ public:
+  explicit Heap(WORD firstHandle) : blocks_(firstHandle) {}
+
+  HANDLE Allocate(UINT flags, DWORD bytes) {
+    std::unique_ptr<std::byte[]> storage = NewStorage(bytes, flags & GMEM_ZEROINIT);
+    if (!storage) return 0;
+    return blocks_.Add(std::make_shared<Block>(flags, std::move(storage), bytes));
+  }
+
+  std::shared_ptr<Block> Find(HANDLE handle) const { return blocks_.Find(handle); }
+
+  // Returns 0 on success, the handle when it names no block or the block is locked.
+  HANDLE Free(HANDLE handle) {
+    std::shared_ptr<Block> block = blocks_.Find(handle);
+    if (!block || !block->MarkFreed()) return handle;
+    blocks_.Remove(handle);
+    return 0;
+  }
+
+ private:
+  HandleTable<Block> blocks_;
+};
+
+// The heaps are never destroyed: interrupt-time threads may still touch their blocks while
+// the process exits.
+Heap& GlobalHeap() {
+  static auto* heap = new Heap(0x0010);
+  return *heap;
+}
+
+Heap& LocalHeap() {
+  static auto* heap = new Heap(0x0010);
+  return *heap;
+}
+
+}  // namespace
+}  // namespace platform
+
+using platform::Block;
+using platform::GlobalHeap;
+using platform::LocalHeap;
+
+namespace {
+
+// What a call answers for a handle that names no block, else what op finds in the block.
+template <class Result, class Op>
+Result OnBlock(platform::Heap& heap, HANDLE mem, Result none, Op op) {
+  auto block = heap.Find(mem);
+  return block ? op(*block) : none;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) { return GlobalHeap().Allocate(flags, bytes); }
+
+HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
+  return OnBlock(GlobalHeap(), mem, HGLOBAL{0},
+                 [&](Block& block) { return block.ReAllocate(bytes, flags) ? mem : HGLOBAL{0}; });
+}
+
+void* GlobalLock(HGLOBAL mem) {
+  return OnBlock(GlobalHeap(), mem, static_cast<void*>(nullptr), [](Block& block) { return block.Lock(); });
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+  return OnBlock(GlobalHeap(), mem, FALSE, [](Block& block) { return BOOL{block.Unlock()}; });
+}
+
+DWORD GlobalSize(HGLOBAL mem) {
+  return OnBlock(GlobalHeap(), mem, DWORD{0}, [](Block& block) { return block.Size(); });
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) { return GlobalHeap().Free(mem); }
+
+UINT GlobalFlags(HGLOBAL mem) {
+  return OnBlock(GlobalHeap(), mem, UINT{0}, [](Block& block) { return block.Flags(); });
+}
+
+UINT GlobalPageLock(HGLOBAL mem) {
+  return OnBlock(GlobalHeap(), mem, UINT{0}, [](Block& block) { return block.PageLock(); });
+}
+
+UINT GlobalPageUnlock(HGLOBAL mem) {
+  return OnBlock(GlobalHeap(), mem, UINT{0}, [](Block& block) { return block.PageUnlock(); });
+}
+
+HLOCAL LocalAlloc(UINT flags, UINT bytes) { return LocalHeap().Allocate(flags, bytes); }
+
+void* LocalLock(HLOCAL mem) {
+  return OnBlock(LocalHeap(), mem, static_cast<void*>(nullptr), [](Block& block) { return block.Lock(); });
+}
+
+BOOL LocalUnlock(HLOCAL mem) {
+  return OnBlock(LocalHeap(), mem, FALSE, [](Block& block) { return BOOL{block.Unlock()}; });
+}
+
+HLOCAL LocalFree(HLOCAL mem) { return LocalHeap().Free(mem); }
+
+DWORD GetWinFlags() { return WF_PMODE | WF_CPU386 | WF_ENHANCED; }
