@@ -66,10 +66,13 @@ class Acia6850 {
   void WriteControl(BYTE value);
   void WriteData(BYTE value);
   void ReceiveMidi(BYTE byte);
-  bool RequestsInterrupt() const { return receiveInterrupt() && !received_.empty(); }
+  bool RequestsInterrupt() const {
+    return receiveInterrupt() && (!received_.empty() || carrierLost);
+  }
   void ConnectOut(MidiCable* cable) { out_ = cable; }
 
   bool busy = false;             // the transmit register never empties
+  bool carrierLost = false;      // DCD lost: status bit 2, and a request while receiving is on
   bool inReset = true;           // until a control value other than 03h
   std::vector<BYTE> controls;    // every control value written, in order
 
@@ -192,9 +195,12 @@ class TimePieceCard : public Card {
   void Write(WORD offset, BYTE value) override;
   void ConnectOut(int port, MidiCable* cable) override;
   void ReceiveMidi(int port, BYTE byte) override;
+  // Bytes to the computer as they stand, as a faulty box might send them.
+  void Transmit(const std::vector<BYTE>& bytes);
 
   bool busy = false;
   bool answersInquiry = true;
+  std::vector<BYTE> written;                 // every byte the computer wrote
   std::vector<std::vector<BYTE>> messages;  // every message for the box, whole
   int interruptLine = 0;                     // 0: interrupts off
 

@@ -66,7 +66,7 @@ void Mpu401Core::ConnectOut(int output, MidiCable* cable) {
 
 BYTE Acia6850::ReadStatus() const {
   return BYTE((received_.empty() ? 0 : 0x01) | (busy || inReset ? 0 : 0x02) |
-              (RequestsInterrupt() ? 0x80 : 0));
+              (carrierLost ? 0x04 : 0) | (RequestsInterrupt() ? 0x80 : 0));
 }
 
 BYTE Acia6850::ReadData() {

@@ -23,7 +23,9 @@ BYTE TimePieceCard::Read(WORD offset) {
 }
 
 void TimePieceCard::Write(WORD offset, BYTE value) {
-  if (offset == 2 && !busy) FromComputer(value);
+  if (offset != 2 || busy) return;
+  written.push_back(value);
+  FromComputer(value);
 }
 
 void TimePieceCard::FromComputer(BYTE byte) {
@@ -81,6 +83,10 @@ void TimePieceCard::HandleBoxMessage() {
 void TimePieceCard::Answer(BYTE byte) {
   received_.push_back(byte);
   if (interruptLine) hw::RaiseIrq(interruptLine);
+}
+
+void TimePieceCard::Transmit(const std::vector<BYTE>& bytes) {
+  for (BYTE byte : bytes) Answer(byte);
 }
 
 void TimePieceCard::ConnectOut(int port, MidiCable* cable) {

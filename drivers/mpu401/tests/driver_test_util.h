@@ -41,8 +41,11 @@ class LoadedDriver {
   Proc Entry(const char* name) const {
     return reinterpret_cast<Proc>(GetProcAddress(hModule, name));
   }
+  // Returns once the interrupts the installation raised (acknowledgements) were served.
   INT16 Install(int irq, WORD port, int extra) {
-    return entries.lpfnInstallMIDIPort(INT16(irq), port, INT16(extra), &record);
+    INT16 result = entries.lpfnInstallMIDIPort(INT16(irq), port, INT16(extra), &record);
+    platform::test::SettleInterrupts();
+    return result;
   }
   // Sends every byte to one output; false at the first refused byte.
   bool Send(int output, const Bytes& bytes) {
@@ -101,6 +104,26 @@ struct Received {
     return List();
   }
 };
+
+// What every driver test sends to each output, message by message, the outputs taking turns:
+// a note, its note-off by running status after the other outputs had theirs, system exclusive,
+// and a clock byte between a status byte and its data.
+inline std::vector<Bytes> Script(int output) {
+  const BYTE k = BYTE(output);
+  return {{BYTE(0x90 | k), 0x3C, 0x40}, {0x3C, 0x00}, {0xF0, 0x7E, k, 0x09, 0xF7},
+          {BYTE(0x80 | k)}, {0xF8}, {0x3C, 0x00}};
+}
+inline Bytes ScriptBytes(int output) {
+  Bytes all;
+  for (const Bytes& part : Script(output)) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+inline bool SendScriptsInTurn(LoadedDriver& driver, int outputs) {
+  for (size_t part = 0; part < Script(0).size(); ++part)
+    for (int k = 0; k < outputs; ++k)
+      if (!driver.Send(k, Script(k)[part])) return false;
+  return true;
+}
 
 inline std::vector<std::pair<int, int>> OnInput(int input, const Bytes& bytes) {
   std::vector<std::pair<int, int>> list;
