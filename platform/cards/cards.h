@@ -150,12 +150,14 @@ class Cms101Card : public Card {
   hw::PortAttachment attachment_;
 };
 
-// The MIDIATOR box on an 8250 serial port: 7-bit characters at 28,800 bit/s (divisor 4, line
+// The MIDIATOR box on an 8250 serial port, which enters the BIOS serial-port table while it lives
+// (3F8h as COM1, 2F8h as COM2, 3E8h as COM3, 2E8h as COM4, any other base in the first free slot): 7-bit characters at 28,800 bit/s (divisor 4, line
 // control 02h); the box takes the output number and the status bit from three rising edges of
 // DTR, RTS giving 1, bit 1, bit 0 of the output, and marks bit 7 of incoming bytes on DCD.
 class MidiatorBox : public Card {
  public:
   MidiatorBox(WORD base, int irq, int outputs);
+  ~MidiatorBox() override;
   BYTE Read(WORD offset) override;
   void Write(WORD offset, BYTE value) override;
   void ConnectOut(int port, MidiCable* cable) override;
@@ -170,8 +172,10 @@ class MidiatorBox : public Card {
   void RaiseIfPending();
   BYTE Identify() const;
 
+  WORD base_;
   int irq_;
   int outputs_;
+  WORD* serialSlot_ = nullptr;
   BYTE ier_ = 0, lcr_ = 0, mcr_ = 0;
   WORD divisor_ = 0;
   std::deque<std::pair<BYTE, bool>> received_;  // character, DCD

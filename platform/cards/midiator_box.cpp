@@ -8,7 +8,19 @@ constexpr BYTE kDtr = 0x01, kRts = 0x02, kOut2 = 0x08;
 }  // namespace
 
 MidiatorBox::MidiatorBox(WORD base, int irq, int outputs)
-    : irq_(irq), outputs_(outputs), attachment_(base, 8, *this) {}
+    : base_(base), irq_(irq), outputs_(outputs), attachment_(base, 8, *this) {
+  constexpr std::array<WORD, 4> standard{0x3F8, 0x2F8, 0x3E8, 0x2E8};
+  WORD* table = BiosSerialTable();
+  for (int n = 0; n < 4 && !serialSlot_; ++n)
+    if (standard[n] == base) serialSlot_ = &table[n];
+  for (int n = 0; n < 4 && !serialSlot_; ++n)
+    if (table[n] == 0) serialSlot_ = &table[n];
+  if (serialSlot_) *serialSlot_ = base;
+}
+
+MidiatorBox::~MidiatorBox() {
+  if (serialSlot_ && *serialSlot_ == base_) *serialSlot_ = 0;
+}
 
 BYTE MidiatorBox::Identify() const {
   if (!received_.empty() && (ier_ & 0x01)) return 0x04;
