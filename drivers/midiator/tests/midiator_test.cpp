@@ -1,6 +1,8 @@
 // ifc_midiator against the MIDIATOR box model on an 8250 serial port.
 #include "driver_test_util.h"
 
+#include <win16/resource.h>
+
 using namespace drivertest;
 using platform::cards::MidiatorBox;
 
@@ -120,6 +122,11 @@ TEST(Midiator, ABaseOutsideTheSerialTableLeavesItAlone) {
   EXPECT_EQ(BiosSerialTable()[0], before[0]);
   EXPECT_EQ(BiosSerialTable()[2], before[2]);
   KeepModel(nullptr);
+}
+
+TEST(Midiator, CarriesItsDialogTemplates) {
+  LoadedDriver driver("ifc_midiator.dll");
+  EXPECT_NE(FindResource(driver.hModule, "ModelDial", RT_DIALOG), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // ifc_timepiece against the MIDI Time Piece model.
 #include "driver_test_util.h"
 
+#include <win16/resource.h>
+
 using namespace drivertest;
 using platform::cards::TimePieceCard;
 
@@ -154,6 +156,12 @@ TEST(TimePiece, InstallFailsWithoutAnAnswerOrOnALineTheBoxCannotUse) {
     EXPECT_EQ(driver.Install(9, kBase, 1), 0);
   }
   EXPECT_EQ(InterruptState(kIrq), before);
+}
+
+TEST(TimePiece, CarriesItsDialogTemplates) {
+  LoadedDriver driver("ifc_timepiece.dll");
+  EXPECT_NE(FindResource(driver.hModule, "StripeDial", RT_DIALOG), 0);
+  EXPECT_NE(FindResource(driver.hModule, "StatusDial", RT_DIALOG), 0);
 }
 
 }  // namespace
