@@ -23,6 +23,9 @@ thread_local bool tTaskDisabled = false;
 thread_local bool tIsInterruptThread = false;
 
 constexpr int kRealTimePriority = 70;
+// Waking from a sleep takes this host up to about a millisecond; with real-time priority the
+// thread wakes that much before a deadline and spins to it, a quarter period at most.
+constexpr auto kSpinMargin = std::chrono::microseconds(1000);
 
 }  // namespace
 
@@ -63,11 +66,32 @@ void InterruptThread::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (RunDueTimer(lock) || RunInterrupt(lock) || RunPosted(lock)) continue;
-    if (auto earliest = timers_.Earliest())
-      wake_.wait_until(lock, *earliest);
-    else
+    auto earliest = timers_.Earliest();
+    if (!earliest) {
       wake_.wait(lock);
+      continue;
+    }
+    auto margin = SpinMargin(timers_.EarliestPeriod());
+    if (Clock::now() < *earliest - margin)
+      wake_.wait_until(lock, *earliest - margin);
+    else
+      SpinUntil(lock, *earliest);
   }
+}
+
+Clock::duration InterruptThread::SpinMargin(Clock::duration period) const {
+  if (!realTime_) return Clock::duration::zero();
+  if (period == Clock::duration::zero()) return kSpinMargin;
+  return std::min<Clock::duration>(kSpinMargin, period / 4);
+}
+
+// Other work arriving meanwhile ends the spin: it is served first, then the spin goes on.
+void InterruptThread::SpinUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
+  workArrived_ = false;
+  lock.unlock();
+  while (Clock::now() < deadline && !workArrived_.load(std::memory_order_relaxed)) {
+  }
+  lock.lock();
 }
 
 bool InterruptThread::RunDueTimer(std::unique_lock<std::mutex>& lock) {
@@ -125,6 +149,7 @@ void InterruptThread::Post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(work));
+    workArrived_ = true;
   }
   wake_.notify_one();
 }
@@ -148,6 +173,7 @@ TimerSchedule::Id InterruptThread::AddTimer(Clock::time_point first, Clock::dura
   {
     std::lock_guard lock(mutex_);
     id = timers_.Add(first, period, std::move(work));
+    workArrived_ = true;
   }
   wake_.notify_one();
   return id;
@@ -173,6 +199,7 @@ void InterruptThread::InterruptRequested() {
   {
     std::lock_guard lock(mutex_);
     interruptRequested_ = true;
+    workArrived_ = true;
   }
   wake_.notify_one();
 }

@@ -59,6 +59,8 @@ class InterruptThread {
   bool RunInterrupt(std::unique_lock<std::mutex>& lock);
   bool RunPosted(std::unique_lock<std::mutex>& lock);
   void RaisePriority();
+  Clock::duration SpinMargin(Clock::duration period) const;
+  void SpinUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -70,6 +72,7 @@ class InterruptThread {
   InterruptSource source_;
   VectorDispatch dispatch_;
   std::atomic<bool> realTime_{false};
+  std::atomic<bool> workArrived_{false};
 
 };
 

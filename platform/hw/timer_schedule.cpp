@@ -25,6 +25,13 @@ std::optional<Clock::time_point> TimerSchedule::Earliest() const {
   return earliest;
 }
 
+Clock::duration TimerSchedule::EarliestPeriod() const {
+  auto earliest = Earliest();
+  for (const auto& [id, timer] : timers_)
+    if (earliest && timer.next == *earliest) return timer.period;
+  return Clock::duration::zero();
+}
+
 std::optional<TimerSchedule::Due> TimerSchedule::TakeDue(Clock::time_point now) {
   auto due = timers_.end();
   for (auto it = timers_.begin(); it != timers_.end(); ++it)

@@ -29,6 +29,8 @@ class TimerSchedule {
   bool Remove(Id id);
   bool Contains(Id id) const { return timers_.count(id) != 0; }
   std::optional<Clock::time_point> Earliest() const;
+  // The period of the timer due first (zero for a one-shot).
+  Clock::duration EarliestPeriod() const;
 
   // The timer whose deadline has come first, if any.
   std::optional<Due> TakeDue(Clock::time_point now);
