@@ -1,5 +1,7 @@
 // ifc_mmsystem: the multimedia MIDI devices as ports. The manager's byte stream becomes short
 // and long messages; the devices' messages become bytes for the manager's callback.
+#include "port_names.h"
+
 #include <kit/port_kit.h>
 
 #include <win16/kernel.h>
@@ -14,7 +16,8 @@ namespace {
 constexpr int nMaxPorts = 16;
 constexpr int nInBuffers = 4;
 constexpr DWORD dwSysexOutSize = 1024;
-constexpr int nSysexOutBuffers = 2;  // a second message may start while the first still plays
+// A message may start while earlier ones still play: each output has a few buffers in turn.
+constexpr int nSysexOutBuffers = 4;
 constexpr BYTE bCollecting = 0x0F;
 constexpr UINT wMapperDevice = 0xFFFF;
 constexpr const char* szSettings = "LINKORA.INI";
@@ -64,6 +67,7 @@ struct OUTPUTPORT {
   std::array<BYTE, 4> abMessage{};
   std::array<SYSEXBUFFER, nSysexOutBuffers> astSysex;
   int nSysex = -1;  // the buffer being collected, -1 none
+  bool bStartPending = false;  // F0 taken, waiting for a free buffer
 };
 
 bool bInstalled = false;
@@ -269,26 +273,42 @@ void AppendSysex(OUTPUTPORT& stOut, BYTE bByte) {
   lpHeader->lpData[lpHeader->dwBytesRecorded++] = char(bByte);
 }
 
-INT16 StartSysex(OUTPUTPORT& stOut) {
-  stOut.nExpected = -1;
-  if (!HasSysexBuffers(stOut)) {
-    stOut.abMessage[0] = 0;
-    stOut.nCollected = 1;
-    return 1;
-  }
+// The buffer that collects the message, taking a free one when none does (and putting a
+// waiting F0 at its start); false while every buffer plays.
+bool TakeSysexBuffer(OUTPUTPORT& stOut) {
+  if (stOut.nSysex >= 0) return true;
   const int nBuffer = FreeSysexBuffer(stOut);
-  if (nBuffer < 0) return 0;
+  if (nBuffer < 0) return false;
   stOut.nSysex = nBuffer;
   stOut.astSysex[nBuffer].Header()->dwBytesRecorded = 0;
-  AppendSysex(stOut, 0xF0);
-  stOut.abMessage[0] = bCollecting;
+  if (stOut.bStartPending) AppendSysex(stOut, 0xF0);
+  stOut.bStartPending = false;
+  return true;
+}
+
+// F0 is never refused, as the manager drops a refused status byte: with every buffer playing it
+// waits for one, and the data bytes after it are refused (and tried again) until one is free.
+INT16 StartSysex(OUTPUTPORT& stOut) {
+  stOut.nExpected = -1;
   stOut.nCollected = 1;
+  if (!HasSysexBuffers(stOut)) {
+    stOut.abMessage[0] = 0;
+    return 1;
+  }
+  if (stOut.nSysex >= 0) stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded = 0;  // unended
+  stOut.abMessage[0] = bCollecting;
+  if (stOut.nSysex >= 0) {
+    AppendSysex(stOut, 0xF0);
+  } else {
+    stOut.bStartPending = true;
+    TakeSysexBuffer(stOut);
+  }
   return 1;
 }
 
 INT16 EndSysex(OUTPUTPORT& stOut) {
   if (HasSysexBuffers(stOut) && stOut.abMessage[0] == bCollecting) {
-    if (stOut.astSysex[stOut.nSysex].bBusy.load()) return 0;
+    if (!TakeSysexBuffer(stOut)) return 0;
     AppendSysex(stOut, 0xF7);
     SendSysexBuffer(stOut, stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded);
     stOut.nSysex = -1;
@@ -298,14 +318,9 @@ INT16 EndSysex(OUTPUTPORT& stOut) {
   return 1;
 }
 
-// A long message goes out in pieces of 1024 bytes; the next piece takes the other buffer.
+// A long message goes out in pieces of 1024 bytes; the next piece takes another buffer.
 INT16 CollectSysex(OUTPUTPORT& stOut, BYTE bByte) {
-  if (stOut.nSysex < 0) {
-    const int nBuffer = FreeSysexBuffer(stOut);
-    if (nBuffer < 0) return 0;
-    stOut.nSysex = nBuffer;
-    stOut.astSysex[nBuffer].Header()->dwBytesRecorded = 0;
-  }
+  if (!TakeSysexBuffer(stOut)) return 0;
   AppendSysex(stOut, bByte);
   if (stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded == dwSysexOutSize) {
     SendSysexBuffer(stOut, dwSysexOutSize);
@@ -332,6 +347,7 @@ INT16 SendDataByte(OUTPUTPORT& stOut, BYTE bByte) {
 INT16 SendStatusByte(OUTPUTPORT& stOut, BYTE bByte) {
   if (bByte == 0xF0) return StartSysex(stOut);
   if (bByte == 0xF7) return EndSysex(stOut);
+  stOut.bStartPending = false;
   if (bByte == 0xF6 || bByte >= 0xF8) {
     SendShort(stOut, bByte);
     stOut.nExpected = -1;
@@ -343,35 +359,6 @@ INT16 SendStatusByte(OUTPUTPORT& stOut, BYTE bByte) {
   stOut.nCollected = 1;
   stOut.abMessage[0] = bByte;
   return 1;
-}
-
-// The keyword that ends the device's own part of its name.
-void CutAtKeyword(char* szName, bool bInput) {
-  static constexpr const char* aszIn[] = {"Input", "Port-", "In"};
-  static constexpr const char* aszOut[] = {"Port-", "Output", "Out"};
-  for (const char* szKey : bInput ? aszIn : aszOut) {
-    if (char* lpFound = std::strstr(szName, szKey)) {
-      *lpFound = 0;
-      return;
-    }
-  }
-}
-
-INT16 PortNumberFromName(const char* szName) {
-  static constexpr const char* aszKeys[] = {"Output", "Out", "Input", "Port", "In"};
-  for (const char* szKey : aszKeys) {
-    const char* lpFound = std::strstr(szName, szKey);
-    if (!lpFound) continue;
-    const char* lpEnd = szName + strnlen(szName, MAXPNAMELEN);
-    for (const char* lp = lpFound + 1; lp < lpEnd; ++lp) {
-      if (*lp < '0' || *lp > '9') continue;
-      int nNumber = 0;
-      for (; lp < lpEnd && *lp >= '0' && *lp <= '9'; ++lp) nNumber = nNumber * 10 + (*lp - '0');
-      return INT16(nNumber - 1);
-    }
-    return 0;
-  }
-  return 0;
 }
 
 }  // namespace

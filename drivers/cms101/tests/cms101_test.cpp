@@ -41,16 +41,10 @@ TEST_F(Cms101Test, ARequestWithoutAByteIsWaitedOutAndTheInterruptEnds) {
   LoadedDriver driver("ifc_cms101.dll");
   ASSERT_EQ(driver.Install(kIrq, kBase, 1), 1);
   OpenInput(driver);
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    card.acias[0].carrierLost = true;
-  }
+  UnderBus([&] { card.acias[0].carrierLost = true; });
   platform::hw::RaiseIrq(kIrq);
   platform::test::SettleInterrupts();
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    card.acias[0].carrierLost = false;
-  }
+  UnderBus([&] { card.acias[0].carrierLost = false; });
   Feed(card, 0, {0xFA});
   EXPECT_EQ(Received::Wait(1), OnInput(2, {0xFA}));
 }
@@ -76,10 +70,7 @@ TEST(Cms101, InstallsWithoutACard) {
 TEST_F(Cms101Test, AFullTransmitRegisterFailsTheSend) {
   LoadedDriver driver("ifc_cms101.dll");
   ASSERT_EQ(driver.Install(kIrq, kBase, 2), 1);
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    card.acias[1].busy = true;
-  }
+  UnderBus([&] { card.acias[1].busy = true; });
   EXPECT_EQ(driver.entries.lpfnSendPortByte(0x90, 1), 0);
   EXPECT_EQ(driver.entries.lpfnSendPortByte(0x90, 0), 1);
 }

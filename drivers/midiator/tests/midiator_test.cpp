@@ -104,10 +104,7 @@ TEST_F(MidiatorTest, ABusyTransmitterFailsTheSendAfterItsWait) {
   LoadedDriver driver("ifc_midiator.dll");
   ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
   ASSERT_TRUE(driver.Send(0, {0xF8}));
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    box.busy = true;
-  }
+  UnderBus([&] { box.busy = true; });
   EXPECT_EQ(driver.entries.lpfnSendPortByte(0xF8, 0), 0);
 }
 

@@ -131,6 +131,13 @@ inline std::vector<std::pair<int, int>> OnInput(int input, const Bytes& bytes) {
   return list;
 }
 
+// Changes a card's state as the bus would: under the bus lock.
+template <class Change>
+void UnderBus(Change change) {
+  std::lock_guard lock(platform::hw::PortBus::Get().Lock());
+  change();
+}
+
 // Bytes arriving at a card's MIDI In, as a connector delivers them.
 inline void Feed(platform::cards::Card& card, int port, const Bytes& bytes) {
   for (BYTE byte : bytes) {

@@ -126,15 +126,9 @@ TEST_F(MpuDriverTest, InstallFailsWhenNoCardAnswersAndSendsFailWhenBusy) {
   Plug();
   LoadedDriver driver("ifc_mpu401.dll");
   ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    card->mpu.busy = true;
-  }
+  UnderBus([&] { card->mpu.busy = true; });
   EXPECT_EQ(driver.entries.lpfnSendPortByte(0x90, 0), 0);
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    card->mpu.busy = false;
-  }
+  UnderBus([&] { card->mpu.busy = false; });
   EXPECT_EQ(driver.entries.lpfnSendPortByte(0x90, 0), 1);  // the selection is tried again
   EXPECT_EQ(card->mpu.commands.back(), 0x01);
 }

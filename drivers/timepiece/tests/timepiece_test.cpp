@@ -88,10 +88,7 @@ TEST_F(TimePieceTest, ABadCableNumberOrAStalledCableChangeHarmsNothing) {
   LoadedDriver driver("ifc_timepiece.dll");
   ASSERT_EQ(driver.Install(kIrq, kBase, 1), 1);
   OpenInputs(driver, 8);
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    card.Transmit({0xF5, 0x04, 0x90, 0xF5, 0x00, 0x91, 0xF5, 0x10, 0x92, 0xF5, 0xFF, 0x93});
-  }
+  UnderBus([&] { card.Transmit({0xF5, 0x04, 0x90, 0xF5, 0x00, 0x91, 0xF5, 0x10, 0x92, 0xF5, 0xFF, 0x93}); });
   EXPECT_EQ(Received::Wait(4), OnInput(23, {0x90, 0x91, 0x92, 0x93}));
   Received::Clear();
   {
@@ -119,10 +116,7 @@ TEST_F(TimePieceTest, SyncMessagesNameTheUnitOfTheSyncInput) {
     ASSERT_EQ(card.messages.size(), 1u);
     EXPECT_EQ(card.messages[0], expected);
   }
-  {
-    std::lock_guard lock(platform::hw::PortBus::Get().Lock());
-    card.busy = true;
-  }
+  UnderBus([&] { card.busy = true; });
   EXPECT_EQ(driver.entries.lpfnSetSync(2, 0), 0);
 }
 
