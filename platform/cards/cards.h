@@ -10,6 +10,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -224,5 +225,31 @@ class TimePieceCard : public Card {
   std::array<MidiCable*, 16> outs_{};
   hw::PortAttachment attachment_;
 };
+
+}  // namespace platform::cards
+
+namespace platform::cards {
+
+// A card a user plugged into the emulated PC, port 0's MIDI Out and In wired to MIDI devices.
+class PluggedCard {
+ public:
+  PluggedCard(std::unique_ptr<Card> card, UINT outDevice, UINT inDevice);
+  ~PluggedCard();
+  PluggedCard(const PluggedCard&) = delete;
+  PluggedCard& operator=(const PluggedCard&) = delete;
+  Card& card() { return *card_; }
+
+ private:
+  class JackCable;
+  std::unique_ptr<Card> card_;
+  std::unique_ptr<JackCable> cable_;
+};
+
+// The cards of section [LinkoraCards] in the settings file: one key per card, MPU401, MQX,
+// CMS401, CMS444, CMS101, MIDIATOR or MTP, valued "base, irq, out, in": the base address in
+// hexadecimal, the interrupt line, and the MIDI output and input device (as midiOutOpen and
+// midiInOpen number them; -1 leaves the connector unplugged). A value that does not read, or a
+// card whose ports or devices are taken, is left out.
+std::vector<std::unique_ptr<PluggedCard>> PlugCards(LPCSTR file);
 
 }  // namespace platform::cards
