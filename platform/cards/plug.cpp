@@ -77,11 +77,8 @@ std::vector<std::string> KeysOf(LPCSTR file) {
   return keys;
 }
 
-// The machine's own cards, plugged once when the layer loads and kept until the process ends.
-const bool gMachineCardsPlugged = [] {
-  new std::vector<std::unique_ptr<PluggedCard>>(PlugCards("SYSTEM.INI"));
-  return true;
-}();
+// The machine's own cards, plugged when the layer loads, unplugged when it goes.
+std::vector<std::unique_ptr<PluggedCard>> gMachineCards = PlugCards("SYSTEM.INI");
 
 }  // namespace
 
