@@ -20,7 +20,6 @@ int nPorts = 8;
 INT16 nCurrentOut = -1;
 int nReceiveCable = 0;
 int nAnnouncedCable = 0;
-INT16 nSyncMode = 0;
 INT16 nSyncInput = 0;
 std::array<DRIVERINPUT, nMaxCables> astInputs{
     DRIVERINPUT(1024), DRIVERINPUT(1024), DRIVERINPUT(1024), DRIVERINPUT(1024),
@@ -193,7 +192,6 @@ LKEXPORT INT16 ACTIVATEIN(INT16 nGlobal, INT16 bOn) {
 
 LKEXPORT INT16 SETSYNC(INT16 nMode, INT16 nInput) {
   if (!SendSyncMessage(nMode, nInput)) return 0;
-  nSyncMode = nMode;
   nSyncInput = nInput;
   return 1;
 }

@@ -105,7 +105,13 @@ TEST_F(MpuDriverTest, InstallAndRemoveRestoreTheControllerAndVector) {
     ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
     EXPECT_FALSE(LineMasked(kIrq));
     EXPECT_NE(InterruptState(kIrq).vector, before.vector);
-    EXPECT_EQ(driver.Install(kIrq, kBase, 0), 1);  // again: nothing touched
+    const DRIVERRECORD installed = driver.record;
+    driver.record.nOutPorts = 99;
+    card->mpu.commands.clear();
+    EXPECT_EQ(driver.Install(kIrq, kBase, 0), 1);  // again: neither record nor card touched
+    EXPECT_EQ(driver.record.nOutPorts, 99);
+    EXPECT_EQ(driver.record.nInPorts, installed.nInPorts);
+    EXPECT_TRUE(card->mpu.commands.empty());
     EXPECT_TRUE(card->mpu.uartMode);
     driver.entries.lpfnRemoveMIDIPort();
     EXPECT_EQ(InterruptState(kIrq), before);
@@ -114,6 +120,27 @@ TEST_F(MpuDriverTest, InstallAndRemoveRestoreTheControllerAndVector) {
     ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);  // and installs anew
   }
   EXPECT_EQ(InterruptState(kIrq), before);  // the library exit removes it
+}
+
+TEST_F(MpuDriverTest, LinesOfTheSystemAreRefused) {
+  Plug();
+  for (int irq : {0, 1, 8, 16, -1}) {
+    LoadedDriver driver("ifc_mpu401.dll");
+    EXPECT_EQ(driver.Install(irq, kBase, 0), 0) << irq;
+    EXPECT_TRUE(card->mpu.commands.empty());
+  }
+}
+
+TEST_F(MpuDriverTest, TheReadyWaitSurvivesTheMillisecondCounterWrapping) {
+  Plug();
+  LoadedDriver driver("ifc_mpu401.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+  UnderBus([&] { card->mpu.busy = true; });
+  platform::hw::SetSystemMsecCount(0xFFFFFFC0);  // wraps 64 ms into the wait
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(driver.entries.lpfnSendPortByte(0xF8, 0), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  platform::hw::SetSystemMsecCount(GetTickCount());
 }
 
 TEST_F(MpuDriverTest, InstallFailsWhenNoCardAnswersAndSendsFailWhenBusy) {
