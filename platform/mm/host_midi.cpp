@@ -15,7 +15,12 @@ namespace {
 
 constexpr const char* kClientName = "Linkora";
 constexpr const char* kSuiteInputPort = "MIDI In";
-constexpr std::size_t kJackChunk = 512;  // well inside RtMidi's JACK ring of 16 KB
+// JACK takes only what fits in one period's port buffer (a kilobyte at 256 frames) and RtMidi
+// drops the rest, so bytes go out in small pieces at a bounded rate: 64 KB/s, twenty times the
+// MIDI cable's, in bursts of at most 256 bytes.
+constexpr std::size_t kJackChunk = 64;
+constexpr double kJackBytesPerSecond = 65536;
+constexpr auto kJackBurst = std::chrono::microseconds(3900);
 constexpr auto kRingFullRetry = std::chrono::milliseconds(1);
 constexpr auto kRingFullLimit = std::chrono::seconds(2);
 
@@ -111,9 +116,20 @@ class HostSink : public MidiSink {
   // JACK carries any run of bytes as an event; RtMidi's ring between us and JACK's thread is
   // small, so a long run goes in pieces, each waiting while the ring is full.
   bool SendInPieces(const BYTE* bytes, std::size_t count) {
-    for (std::size_t at = 0; at < count; at += kJackChunk)
-      if (!SendOne(bytes + at, std::min(kJackChunk, count - at))) return false;
+    for (std::size_t at = 0; at < count; at += kJackChunk) {
+      std::size_t piece = std::min(kJackChunk, count - at);
+      Pace(piece);
+      if (!SendOne(bytes + at, piece)) return false;
+    }
     return true;
+  }
+
+  // Waits while more than a burst is ahead of the rate.
+  void Pace(std::size_t bytes) {
+    auto now = std::chrono::steady_clock::now();
+    due_ = std::max(due_, now) + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(double(bytes) / kJackBytesPerSecond));
+    if (due_ - now > kJackBurst) std::this_thread::sleep_until(due_ - kJackBurst);
   }
 
   bool SendOne(const BYTE* bytes, std::size_t count) {
@@ -144,6 +160,7 @@ class HostSink : public MidiSink {
   std::unique_ptr<ErrorLog> log_;
   bool jack_;
   bool broken_ = false;
+  std::chrono::steady_clock::time_point due_;  // when the bytes sent so far are paid for
   std::vector<BYTE> sysex_;
 };
 
