@@ -71,6 +71,7 @@ struct OUTPUTPORT {
 };
 
 bool bInstalled = false;
+HINSTANCE hMMSystem = 0;  // held while installed
 int nInputs = 0;
 int nOutputs = 0;
 std::atomic<INCALLBACKPROC> lpfnCallback{nullptr};
@@ -240,6 +241,8 @@ void CloseDevices() {
     }
   }
   ReleaseBuffers();
+  FreeLibrary(hMMSystem);
+  hMMSystem = 0;
   lpfnCallback.store(nullptr);
   nInputs = nOutputs = 0;
   bInstalled = false;
@@ -365,6 +368,8 @@ INT16 SendStatusByte(OUTPUTPORT& stOut, BYTE bByte) {
 
 LKEXPORT INT16 INSTALLMIDIPORT(INT16, WORD, INT16, DRIVERRECORD* lpRecord) {
   if (bInstalled) return 1;
+  hMMSystem = LoadLibrary("MMSystem.dll");
+  if (hMMSystem < 32) return 0;
   wSysexInSize = UINT(GetPrivateProfileInt("Linkora.MMInputs", "SysexInSize", 1024, szSettings));
   lpRecord->nInPorts = INT16(midiInGetNumDevs());
   lpRecord->nOutPorts = INT16(midiOutGetNumDevs());
@@ -381,7 +386,10 @@ LKEXPORT INT16 INSTALLMIDIPORT(INT16, WORD, INT16, DRIVERRECORD* lpRecord) {
   lpRecord->nInPorts = INT16(nInputs);
   lpRecord->nOutPorts = INT16(nOutputs);
   PrepareBuffers();
-  if (nInputs == 0 && nOutputs == 0) return 0;
+  if (nInputs == 0 && nOutputs == 0) {
+    FreeLibrary(hMMSystem);
+    return 0;
+  }
   bInstalled = true;
   return 1;
 }
