@@ -103,6 +103,18 @@ TEST_F(MmDriverTest, SystemExclusiveInPiecesAndTwoMessagesBackToBack) {
   EXPECT_EQ(Received::Wait(expected.size()), OnInput(0, expected));
 }
 
+TEST_F(MmDriverTest, SmallInputBuffersGoRoundTheirRingForALongMessage) {
+  SetKey("Linkora.MMInputs", "SysexInSize", "16");
+  LoadedDriver driver("ifc_mmsystem.dll");
+  ASSERT_EQ(driver.Install(0, 0, 0), 1);
+  OpenInputs(driver);
+  Bytes message(200, 0x22);  // more than the four buffers hold at once
+  message.front() = 0xF0;
+  message.back() = 0xF7;
+  ASSERT_TRUE(driver.Send(1, message));
+  EXPECT_EQ(Received::Wait(message.size()), OnInput(1, message));
+}
+
 TEST_F(MmDriverTest, ExcludedDevicesAndTheMapperBySetting) {
   UseOnly({1}, {1});
   SetKey("Linkora.MMOutputs", "UseMapper", "1");
@@ -236,6 +248,15 @@ TEST_F(MmDriverTest, EndToEndOverJack) {
   EXPECT_TRUE(platform::test::WaitFor([&] { return probe.Got().size() >= message.size(); }));
   EXPECT_EQ(probe.Got(), message);
 
+  // The server connects our input to the probe's port in its own time: sense until it has.
+  std::vector<unsigned char> sense{0xFE};
+  ASSERT_TRUE(platform::test::WaitFor([&] {
+    probe.out->sendMessage(&sense);
+    std::lock_guard lock(Received::Mutex());
+    return !Received::List().empty();
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the senses still in flight
+  Received::Clear();
   for (const Bytes& part : {Bytes{0x91, 0x40, 0x7F}, Bytes{0xF0, 0x7E, 0x09, 0xF7}}) {
     std::vector<unsigned char> bytes(part.begin(), part.end());
     probe.out->sendMessage(&bytes);
