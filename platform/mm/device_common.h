@@ -1,6 +1,7 @@
 // What the output and input devices share: the callback, the handle tables, header checks.
 #pragma once
 
+#include <win16/hardware.h>
 #include <win16/mmsystem.h>
 
 #include "../hw/interrupt_thread.h"
@@ -42,6 +43,23 @@ inline MMRESULT CheckCallbackFlags(DWORD flags, DWORD_PTR callback) {
 
 inline bool ValidHeader(const MIDIHDR* header, UINT size) {
   return header && size >= sizeof(MIDIHDR) && header->lpData;
+}
+
+inline MMRESULT PrepareHeader(MIDIHDR* header, UINT size) {
+  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
+  hw::InterruptGuard guard;
+  header->dwFlags |= MHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+// heldByDevice: whether the device still refers to the buffer, whatever its flags say.
+template <class HeldByDevice>
+MMRESULT UnprepareHeader(MIDIHDR* header, UINT size, HeldByDevice heldByDevice) {
+  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
+  hw::InterruptGuard guard;
+  if ((header->dwFlags & MHDR_INQUEUE) || heldByDevice()) return MIDIERR_STILLPLAYING;
+  header->dwFlags &= ~MHDR_PREPARED;
+  return MMSYSERR_NOERROR;
 }
 
 constexpr WORD kVersion = 0x0100;

@@ -255,21 +255,13 @@ MMRESULT midiInReset(HMIDIIN in) {
 }
 
 MMRESULT midiInPrepareHeader(HMIDIIN in, MIDIHDR* header, UINT size) {
-  if (!Inputs().Find(in)) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
-  InterruptGuard guard;
-  header->dwFlags |= MHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return Inputs().Find(in) ? PrepareHeader(header, size) : MMSYSERR_INVALHANDLE;
 }
 
 MMRESULT midiInUnprepareHeader(HMIDIIN in, MIDIHDR* header, UINT size) {
   auto device = Inputs().Find(in);
   if (!device) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
-  InterruptGuard guard;
-  if (device->Holds(header) || (header->dwFlags & MHDR_INQUEUE)) return MIDIERR_STILLPLAYING;
-  header->dwFlags &= ~MHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return UnprepareHeader(header, size, [&] { return device->Holds(header); });
 }
 
 MMRESULT midiInAddBuffer(HMIDIIN in, MIDIHDR* header, UINT size) {

@@ -212,20 +212,12 @@ MMRESULT midiOutShortMsg(HMIDIOUT out, DWORD message) {
 }
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT out, MIDIHDR* header, UINT size) {
-  if (!Outputs().Find(out)) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
-  platform::hw::InterruptGuard guard;
-  header->dwFlags |= MHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return Outputs().Find(out) ? PrepareHeader(header, size) : MMSYSERR_INVALHANDLE;
 }
 
 MMRESULT midiOutUnprepareHeader(HMIDIOUT out, MIDIHDR* header, UINT size) {
   if (!Outputs().Find(out)) return MMSYSERR_INVALHANDLE;
-  if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
-  platform::hw::InterruptGuard guard;
-  if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-  header->dwFlags &= ~MHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return UnprepareHeader(header, size, [] { return false; });
 }
 
 MMRESULT midiOutLongMsg(HMIDIOUT out, MIDIHDR* header, UINT size) {

@@ -1,3 +1,4 @@
+#include <win16/hardware.h>
 #include <win16/mmsystem.h>
 
 #include "../../hw/tests/interrupt_test_util.h"
@@ -68,6 +69,22 @@ TEST(MultimediaTimer, SlowCallbackNeverOverlapsAndKillWaitsForIt) {
   timeKillEvent(id);
   EXPECT_EQ(counter.inside, 0);
   EXPECT_EQ(counter.overlaps, 0);
+}
+
+TEST(MultimediaTimer, InterruptGuardHoldsCallbacksOff) {
+  Counter counter;
+  UINT id = timeSetEvent(1, 0, CountCall, reinterpret_cast<DWORD_PTR>(&counter), TIME_PERIODIC);
+  ASSERT_TRUE(platform::test::WaitFor([&] { return counter.calls >= 1; }));
+  int before;
+  {
+    platform::hw::InterruptGuard guard;
+    before = counter.calls;
+    EXPECT_EQ(counter.inside, 0);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(counter.calls, before);
+  }
+  EXPECT_TRUE(platform::test::WaitFor([&] { return counter.calls > before; }));
+  timeKillEvent(id);
 }
 
 TEST(MultimediaTimer, OneShotRunsOnce) {
