@@ -2,6 +2,8 @@
 // messages, showing, z-order, the tree's walks and searches.
 #include "window_test_support.h"
 
+#include "display/headless.h"
+
 #include <cstring>
 
 namespace {
@@ -100,6 +102,28 @@ TEST_F(GeometryTest, MovesAndSizesSendTheirMessages) {
   const auto log = TakeLog();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), (Logged{top, WM_SIZE, SIZE_RESTORED, MAKELONG(300, 200)}));
+}
+
+TEST_F(GeometryTest, TheUserMovingResizingAndClosingTheScreenWindowReachesTheWindow) {
+  HWND top = CreateWindow("Plain", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 300, 200, 0, 0, 0, nullptr);
+  Pump();
+  TheBehaviour().log = [](UINT m) { return m == WM_MOVE || m == WM_SIZE || m == WM_DESTROY; };
+  auto* headless = dynamic_cast<platform::display::HeadlessBackend*>(&platform::user::Screen());
+  ASSERT_NE(headless, nullptr);
+  headless->UserResize(top, 400, 250);
+  headless->UserMove(top, POINT{50, 60});
+  Pump();
+  RECT r;
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.left, 50);
+  EXPECT_EQ(r.right, 450);
+  EXPECT_EQ(r.bottom, 310);
+  const std::vector<Logged> changed{{top, WM_SIZE, SIZE_RESTORED, MAKELONG(400 - 8, 250 - 28)},
+                                    {top, WM_MOVE, 0, MAKELONG(54, 84)}};
+  EXPECT_EQ(TakeLog(), changed);
+  headless->RequestClose(top);
+  Pump();
+  EXPECT_FALSE(IsWindow(top)) << "WM_CLOSE, and DefWindowProc destroys it";
 }
 
 BOOL CollectWindow(HWND wnd, LPARAM lParam) {
