@@ -187,6 +187,22 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
   EXPECT_EQ(painted.top, 50);
   EXPECT_EQ(painted.bottom, 60);
   EXPECT_EQ(ShownPixel(wnd, 3, 55), 55u);
+
+  // Around a clipped child the region is not one rectangle: pixels whose source the child
+  // covers are painted again, the others move.
+  HWND child = Child("Bare", wnd, RECT{10, 20, 20, 30});
+  SetWindowLong(wnd, GWL_STYLE, GetWindowLong(wnd, GWL_STYLE) | WS_CLIPCHILDREN);
+  InvalidateRect(wnd, nullptr, FALSE);
+  Pump();
+  const RECT all{0, 0, 40, 60};
+  ScrollWindow(wnd, 0, -10, &all, nullptr);
+  EXPECT_EQ(ShownPixel(wnd, 5, 15), 25u);
+  EXPECT_EQ(ShownPixel(wnd, 15, 5), 15u);
+  Pump();
+  EXPECT_EQ(ShownPixel(wnd, 15, 12), 12u) << "its source lay under the child";
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.top, 10 + 20) << "with a scroll rectangle the children stay";
 }
 
 TEST_F(PaintTest, DrawingReachesTheScreenInsideAPollingLoop) {
