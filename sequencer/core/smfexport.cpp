@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <queue>
 #include <string>
 #include <vector>
@@ -249,16 +250,21 @@ std::vector<BYTE> DataBytes(const EVENT& e) {
   return bytes;
 }
 
-void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, const EVENT& e, BYTE cChan, LONG lOrder) {
+// A note's end goes into the queue of note-offs; a note still open (no end found when it was
+// recorded or read) ends with the track.
+void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, std::vector<NOTEOFF>& open, const EVENT& e, BYTE cChan, LONG lOrder) {
   FlushNoteOffs(w, offs, e.lTime);
   BYTE cStatus = e.cStatus;
   if (cStatus >= 0x80 && cStatus < 0xF0) {
     if (cChan != 128) cStatus = static_cast<BYTE>((cStatus & 0xF0) | cChan);
     w.Channel(e.lTime, cStatus, e.cData1, e.cData2);
-    if ((cStatus & 0xF0) != 0x90 || e.cOffVel == OFFVEL_OPEN) return;
+    if ((cStatus & 0xF0) != 0x90) return;
     bool bNoteOnZero = e.cOffVel == OFFVEL_NONE;
     BYTE cOff = static_cast<BYTE>((bNoteOnZero ? 0x90 : 0x80) | (cStatus & 0x0F));
-    offs.push(NOTEOFF{std::max(e.lOffTime, e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
+    if (e.cOffVel == OFFVEL_OPEN)
+      open.push_back(NOTEOFF{0, lOrder, cOff, e.cData1, 64});
+    else
+      offs.push(NOTEOFF{std::max(e.lOffTime, e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
     return;
   }
   if (cStatus != EV_SYSEX && cStatus != EV_LYRIC && cStatus != EV_MARK) return;  // no SMF form
@@ -269,7 +275,6 @@ void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, const EVENT& e, BYTE cChan, LONG
     w.Meta(e.lTime, cStatus == EV_LYRIC ? 0x05 : 0x06, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-// Notes still open at the end of the track end with it.
 std::vector<BYTE> TrackChunk(std::int16_t nTrack) {
   const TRACK& t = stTracks[nTrack];
   CHUNKWRITER w;
@@ -278,6 +283,7 @@ std::vector<BYTE> TrackChunk(std::int16_t nTrack) {
   LONG lCount = lpList ? lpList->lCount : 0;
   WriteTrackHeader(w, t, SettingsChannel(t, lpEvents, lCount));
   NOTEOFFS offs;
+  std::vector<NOTEOFF> open;
   LONG lEnd = 0;
   for (LONG i = 0; i < lCount; ++i) {
     EVENT e = lpEvents[i];
@@ -285,16 +291,13 @@ std::vector<BYTE> TrackChunk(std::int16_t nTrack) {
       lEnd = e.lTime;
       break;
     }
-    WriteEvent(w, offs, e, t.cChan, i);
+    WriteEvent(w, offs, open, e, t.cChan, i);
   }
   if (lpList) GlobalUnlock(t.hEvents);
-  FlushNoteOffs(w, offs, lEnd);
-  while (!offs.empty()) {
-    NOTEOFF off = offs.top();
-    offs.pop();
-    w.Channel(lEnd, off.cStatus, off.cKey, off.cVelocity);
-  }
-  w.Meta(std::max(lEnd, w.LastTime()), 0x2F, nullptr, 0);
+  FlushNoteOffs(w, offs, std::numeric_limits<LONG>::max());
+  lEnd = std::max(lEnd, w.LastTime());
+  for (const NOTEOFF& off : open) w.Channel(lEnd, off.cStatus, off.cKey, off.cVelocity);
+  w.Meta(lEnd, 0x2F, nullptr, 0);
   return w.Bytes();
 }
 

@@ -74,6 +74,7 @@ class SmfImportTest : public ::testing::Test {
     StartEmptySong();
     stProgress.Reset();
     bRescaleRoundUp = 0;
+    stSongHdr.nInitialKey = 0;  // a new song keeps it
   }
   void TearDown() override { FreeSong(); }
 };
