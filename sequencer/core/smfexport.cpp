@@ -146,7 +146,7 @@ std::vector<BYTE> ConductorChunk() {
   LONG lEnd = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     CONDEVENT r = records[i];
-    lEnd = std::max(lEnd, r.lTime);
+    lEnd = std::max<LONG>(lEnd, +r.lTime);
     switch (r.cType) {
       case CT_TEMPO:
       case CT_TEMPOQL: WriteTempo(w, r.lTime, r.nValue); break;
@@ -264,7 +264,7 @@ void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, std::vector<NOTEOFF>& open, cons
     if (e.cOffVel == OFFVEL_OPEN)
       open.push_back(NOTEOFF{0, lOrder, cOff, e.cData1, 64});
     else
-      offs.push(NOTEOFF{std::max(e.lOffTime, e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
+      offs.push(NOTEOFF{std::max<LONG>(+e.lOffTime, +e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
     return;
   }
   if (cStatus != EV_SYSEX && cStatus != EV_LYRIC && cStatus != EV_MARK) return;  // no SMF form

@@ -133,21 +133,21 @@ TEST_F(SmfImportTest, TempoMeterAndKeyMetasMakeTheConductor) {
     SCOPED_TRACE(c.szWhat);
     StartEmptySong();
     ASSERT_TRUE(ImportBytes(Format1(480, {Bytes{0x00} + c.meta + END_OF_TRACK})));
-    EXPECT_EQ(stSongHdr.nTempo, c.nTempo);
-    EXPECT_EQ(stSongHdr.nBeats, c.nBeats);
-    EXPECT_EQ(stSongHdr.cReserved7, c.nBeats);
-    EXPECT_EQ(stSongHdr.nBeatUnit, c.nBeatUnit);
-    EXPECT_EQ(stSongHdr.nInitialKey, c.nKey);
-    EXPECT_EQ(stSongHdr.cLeadIn, 0);
+    EXPECT_EQ(+stSongHdr.nTempo, c.nTempo);
+    EXPECT_EQ(+stSongHdr.nBeats, c.nBeats);
+    EXPECT_EQ(+stSongHdr.cReserved7, c.nBeats);
+    EXPECT_EQ(+stSongHdr.nBeatUnit, c.nBeatUnit);
+    EXPECT_EQ(+stSongHdr.nInitialKey, c.nKey);
+    EXPECT_EQ(+stSongHdr.cLeadIn, 0);
     std::vector<std::pair<int, int>> records;
     for (const CONDEVENT& r : Conductor()) {
-      EXPECT_EQ(r.lTime, 0);
-      records.emplace_back(r.cType, r.nValue);
+      EXPECT_EQ(+r.lTime, 0);
+      records.emplace_back(r.cType, +r.nValue);
     }
     auto expected = c.records;
     expected.emplace_back(CT_END, 0);
     EXPECT_EQ(records, expected);
-    EXPECT_EQ(stTracks[0].hEvents, 0) << "a chunk of metas only uses no track";
+    EXPECT_EQ(+stTracks[0].hEvents, 0) << "a chunk of metas only uses no track";
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(SmfImportTest, ChunksEndAtTheirLength) {
     ASSERT_TRUE(ImportBytes(Format1(96, {c.first, next})));
     EXPECT_EQ(Rows(0), c.expected);
     EXPECT_EQ(Rows(1), (std::vector<Row>{{0x91, 0, 480}, {EV_END, 480, 480}}));
-    EXPECT_EQ(stSongHdr.nPlayTracks, 2);
+    EXPECT_EQ(+stSongHdr.nPlayTracks, 2);
   }
 }
 
@@ -217,23 +217,23 @@ TEST_F(SmfImportTest, FirstSettingsOfAFormat1TrackBecomeTheTracksSettings) {
                     0x82, 60,   64,   0x00, 0xC2, 6,    0x00, 0xFF, 0x2F, 0x00};
   ASSERT_TRUE(ImportBytes(Format1(96, {settings})));
   const TRACK& t = stTracks[0];
-  EXPECT_EQ(t.nBank, 131);
-  EXPECT_EQ(t.cVolume, 100);
-  EXPECT_EQ(t.cPan, 32);
-  EXPECT_EQ(t.cProg, 5);
-  EXPECT_EQ(t.cChan, 2);
+  EXPECT_EQ(+t.nBank, 131);
+  EXPECT_EQ(+t.cVolume, 100);
+  EXPECT_EQ(+t.cPan, 32);
+  EXPECT_EQ(+t.cProg, 5);
+  EXPECT_EQ(+t.cChan, 2);
   EXPECT_EQ(Rows(0), (std::vector<Row>{{0xB2, 0, 0}, {0x92, 0, 480}, {0xC2, 480, 480}, {EV_END, 480, 480}}));
 
   StartEmptySong();
   ASSERT_TRUE(ImportBytes(Header(0, 1, 96) + Track(settings)));
-  EXPECT_EQ(stTracks[0].cChan, 128) << "format 0 takes no settings";
-  EXPECT_EQ(stTracks[0].cProg, 128);
+  EXPECT_EQ(+stTracks[0].cChan, 128) << "format 0 takes no settings";
+  EXPECT_EQ(+stTracks[0].cProg, 128);
   EXPECT_EQ(Rows(0).size(), 9u);
 
   StartEmptySong();
   ASSERT_TRUE(ImportBytes(Format1(96, {Bytes{0x00, 0xB0, 7, 100, 0x00, 10, 20} + END_OF_TRACK})));
-  EXPECT_EQ(stTracks[0].cVolume, 100);
-  EXPECT_EQ(stTracks[0].cPan, 64) << "a pan by running status stays an event";
+  EXPECT_EQ(+stTracks[0].cVolume, 100);
+  EXPECT_EQ(+stTracks[0].cPan, 64) << "a pan by running status stays an event";
   EXPECT_EQ(Rows(0).size(), 2u);
 }
 
@@ -247,14 +247,14 @@ TEST_F(SmfImportTest, NotesTextsNamesAndSystemExclusive) {
   EXPECT_STREQ(stTracks[0].szInstrument, "A synthesizer of lon");
   std::vector<EVENT> events = Events(0);
   ASSERT_EQ(events.size(), 6u);
-  EXPECT_EQ(events[0].cOffVel, 48);
-  EXPECT_EQ(events[0].lOffTime, 480);
-  EXPECT_EQ(events[1].cOffVel, OFFVEL_NONE);
-  EXPECT_EQ(events[2].cStatus, EV_SYSEX);
+  EXPECT_EQ(+events[0].cOffVel, 48);
+  EXPECT_EQ(+events[0].lOffTime, 480);
+  EXPECT_EQ(+events[1].cOffVel, OFFVEL_NONE);
+  EXPECT_EQ(+events[2].cStatus, EV_SYSEX);
   EXPECT_EQ(DataOf(events[2]), (Bytes{0x41, 0x10, 0xF7}));
-  EXPECT_EQ(events[3].cStatus, EV_LYRIC);
+  EXPECT_EQ(+events[3].cStatus, EV_LYRIC);
   EXPECT_EQ(DataOf(events[3]), (Bytes{'l', 'a', 0}));
-  EXPECT_EQ(events[4].cStatus, EV_MARK);
+  EXPECT_EQ(+events[4].cStatus, EV_MARK);
   EXPECT_EQ(DataOf(events[4]), Text("Verse") + Bytes{0});
 
   StartEmptySong();
@@ -299,9 +299,9 @@ TEST_F(SmfImportTest, ATempoMapChunkUsesNoTrackAndEmptyChunksKeepTheirPlace) {
   Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 64, 0x00, 0xFF, 0x2F, 0x00};
   ASSERT_TRUE(ImportBytes(Format1(96, {tempo, note, END_OF_TRACK, note})));
   EXPECT_EQ(Rows(0).size(), 2u);
-  EXPECT_EQ(stTracks[1].hEvents, 0);
+  EXPECT_EQ(+stTracks[1].hEvents, 0);
   EXPECT_EQ(Rows(2).size(), 2u);
-  EXPECT_EQ(stSongHdr.nPlayTracks, 4);
+  EXPECT_EQ(+stSongHdr.nPlayTracks, 4);
 }
 
 TEST_F(SmfImportTest, TracksBeyondThe64thAreReported) {
@@ -309,7 +309,7 @@ TEST_F(SmfImportTest, TracksBeyondThe64thAreReported) {
   ASSERT_TRUE(ImportBytes(Format1(96, std::vector<Bytes>(66, note))));
   EXPECT_EQ(Rows(63).size(), 2u);
   EXPECT_TRUE(Shown(IDS_SMFTOOMANYTRACKS));
-  EXPECT_EQ(stSongHdr.nPlayTracks, 64);
+  EXPECT_EQ(+stSongHdr.nPlayTracks, 64);
 
   StartEmptySong();
   ASSERT_TRUE(ImportBytes(Format1(96, std::vector<Bytes>(64, note))));
@@ -332,13 +332,13 @@ TEST_F(SmfImportTest, MergeReplacesTracksFromTheChosenOneAndKeepsTheConductor) {
   Bytes tempo = Bytes{0x00} + Meta(0x51, {0x01, 0x86, 0xA0}) + END_OF_TRACK;
   Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 64, 0x00, 0xFF, 0x2F, 0x00};
   ASSERT_TRUE(ImportBytes(Format1(96, {tempo, note, note}), 10, TRUE));
-  EXPECT_EQ(stSongHdr.hConductor, hConductor);
-  EXPECT_EQ(stSongHdr.nTempo, 120);
+  EXPECT_EQ(+stSongHdr.hConductor, hConductor);
+  EXPECT_EQ(+stSongHdr.nTempo, 120);
   EXPECT_EQ(Rows(9), (std::vector<Row>{{0xC0, 90, 90}, {EV_END, 91, 91}}));
   EXPECT_EQ(Rows(10), (std::vector<Row>{{0x90, 0, 480}, {EV_END, 480, 480}}));
   EXPECT_EQ(Rows(11), Rows(10));
   EXPECT_EQ(Rows(12), (std::vector<Row>{{0xC0, 120, 120}, {EV_END, 121, 121}}));
-  EXPECT_EQ(stSongHdr.lSongLength, 3840);
+  EXPECT_EQ(+stSongHdr.lSongLength, 3840);
 }
 
 TEST_F(SmfImportTest, TheSongLengthIsRoundedLikeASongFiles) {
@@ -346,7 +346,7 @@ TEST_F(SmfImportTest, TheSongLengthIsRoundedLikeASongFiles) {
                 Bytes{0xFF, 0x2F, 0x00};
   ASSERT_TRUE(ImportBytes(Format1(480, {track})));
   // 2410 in 3/4 is measure 1, beat 2, tick 10: on to 2400 + (3 - 2) * 480.
-  EXPECT_EQ(stSongHdr.lSongLength, 2880);
+  EXPECT_EQ(+stSongHdr.lSongLength, 2880);
 }
 
 TEST_F(SmfImportTest, CancelEndsTheImportAsAFailureAndKeepsWhatWasConverted) {
@@ -354,7 +354,7 @@ TEST_F(SmfImportTest, CancelEndsTheImportAsAFailureAndKeepsWhatWasConverted) {
   stProgress.nPumpsBeforeCancel = 1;
   EXPECT_FALSE(ImportBytes(Format1(96, {note, note, note})));
   EXPECT_EQ(Rows(1).size(), 2u);
-  EXPECT_EQ(stTracks[2].hEvents, 0);
+  EXPECT_EQ(+stTracks[2].hEvents, 0);
   EXPECT_EQ(stProgress.calls.front(), "Begin 1 0 255");
   EXPECT_EQ(stProgress.calls[1], "Text 1051 0");
   EXPECT_EQ(stProgress.calls.back(), "End");
@@ -373,7 +373,7 @@ TEST_F(SmfImportTest, TheCommandAsksWhetherToReplaceOrMerge) {
   bSongChanged = 0;
   hFile = _lopen(WriteTestFile("command.mid", file).c_str(), READ);
   EXPECT_FALSE(ImportMIDIFile(hFile)) << "the chooser was cancelled";
-  EXPECT_EQ(stTracks[5].hEvents, 0);
+  EXPECT_EQ(+stTracks[5].hEvents, 0);
   EXPECT_EQ(bSongChanged, 0);
 
   stFake.nChosenTrack = 5;
