@@ -260,9 +260,10 @@ struct COUNTPASS {
   LONG lTime = 0;
   SYSEXSTATE stSysex;
 
+  // Note-offs make no event, by running status too: the lists are made to the size they need.
   STEP Channel(const MESSAGE& m) {
     stSysex.Closed();
-    if (m.bRunning || !IsNoteOff(m)) ++lCount;
+    if (!IsNoteOff(m)) ++lCount;
     return STEP::NEXT;
   }
 
