@@ -61,10 +61,7 @@ std::string ExportPath(const char* szName) { return WriteTestFile(szName, {}); }
 class SmfExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartEmptySong();
-    stProgress.Reset();
-    bRescaleRoundUp = 0;
-    stSongHdr.nInitialKey = 0;  // a new song keeps it
+    StartSmfTest();
   }
   void TearDown() override { FreeSong(); }
 };

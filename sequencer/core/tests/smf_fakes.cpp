@@ -1,5 +1,6 @@
 #include "smf_fakes.h"
 
+#include "fake_program.h"
 #include "loadprogress.h"
 #include "services.h"
 #include "smfimport.h"
@@ -82,6 +83,13 @@ std::string WriteTestFile(const std::string& name, const Bytes& bytes) {
 Bytes ReadTestFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void StartSmfTest() {
+  StartEmptySong();
+  stProgress.Reset();
+  bRescaleRoundUp = 0;
+  stSongHdr.nInitialKey = 0;  // a new song keeps it
 }
 
 BOOL ImportBytes(const Bytes& bytes, std::int16_t nFirstTrack, BOOL bMerge) {

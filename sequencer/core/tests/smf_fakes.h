@@ -30,5 +30,7 @@ inline const Bytes END_OF_TRACK = {0x00, 0xFF, 0x2F, 0x00};
 // Writes the bytes to a file of the test's own and returns its path.
 std::string WriteTestFile(const std::string& name, const Bytes& bytes);
 Bytes ReadTestFile(const std::string& path);
+// A new empty song, the progress dialog and the rounding flag as at program start.
+void StartSmfTest();
 // Imports the bytes as a new song (or merged from a first track); closes the file.
 BOOL ImportBytes(const Bytes& bytes, std::int16_t nFirstTrack = 0, BOOL bMerge = FALSE);

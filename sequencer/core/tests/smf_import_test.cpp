@@ -71,10 +71,7 @@ Bytes Format1(WORD wDivision, const std::vector<Bytes>& tracks) {
 class SmfImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartEmptySong();
-    stProgress.Reset();
-    bRescaleRoundUp = 0;
-    stSongHdr.nInitialKey = 0;  // a new song keeps it
+    StartSmfTest();
   }
   void TearDown() override { FreeSong(); }
 };
