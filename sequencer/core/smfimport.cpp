@@ -148,8 +148,6 @@ bool IsNoteOff(const MESSAGE& m) {
   return (m.cStatus & 0xF0) == 0x80 || ((m.cStatus & 0xF0) == 0x90 && m.cData2 == 0);
 }
 
-int ReadDataByte(SMFSTREAM& stStream) { return ReadByte(stStream); }
-
 // A packet of bytes to be sent as they stand (an escape, F7 not continuing a system-exclusive
 // message): each complete channel message in it becomes an event, a complete system-exclusive
 // message an EV_SYSEX; system common and real-time bytes have no event to hold them.
@@ -185,6 +183,12 @@ STEP WalkEscape(const std::vector<BYTE>& bytes, LONG lTime, PASS& pass) {
     }
     std::size_t nData = static_cast<std::size_t>(DataBytes(cRunning));
     if (i + nData > bytes.size()) break;
+    auto lpStatus = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(i + nData), [](BYTE c) { return c >= 0x80; });
+    if (lpStatus != bytes.begin() + static_cast<std::ptrdiff_t>(i + nData)) {  // cut short by a status byte
+      i = static_cast<std::size_t>(lpStatus - bytes.begin());
+      continue;
+    }
     MESSAGE m{lTime, cRunning, bytes[i], nData == 2 ? bytes[i + 1] : BYTE{0}, 0, 1, 0};
     i += nData;
     STEP step = pass.Channel(m);
@@ -225,14 +229,14 @@ STEP WalkTrack(IMPORT& s, SMFSTREAM& stStream, PASS& pass) {
       SkipBytes(stStream, lPayloadEnd - StreamOffset(stStream));
     } else if (nByte >= 0x80 && nByte < 0xF0) {
       cRunning = m.cStatus;
-      int nData1 = ReadDataByte(stStream);
-      int nData2 = DataBytes(cRunning) == 2 ? ReadDataByte(stStream) : 0;
+      int nData1 = ReadByte(stStream);
+      int nData2 = DataBytes(cRunning) == 2 ? ReadByte(stStream) : 0;
       if (nData1 < 0 || nData2 < 0) return STEP::STOP;
       m.cData1 = static_cast<BYTE>(nData1);
       m.cData2 = static_cast<BYTE>(nData2);
       step = pass.Channel(m);
     } else if (nByte < 0x80) {
-      int nData2 = DataBytes(cRunning) == 2 ? ReadDataByte(stStream) : 0;
+      int nData2 = DataBytes(cRunning) == 2 ? ReadByte(stStream) : 0;
       if (nData2 < 0) return STEP::STOP;
       m = MESSAGE{lTime, cRunning, static_cast<BYTE>(nByte), static_cast<BYTE>(nData2), 0, 1, 0};
       step = pass.Channel(m);
@@ -398,7 +402,7 @@ struct CONVERTPASS {
   BOOL16 bNoNoteYet = 1;
   BOOL16 bNameSet = 0;
   BOOL16 bBankMsbTaken = 0, bBankLsbTaken = 0, bVolumeTaken = 0, bPanTaken = 0, bProgramTaken = 0;
-  std::vector<std::vector<LONG>> openNotes = std::vector<std::vector<LONG>>(16 * 128);
+  std::vector<std::vector<LONG>> openNotes = std::vector<std::vector<LONG>>(16 * 256);  // by channel and key
 
   bool Full() const { return lMade >= lpList->lCapacity - 1; }  // one slot stays for the end
 
@@ -411,7 +415,7 @@ struct CONVERTPASS {
   // The latest open note of the channel and key; the list is shown to CloseRecordNote only up
   // to it, so that pairing costs the same whatever lies between.
   void CloseNote(const MESSAGE& m) {
-    std::vector<LONG>& open = openNotes[(m.cStatus & 0x0F) * 128 + (m.cData1 & 0x7F)];
+    std::vector<LONG>& open = openNotes[(m.cStatus & 0x0F) * 256 + m.cData1];
     if (open.empty()) return;
     lpList->lCount = open.back() + 1;
     open.pop_back();
@@ -457,7 +461,7 @@ struct CONVERTPASS {
     if (TakeSetting(m)) return STEP::NEXT;
     if ((m.cStatus & 0xF0) == 0x90) {
       if (Full()) return STEP::STOP;
-      openNotes[(m.cStatus & 0x0F) * 128 + (m.cData1 & 0x7F)].push_back(lMade);
+      openNotes[(m.cStatus & 0x0F) * 256 + m.cData1].push_back(lMade);
       bNoNoteYet = 0;
     }
     return Add(MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2));

@@ -277,6 +277,8 @@ TEST_F(SmfImportTest, EscapePacketsAreNotPlayedAsSystemExclusive) {
        {{0xB1, 0, 0}, {0xB1, 0, 0}, {EV_END, 0, 0}}, {}},
       {"a whole system-exclusive message", {0x00, 0xF7, 0x04, 0xF0, 0x43, 0x01, 0xF7},
        {{EV_SYSEX, 0, 0}, {EV_END, 0, 0}}, {0x43, 0x01, 0xF7}},
+      {"a message cut short", {0x00, 0xF7, 0x05, 0x90, 60, 0xB0, 7, 100},
+       {{0xB0, 0, 0}, {EV_END, 0, 0}}, {}},
       {"real-time bytes", {0x00, 0xF7, 0x02, 0xF8, 0xFA, 0x00, 0xC0, 1},
        {{0xC0, 0, 0}, {EV_END, 0, 0}}, {}},
   };
