@@ -402,7 +402,9 @@ struct CONVERTPASS {
   BOOL16 bNoNoteYet = 1;
   BOOL16 bNameSet = 0;
   BOOL16 bBankMsbTaken = 0, bBankLsbTaken = 0, bVolumeTaken = 0, bPanTaken = 0, bProgramTaken = 0;
-  std::vector<std::vector<LONG>> openNotes = std::vector<std::vector<LONG>>(16 * 256);  // by channel and key
+  // The latest open note by channel and key; while a note is open, its end field holds the
+  // open note of its key before it (-1 for none), and gets its own time back when it closes.
+  std::vector<LONG> lastOpen = std::vector<LONG>(16 * 256, -1);
 
   bool Full() const { return lMade >= lpList->lCapacity - 1; }  // one slot stays for the end
 
@@ -412,13 +414,23 @@ struct CONVERTPASS {
     return STEP::NEXT;
   }
 
-  // The latest open note of the channel and key; the list is shown to CloseRecordNote only up
-  // to it, so that pairing costs the same whatever lies between.
+  static int KeyOf(const MESSAGE& m) { return (m.cStatus & 0x0F) * 256 + m.cData1; }
+
+  // Takes the note off the open notes of its key: the one before it becomes the latest.
+  LONG UnlinkOpenNote(LONG& lLatest) {
+    LONG lNote = lLatest;
+    EVENT& e = lpEvents[lNote];
+    lLatest = e.lOffTime;
+    e.lOffTime = e.lTime;
+    return lNote;
+  }
+
+  // The latest open note of the channel and key is shown to CloseRecordNote as the last of the
+  // list, so that pairing costs the same whatever lies between.
   void CloseNote(const MESSAGE& m) {
-    std::vector<LONG>& open = openNotes[(m.cStatus & 0x0F) * 256 + m.cData1];
-    if (open.empty()) return;
-    lpList->lCount = open.back() + 1;
-    open.pop_back();
+    LONG& lLatest = lastOpen[static_cast<std::size_t>(KeyOf(m))];
+    if (lLatest < 0) return;
+    lpList->lCount = UnlinkOpenNote(lLatest) + 1;
     CloseRecordNote(MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2), lpList);
     lpList->lCount = lMade;
   }
@@ -459,12 +471,15 @@ struct CONVERTPASS {
       return STEP::NEXT;
     }
     if (TakeSetting(m)) return STEP::NEXT;
+    EVENT e = MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2);
     if ((m.cStatus & 0xF0) == 0x90) {
       if (Full()) return STEP::STOP;
-      openNotes[(m.cStatus & 0x0F) * 256 + m.cData1].push_back(lMade);
+      LONG& lLatest = lastOpen[static_cast<std::size_t>(KeyOf(m))];
+      e.lOffTime = lLatest;
+      lLatest = lMade;
       bNoNoteYet = 0;
     }
-    return Add(MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2));
+    return Add(e);
   }
 
   STEP AddWithData(BYTE cStatus, LONG lTime, HGLOBAL hData) {
@@ -570,6 +585,8 @@ struct CONVERTPASS {
 
   // The end event always closes the list, whether the chunk had its end-of-track meta or not.
   LONG Finish() {
+    for (LONG& lLatest : lastOpen)
+      while (lLatest >= 0) UnlinkOpenNote(lLatest);
     lpEvents[lMade] = MakeEvent(EV_END, lTime);
     lpList->lCount = lMade + 1;
     s.lSongEnd = std::max(s.lSongEnd, lTime);
