@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
 
@@ -75,33 +76,44 @@ Bytes NoteTrack(long lNotes, BYTE cChan, long& lEvents) {
   return track + END_OF_TRACK;
 }
 
+// 64 tracks and a conductor chunk of 200 tempo changes; in SMPTE time (25 frames of 40 ticks)
+// every event's time goes through the tempo map.
+TESTFILE MakeFormat1File(bool bSmpte) {
+  constexpr long NOTES_PER_TRACK = 27000;
+  long lEvents = 200;
+  Bytes conductor;
+  long lSpacing = NOTES_PER_TRACK * 120 / 200;
+  for (int n = 0; n < 200; ++n) {
+    DWORD dwMicroseconds = 400000 + static_cast<DWORD>(n) * 1000;
+    conductor = conductor + VarLen(n ? static_cast<DWORD>(lSpacing) : 0) +
+                Meta(0x51, {static_cast<BYTE>(dwMicroseconds >> 16), static_cast<BYTE>(dwMicroseconds >> 8),
+                            static_cast<BYTE>(dwMicroseconds)});
+  }
+  Bytes bytes = Header(1, 65, bSmpte ? 0xE728 : 480) + Track(conductor + END_OF_TRACK);
+  for (int t = 0; t < 64; ++t) bytes = bytes + Track(NoteTrack(NOTES_PER_TRACK, static_cast<BYTE>(t % 16), lEvents));
+  return TESTFILE{WriteTestFile(bSmpte ? "bench-smpte.mid" : "bench-format1.mid", bytes), lEvents};
+}
+
 const TESTFILE& Format1File() {
-  static const TESTFILE file = [] {
-    constexpr long NOTES_PER_TRACK = 27000;
-    long lEvents = 0;
-    Bytes conductor;
-    long lSpacing = NOTES_PER_TRACK * 120 / 200;
-    for (int n = 0; n < 200; ++n) {
-      DWORD dwMicroseconds = 400000 + static_cast<DWORD>(n) * 1000;
-      conductor = conductor + VarLen(n ? static_cast<DWORD>(lSpacing) : 0) +
-                  Meta(0x51, {static_cast<BYTE>(dwMicroseconds >> 16), static_cast<BYTE>(dwMicroseconds >> 8),
-                              static_cast<BYTE>(dwMicroseconds)});
-    }
-    lEvents += 200;
-    Bytes bytes = Header(1, 65, 480) + Track(conductor + END_OF_TRACK);
-    for (int t = 0; t < 64; ++t) bytes = bytes + Track(NoteTrack(NOTES_PER_TRACK, static_cast<BYTE>(t % 16), lEvents));
-    return TESTFILE{WriteTestFile("bench-format1.mid", bytes), lEvents};
-  }();
+  static const TESTFILE file = MakeFormat1File(false);
   return file;
 }
 
-const TESTFILE& Format0File() {
-  static const TESTFILE file = [] {
-    long lEvents = 0;
-    Bytes track = NoteTrack(252062, 0, lEvents);  // 512,000 events
-    return TESTFILE{WriteTestFile("bench-format0.mid", Header(0, 1, 480) + Track(track)), lEvents};
-  }();
+const TESTFILE& SmpteFile() {
+  static const TESTFILE file = MakeFormat1File(true);
   return file;
+}
+
+// One track of about n events (notes and volume changes).
+const TESTFILE& Format0File(long lEvents) {
+  static std::map<long, TESTFILE> files;
+  auto it = files.find(lEvents);
+  if (it != files.end()) return it->second;
+  long lNotes = (lEvents * 32 + 1) / 65;  // 2 events a note and a volume change every 32 notes
+  long lMade = 0;
+  Bytes track = NoteTrack(lNotes, 0, lMade);
+  std::string name = "bench-format0-" + std::to_string(lEvents) + ".mid";
+  return files[lEvents] = TESTFILE{WriteTestFile(name, Header(0, 1, 480) + Track(track)), lMade};
 }
 
 double ListBytes() {
@@ -136,10 +148,18 @@ void ImportFile(benchmark::State& state, const TESTFILE& file) {
 }
 
 void BM_ImportFormat1_64Tracks_200Tempos(benchmark::State& state) { ImportFile(state, Format1File()); }
-void BM_ImportFormat0_512000Events(benchmark::State& state) { ImportFile(state, Format0File()); }
+void BM_ImportSmpte_64Tracks_200Tempos(benchmark::State& state) { ImportFile(state, SmpteFile()); }
+
+// The cost grows with the events: 128,000 to 512,000 in one track.
+void BM_ImportFormat0(benchmark::State& state) {
+  const TESTFILE& file = Format0File(static_cast<long>(state.range(0)));
+  ImportFile(state, file);
+  state.SetComplexityN(file.lEvents);
+}
 
 BENCHMARK(BM_ImportFormat1_64Tracks_200Tempos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportFormat0_512000Events)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportSmpte_64Tracks_200Tempos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFormat0)->Arg(128000)->Arg(256000)->Arg(512000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 
