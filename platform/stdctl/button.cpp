@@ -180,10 +180,7 @@ void Paint(HWND wnd, HDC dc, UINT action = ODA_DRAWENTIRE) {
 }
 
 void Redraw(HWND wnd, UINT action = ODA_DRAWENTIRE) {
-  if (!IsWindowVisible(wnd)) return;
-  const HDC dc = GetDC(wnd);
-  Paint(wnd, dc, action);
-  ReleaseDC(wnd, dc);
+  PaintNow(wnd, [action](HWND w, HDC dc) { Paint(w, dc, action); });
 }
 
 void SetPushed(HWND wnd, ButtonState& state, bool pushed) {
@@ -256,13 +253,7 @@ bool Inside(HWND wnd, LPARAM lParam) {
 LRESULT Message(HWND wnd, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool group = KindOf(TypeOf(wnd)) == Kind::Group;
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(wnd, &ps);
-      Paint(wnd, dc);
-      EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: PaintMessage(wnd, [](HWND w, HDC dc) { Paint(w, dc); }); return 0;
     case WM_ERASEBKGND: return TRUE;  // WM_PAINT fills the whole button
     case WM_NCHITTEST:
       if (group) return HTTRANSPARENT;
@@ -339,14 +330,7 @@ LRESULT Message(HWND wnd, ButtonState& state, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 LRESULT ButtonProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) Buttons().Make(wnd);
-  ButtonState* state = Buttons().Find(wnd);
-  if (!state) return DefWindowProc(wnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    Buttons().Forget(wnd);
-    return DefWindowProc(wnd, message, wParam, lParam);
-  }
-  return Message(wnd, *state, message, wParam, lParam);
+  return RunControl(Buttons(), wnd, message, wParam, lParam, Message);
 }
 
 }  // namespace platform::stdctl

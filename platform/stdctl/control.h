@@ -27,6 +27,37 @@ class StateTable {
   std::unordered_map<HWND, std::unique_ptr<State>> states_;
 };
 
+// A control's procedure: its record made at WM_NCCREATE, `handle` for every message while it
+// lives, the record gone at WM_NCDESTROY.
+template <class State, class Handler>
+LRESULT RunControl(StateTable<State>& table, HWND wnd, UINT message, WPARAM wParam, LPARAM lParam,
+                   Handler handle) {
+  if (message == WM_NCCREATE) table.Make(wnd);
+  State* state = table.Find(wnd);
+  if (!state) return DefWindowProc(wnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    table.Forget(wnd);
+    return DefWindowProc(wnd, message, wParam, lParam);
+  }
+  return handle(wnd, *state, message, wParam, lParam);
+}
+
+// WM_PAINT by `paint`, and drawing at once outside WM_PAINT (for a visible control).
+template <class Paint>
+void PaintMessage(HWND wnd, Paint paint) {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(wnd, &ps);
+  paint(wnd, dc);
+  EndPaint(wnd, &ps);
+}
+template <class Paint>
+void PaintNow(HWND wnd, Paint paint) {
+  if (!IsWindowVisible(wnd)) return;
+  const HDC dc = GetDC(wnd);
+  paint(wnd, dc);
+  ReleaseDC(wnd, dc);
+}
+
 // WM_COMMAND to the parent: the id in wParam, MAKELONG(control, code) in lParam.
 void Notify(HWND control, WORD code);
 

@@ -67,21 +67,12 @@ void Paint(HWND wnd, HDC dc) {
 }
 
 void Redraw(HWND wnd) {
-  if (!IsWindowVisible(wnd)) return;
-  const HDC dc = GetDC(wnd);
-  Paint(wnd, dc);
-  ReleaseDC(wnd, dc);
+  PaintNow(wnd, [](HWND w, HDC dc) { Paint(w, dc); });
 }
 
 LRESULT Message(HWND wnd, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      const HDC dc = BeginPaint(wnd, &ps);
-      Paint(wnd, dc);
-      EndPaint(wnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: PaintMessage(wnd, [](HWND w, HDC dc) { Paint(w, dc); }); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_NCHITTEST: return HTTRANSPARENT;  // clicks go to the window beneath
     case WM_GETDLGCODE: return DLGC_STATIC;
@@ -103,14 +94,7 @@ LRESULT Message(HWND wnd, StaticState& state, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 LRESULT StaticProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) Statics().Make(wnd);
-  StaticState* state = Statics().Find(wnd);
-  if (!state) return DefWindowProc(wnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    Statics().Forget(wnd);
-    return DefWindowProc(wnd, message, wParam, lParam);
-  }
-  return Message(wnd, *state, message, wParam, lParam);
+  return RunControl(Statics(), wnd, message, wParam, lParam, Message);
 }
 
 }  // namespace platform::stdctl
