@@ -99,3 +99,28 @@ constexpr WORD BN_UNHILITE = 3;
 constexpr WORD BN_DISABLE = 4;
 constexpr WORD BN_DOUBLECLICKED = 5;
 
+
+// ---- Clipboard ------------------------------------------------------------------------------------
+// One clipboard for the session. A window opens it, EmptyClipboard makes that window its owner
+// and frees what it held, and SetClipboardData hands a global block over to it (the block then
+// belongs to the clipboard: don't free it). Formats from RegisterClipboardFormat are 0xC000..
+// and the same for every task. Plain text also goes to the host's clipboard on the x11 display.
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_METAFILEPICT = 3;
+constexpr UINT CF_SYLK = 4;
+constexpr UINT CF_DIF = 5;
+constexpr UINT CF_TIFF = 6;
+constexpr UINT CF_OEMTEXT = 7;
+constexpr UINT CF_DIB = 8;
+constexpr UINT CF_PALETTE = 9;
+
+BOOL OpenClipboard(HWND wnd);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+UINT EnumClipboardFormats(UINT format);  // the format after `format` (0: the first), 0 at the end
+UINT RegisterClipboardFormat(LPCSTR name);
+HWND GetClipboardOwner();
