@@ -71,6 +71,7 @@ const StandardClass kStandardClasses[] = {
     {"STATIC", StaticProc, 0, IDC_ARROW},
     {"EDIT", EditProc, CS_DBLCLKS, IDC_IBEAM},
     {"LISTBOX", ListBoxProc, CS_DBLCLKS, IDC_ARROW},
+    {"COMBOBOX", ComboBoxProc, CS_DBLCLKS, IDC_ARROW},
     {"SCROLLBAR", ScrollBarProc, CS_DBLCLKS, IDC_ARROW},
 };
 

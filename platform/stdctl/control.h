@@ -101,5 +101,6 @@ bool RegisterStandardClass(LPCSTR name);
 LRESULT ButtonProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboBoxProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform::stdctl
