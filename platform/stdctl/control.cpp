@@ -26,6 +26,14 @@ HBRUSH AskColours(HWND control, HDC dc, WORD type) {
   return GetSysColorBrush(type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
 }
 
+HBRUSH FillBackground(HWND control, HDC dc, WORD type) {
+  const HBRUSH brush = AskColours(control, dc, type);
+  RECT client;
+  GetClientRect(control, &client);
+  FillRect(dc, &client, brush);
+  return brush;
+}
+
 DWORD ControlStyle(HWND control) { return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)) & 0xFFFF; }
 
 std::string TextOf(HWND control) {
