@@ -133,6 +133,9 @@ class Backend {
 
   virtual POINT ScreenSize() const = 0;
 
+  // Plain text (Latin-1) the session put on its clipboard, offered to the host's clipboard.
+  virtual void OfferClipboardText(std::string_view latin1) = 0;
+
   POINT CursorPos() const { return state_.CursorPos(); }
   // VK_* codes, mouse buttons included (VK_LBUTTON, ...).
   bool IsKeyDown(UINT vk) const { return state_.IsDown(vk); }

@@ -81,6 +81,16 @@ void HeadlessBackend::SetTitle(ScreenWindowId id, std::string_view title) {
   if (auto it = windows_.find(id); it != windows_.end()) it->second.state.title = title;
 }
 
+void HeadlessBackend::OfferClipboardText(std::string_view latin1) {
+  std::lock_guard lock(mutex_);
+  clipboardText_ = latin1;
+}
+
+std::string HeadlessBackend::ClipboardText() const {
+  std::lock_guard lock(mutex_);
+  return clipboardText_;
+}
+
 void HeadlessBackend::Present(ScreenWindowId id, const PixelView& source, const RECT& area) {
   std::lock_guard lock(mutex_);
   if (auto it = windows_.find(id); it != windows_.end()) {

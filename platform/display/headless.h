@@ -29,6 +29,9 @@ class HeadlessBackend final : public Backend {
   void ShowWindow(ScreenWindowId id, bool visible) override;
   void SetTitle(ScreenWindowId id, std::string_view title) override;
   void Present(ScreenWindowId id, const PixelView& source, const RECT& area) override;
+  // Kept, so that a test can see what reached the host's clipboard.
+  void OfferClipboardText(std::string_view latin1) override;
+  std::string ClipboardText() const;
   void SpeakerOn(unsigned hertz) override;
   void SpeakerOff() override;
   POINT ScreenSize() const override { return kScreenSize; }
@@ -81,6 +84,7 @@ class HeadlessBackend final : public Backend {
   std::map<ScreenWindowId, Window> windows_;
   ScreenWindowId focused_ = 0;
   unsigned speakerHertz_ = 0;
+  std::string clipboardText_;
 };
 
 // A PNG file of the image (RGB, no alpha).

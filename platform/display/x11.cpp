@@ -141,6 +141,9 @@ struct X11Backend::Connection {
   POINT screenSize{};  // program pixels
   Atom wmProtocols = 0;
   Atom wmDeleteWindow = 0;
+  // The CLIPBOARD selection we own, through a window of its own (display thread only).
+  Window selectionWindow = 0;
+  std::string clipboardText;  // Latin-1
   int wakeFd = -1;
   std::thread thread;
   std::atomic<bool> stopping{false};
@@ -404,7 +407,63 @@ struct X11Backend::Connection {
     return event;
   }
 
+  // ---- Clipboard ----------------------------------------------------------------------------
+
+  Atom AtomNamed(const char* name) const { return XInternAtom(display, name, False); }
+
+  void OwnClipboard(std::string text) {
+    if (!selectionWindow) selectionWindow = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    clipboardText = std::move(text);
+    XSetSelectionOwner(display, AtomNamed("CLIPBOARD"), selectionWindow, CurrentTime);
+  }
+
+  static std::string Utf8FromLatin1(const std::string& latin1) {
+    std::string utf8;
+    for (unsigned char c : latin1) {
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+      } else {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return utf8;
+  }
+
+  // Another client asks for the text: TARGETS, UTF8_STRING or STRING; anything else is refused.
+  void OnSelectionRequest(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = display;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    reply.property = request.property ? request.property : request.target;
+    const Atom utf8 = AtomNamed("UTF8_STRING"), targets = AtomNamed("TARGETS");
+    if (request.target == targets) {
+      const Atom offered[] = {targets, utf8, XA_STRING};
+      XChangeProperty(display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 3);
+    } else if (request.target == utf8 || request.target == XA_STRING) {
+      const std::string bytes = request.target == utf8 ? Utf8FromLatin1(clipboardText) : clipboardText;
+      XChangeProperty(display, request.requestor, reply.property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    } else {
+      reply.property = None;
+    }
+    XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  }
+
+  bool HandleSelectionEvent(const XEvent& event) {
+    if (!selectionWindow || event.xany.window != selectionWindow) return false;
+    if (event.type == SelectionRequest) OnSelectionRequest(event.xselectionrequest);
+    if (event.type == SelectionClear) clipboardText.clear();
+    return true;
+  }
+
   void HandleEvent(XEvent& event) {
+    if (HandleSelectionEvent(event)) return;
     auto id = IdOf(event.xany.window);
     if (!id) return;
     switch (event.type) {
@@ -600,6 +659,10 @@ void X11Backend::Present(ScreenWindowId id, const PixelView& source, const RECT&
 
 void X11Backend::SpeakerOn(unsigned hertz) {
   connection_->Post([c = connection_.get(), hertz] { c->Ring(hertz); });
+}
+
+void X11Backend::OfferClipboardText(std::string_view latin1) {
+  connection_->Post([c = connection_.get(), text = std::string(latin1)] { c->OwnClipboard(text); });
 }
 
 void X11Backend::SpeakerOff() {

@@ -32,6 +32,8 @@ class X11Backend final : public Backend {
   void Present(ScreenWindowId id, const PixelView& source, const RECT& area) override;
   void SpeakerOn(unsigned hertz) override;
   void SpeakerOff() override;
+  // Owns the CLIPBOARD selection with the text, as UTF8_STRING and STRING.
+  void OfferClipboardText(std::string_view latin1) override;
   POINT ScreenSize() const override;
 
   int Scale() const;
