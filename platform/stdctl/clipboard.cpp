@@ -2,10 +2,14 @@
 #include "control.h"
 
 #include "user/atoms.h"
+#include "user/screen.h"
 
 #include <win16/kernel.h>
 
+#include <cstring>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace platform::stdctl {
 
@@ -17,6 +21,7 @@ struct Clipboard {
   bool open = false;
   HWND owner = 0;
   std::map<UINT, HANDLE> blocks;  // in format order, as EnumClipboardFormats gives them
+  bool textChanged = false;       // new CF_TEXT since it was opened
 };
 
 Clipboard& TheClipboard() {
@@ -28,6 +33,18 @@ void FreeBlocks(Clipboard& clipboard) {
   for (const auto& [format, block] : clipboard.blocks)
     if (block) GlobalFree(block);
   clipboard.blocks.clear();
+}
+
+// New plain text reaches the host's clipboard too.
+void OfferTextToHost(Clipboard& clipboard) {
+  if (!std::exchange(clipboard.textChanged, false)) return;
+  auto it = clipboard.blocks.find(CF_TEXT);
+  if (it == clipboard.blocks.end() || !it->second) return;
+  const auto* chars = static_cast<const char*>(GlobalLock(it->second));
+  if (!chars) return;
+  const std::string text(chars, strnlen(chars, GlobalSize(it->second)));
+  GlobalUnlock(it->second);
+  platform::user::Screen().OfferClipboardText(text);
 }
 
 }  // namespace
@@ -47,6 +64,7 @@ BOOL OpenClipboard(HWND wnd) {
 BOOL CloseClipboard() {
   auto& clipboard = TheClipboard();
   if (!clipboard.open) return FALSE;
+  platform::stdctl::OfferTextToHost(clipboard);
   clipboard.open = false;
   clipboard.openedBy = 0;
   return TRUE;
@@ -63,6 +81,7 @@ BOOL EmptyClipboard() {
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   auto& clipboard = TheClipboard();
   if (!clipboard.open || format == 0) return 0;
+  if (format == CF_TEXT) clipboard.textChanged = true;
   auto& block = clipboard.blocks[format];
   if (block && block != data) GlobalFree(block);
   block = data;

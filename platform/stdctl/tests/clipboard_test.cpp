@@ -1,6 +1,9 @@
 // The session's clipboard: opening, owning, formats, blocks shared by tasks.
 #include "control_test_support.h"
 
+#include "display/headless.h"
+#include "user/screen.h"
+
 #include <win16/kernel.h>
 
 #include <cstring>
@@ -39,6 +42,9 @@ TEST_F(ClipboardTest, TextAndAPrivateFormatGoInAndComeOut) {
   EXPECT_EQ(EnumClipboardFormats(CF_TEXT), sysex);
   EXPECT_EQ(EnumClipboardFormats(sysex), 0);
   ASSERT_TRUE(CloseClipboard());
+  auto* headless = dynamic_cast<platform::display::HeadlessBackend*>(&platform::user::Screen());
+  ASSERT_NE(headless, nullptr);
+  EXPECT_EQ(headless->ClipboardText(), "second");  // plain text reached the host's clipboard
 
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
