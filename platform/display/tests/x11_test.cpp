@@ -373,5 +373,34 @@ TEST(X11ScreenTest, ScaleFollowsTheScreenResolution) {
   }
 }
 
+TEST_F(X11Test, ClipboardTextIsOfferedAsUtf8ToOtherClients) {
+  ASSERT_TRUE(Open(1));
+  backend_->OfferClipboardText("caf\xE9");
+  backend_->Sync();
+  Display* peer = Peer();
+  const Window requestor = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = XInternAtom(peer, "LK_PASTE", False);
+  XConvertSelection(peer, XInternAtom(peer, "CLIPBOARD", False), XInternAtom(peer, "UTF8_STRING", False), property,
+                    requestor, CurrentTime);
+  XFlush(peer);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  XEvent event{};
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    if (XCheckTypedWindowEvent(peer, requestor, SelectionNotify, &event)) answered = true;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(answered);
+  ASSERT_EQ(event.xselection.property, property);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(peer, requestor, property, 0, 1024, True, AnyPropertyType, &type, &format, &count, &after, &data);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "caf\xC3\xA9");
+  XFree(data);
+}
+
 }  // namespace
 }  // namespace platform::display
