@@ -21,6 +21,9 @@ LRESULT ParentProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Log().push_back({message, wParam, lParam});
       if (OnTold()) OnTold()(Log().back());
       return 0;
+    case WM_CTLCOLOR:
+      if (OnCtlColor()) return OnCtlColor()(wParam, lParam);
+      return DefWindowProc(wnd, message, wParam, lParam);
     case WM_DRAWITEM:
       if (OnDrawItem()) OnDrawItem()(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
@@ -35,6 +38,11 @@ LRESULT ParentProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::function<void(const DRAWITEMSTRUCT&)>& OnDrawItem() {
   static std::function<void(const DRAWITEMSTRUCT&)> f;
+  return f;
+}
+
+std::function<LRESULT(WPARAM, LPARAM)>& OnCtlColor() {
+  static std::function<LRESULT(WPARAM, LPARAM)> f;
   return f;
 }
 
@@ -60,6 +68,7 @@ ControlTest::ControlTest() {
   OnDrawItem() = nullptr;
   OnMeasureItem() = nullptr;
   OnTold() = nullptr;
+  OnCtlColor() = nullptr;
 }
 
 ControlTest::~ControlTest() {

@@ -51,6 +51,8 @@ class ControlTest : public ::testing::Test {
 // What the parent does with WM_DRAWITEM / WM_MEASUREITEM, when a test sets it.
 std::function<void(const DRAWITEMSTRUCT&)>& OnDrawItem();
 std::function<void(MEASUREITEMSTRUCT&)>& OnMeasureItem();
+// What the parent answers to WM_CTLCOLOR, when a test sets it.
+std::function<LRESULT(WPARAM, LPARAM)>& OnCtlColor();
 // Called after the parent logs what it was told.
 std::function<void(const Told&)>& OnTold();
 

@@ -38,6 +38,27 @@ TEST_F(StaticTest, ATextLetsClicksThroughAndIsNoTabStop) {
   EXPECT_EQ(control_test::TextOf(label), "Stop Time");
 }
 
+TEST_F(StaticTest, TheParentColoursATextThroughWmCtlColor) {
+  const HBRUSH green = CreateSolidBrush(RGB(0, 128, 0));
+  std::vector<std::pair<WPARAM, LPARAM>> asked;
+  control_test::OnCtlColor() = [&](WPARAM dc, LPARAM lParam) {
+    asked.emplace_back(dc, lParam);
+    SetTextColor(static_cast<HDC>(dc), RGB(255, 255, 0));
+    return static_cast<LRESULT>(green);
+  };
+  const HWND label = Make("STATIC", "", SS_LEFT, 5, {10, 10, 110, 30});
+  UpdateWindow(label);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_NE(asked.back().first, 0);
+  EXPECT_EQ(asked.back().second, MAKELONG(label, CTLCOLOR_STATIC));
+  EXPECT_EQ(PixelOf(label, 50, 10), RGB(0, 128, 0));
+  const HWND button = Make("BUTTON", "", BS_CHECKBOX, 6, {10, 40, 110, 60});
+  EXPECT_EQ(asked.back().second, MAKELONG(button, CTLCOLOR_BTN));
+  DestroyWindow(label);
+  DestroyWindow(button);
+  DeleteObject(green);
+}
+
 TEST_F(StaticTest, Snapshot) {
   Make("STATIC", "Left text that wraps onto a second line", SS_LEFT, 1, {10, 10, 150, 50});
   Make("STATIC", "Centred", SS_CENTER, 2, {10, 60, 150, 80});
