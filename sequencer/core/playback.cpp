@@ -181,7 +181,7 @@ bool GrowNoteOffQueue(LONG lCapacity) {
 
 // ---- Tracks ----------------------------------------------------------------------------------
 
-bool IsKnownMode(const TRACK& t) { return t.nMode == MODE_PATTERN || t.nMode == MODE_LINK; }
+bool IsPatternOrLink(const TRACK& t) { return t.nMode == MODE_PATTERN || t.nMode == MODE_LINK; }
 bool HasEvents(const TRACK& t) { return t.lEvents > 1; }
 
 // A locked event list, unlocked when it goes.
@@ -376,7 +376,7 @@ CHOICE ChooseEvent() {
   for (std::int16_t i = 0; i < stSongHdr.nPlayTracks; ++i) {
     const TRACK& t = stTracks[i];
     if (t.nMode == MODE_SETUP) continue;
-    if (!IsKnownMode(t) && !HasEvents(t)) continue;
+    if (!IsPatternOrLink(t) && !HasEvents(t)) continue;
     PENDING p;
     if (!FindPending(i, p)) continue;
     if (t.nMode != MODE_LOOP || bRecording) c.bAllDone = false;
@@ -388,35 +388,55 @@ CHOICE ChooseEvent() {
   return c;
 }
 
-// A note's destination through the track's key map, or its transposed note.
+// What a played event takes from its track or pattern.
+struct SOURCE {
+  BYTE cChan;
+  BYTE cPort;
+  BYTE cKeyMap;
+  std::int16_t nTranspose;
+  bool bEcho;  // the record track while its input is echoed: no key map
+};
+
+SOURCE TrackSource(std::int16_t nTrack) {
+  const TRACK& t = stTracks[nTrack];
+  return {t.cChan, t.cPort, t.cKeyMap, t.nTranspose, nTrack == nRecTrack && bEchoOn};
+}
+
+// A note's destination through the key map, or its transposed note.
 struct NOTEDEST {
   BYTE cStatus;
   BYTE cNote;
   BYTE cPort;
 };
 
-NOTEDEST MapNote(std::int16_t nTrack, const EVENT& e, const KEYMAP* lpKeyMaps) {
-  const TRACK& t = stTracks[nTrack];
-  NOTEDEST d{WithChannel(e.cStatus, t.cChan), e.cData1, PlayPort(t.cPort)};
-  const bool bMapped = IsNote(e.cStatus) && t.cKeyMap < NUM_KEYMAPS && lpKeyMaps && !(nTrack == nRecTrack && bEchoOn);
+NOTEDEST MapNote(const SOURCE& stSource, const EVENT& e, const KEYMAP* lpKeyMaps) {
+  NOTEDEST d{WithChannel(e.cStatus, stSource.cChan), e.cData1, PlayPort(stSource.cPort)};
+  const bool bMapped = IsNote(e.cStatus) && stSource.cKeyMap < NUM_KEYMAPS && lpKeyMaps && !stSource.bEcho;
   if (bMapped) {
-    const KEYMAPENTRY& stKey = lpKeyMaps[t.cKeyMap].stKeys[e.cData1 & 0x7F];
+    const KEYMAPENTRY& stKey = lpKeyMaps[stSource.cKeyMap].stKeys[e.cData1 & 0x7F];
     d.cNote = stKey.cDestKey & 0x7F;
     if (stKey.cChan != MAP_KEEP) d.cStatus = static_cast<BYTE>((d.cStatus & 0xF0) | (stKey.cChan & 0x0F));
     if (stKey.cPort != MAP_KEEP) d.cPort = stKey.cPort;
   } else if (IsNote(e.cStatus)) {
-    d.cNote = static_cast<BYTE>((e.cData1 + (t.nTranspose & 0xFF)) & 0x7F);
+    d.cNote = static_cast<BYTE>((e.cData1 + (stSource.nTranspose & 0xFF)) & 0x7F);
   }
   return d;
 }
 
-void QueueOwedOff(std::int16_t nTrack, const EVENT& e, const NOTEDEST& d) {
-  const LONG lOff = std::max(e.lOffTime, e.lTime) + stTracks[nTrack].lPassOffset;
+// The note-off a stored note owes: a note-off with its release velocity, or a note-on of
+// velocity 0 when it has none; never before the note itself.
+void QueueOwedOff(const EVENT& e, const NOTEDEST& d, LONG lOffset) {
+  const LONG lOff = std::max(e.lOffTime, e.lTime) + lOffset;
   if (e.cOffVel < 0x80) {
     QueueNoteOff(static_cast<BYTE>(0x80 | (d.cStatus & 0x0F)), d.cNote, e.cOffVel, lOff, d.cPort);
   } else {
     QueueNoteOff(static_cast<BYTE>(0x90 | (d.cStatus & 0x0F)), d.cNote, 0, lOff, d.cPort);
   }
+}
+
+const KEYMAP* LockKeyMaps() { return hKeyMaps ? static_cast<const KEYMAP*>(GlobalLock(hKeyMaps)) : nullptr; }
+void UnlockKeyMaps(const KEYMAP* lpKeyMaps) {
+  if (lpKeyMaps) GlobalUnlock(hKeyMaps);
 }
 
 // Continues the system-exclusive message of the track; true when it is wholly in the ring.
@@ -440,9 +460,9 @@ HANDLED HandleEvent(std::int16_t nTrack, const PENDING& p, bool bSolo, const KEY
   if (bHeard && !bBeforeStart && e.cStatus == EV_SYSEX) {
     if (!StoreSysexPart(nTrack, p)) return HANDLED::RING_FULL;
   } else if (bHeard && !bBeforeStart && e.cStatus >= 0x80 && e.cStatus < 0xF0) {
-    const NOTEDEST d = MapNote(nTrack, e, lpKeyMaps);
+    const NOTEDEST d = MapNote(TrackSource(nTrack), e, lpKeyMaps);
     if (!StoreMain(d.cStatus, static_cast<LONG>(p.dwTime), d.cNote, e.cData2, d.cPort)) return HANDLED::RING_FULL;
-    if (IsNoteOnOrOff(e.cStatus)) QueueOwedOff(nTrack, e, d);
+    if (IsNoteOnOrOff(e.cStatus)) QueueOwedOff(e, d, t.lPassOffset);
   }
   AdvanceTrack(nTrack);
   return HANDLED::NEXT;
@@ -526,7 +546,7 @@ void StartPlayback(LONG lStart) {
     t.lElemIndex = 0;
     LockedList stList(t.hEvents);
     if (stList) stList->lPlayIndex = 0;
-    if ((HasEvents(t) || IsKnownMode(t)) && t.bPlay) stSongHdr.nPlayTracks = std::max<std::int16_t>(stSongHdr.nPlayTracks, i + 1);
+    if ((HasEvents(t) || IsPatternOrLink(t)) && t.bPlay) stSongHdr.nPlayTracks = std::max<std::int16_t>(stSongHdr.nPlayTracks, i + 1);
   }
   auto* lpConductor = stSongHdr.hConductor ? static_cast<CONDHEADER*>(GlobalLock(stSongHdr.hConductor)) : nullptr;
   const bool bNoTempoRecords = !lpConductor || lpConductor->wUsed == 0;
@@ -561,7 +581,7 @@ void PrimePlayBuffer() {
     // A track not yet filled is sought as well: left where it is, it would send at the first
     // fill every event before the start at once.
     t.bScanned = 1;
-    if (HasEvents(t) || IsKnownMode(t)) SeekTrack(i, lPlayStart);
+    if (HasEvents(t) || IsPatternOrLink(t)) SeekTrack(i, lPlayStart);
   }
   bFillBusy = FALSE;
 }
@@ -571,9 +591,9 @@ void FillPlayBuffer() {
   bFillBusy = TRUE;
   FeedTempoMap();
   for (int i = 0; i < stSongHdr.nPlayTracks; ++i) stTracks[i].bScanned = 1;
-  auto* lpKeyMaps = hKeyMaps ? static_cast<const KEYMAP*>(GlobalLock(hKeyMaps)) : nullptr;
+  const KEYMAP* lpKeyMaps = LockKeyMaps();
   if (FinishPendingSysex()) FillPasses(lpKeyMaps);
-  if (lpKeyMaps) GlobalUnlock(hKeyMaps);
+  UnlockKeyMaps(lpKeyMaps);
   bFillBusy = FALSE;
 }
 
@@ -697,4 +717,30 @@ void SilenceMIDI(BOOL16 bAllNotes) {
       StoreNow(static_cast<BYTE>(0xE0 | cChan), 0, 0x40, cPort);
     }
   }
+}
+
+LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack) {
+  if (bPlaying) return 0;
+  if (bTrack ? nIndex < 0 || nIndex >= NUM_TRACKS : nIndex < 0 || nIndex >= NUM_PATTERNS) return 0;
+  if (!hNoteOffQueue) hNoteOffQueue = NewNoteOffQueue();
+  const WAITSCOPE stWait;
+  const PATTERN& stPattern = stPatterns[bTrack ? 0 : nIndex];
+  const SOURCE stSource = bTrack ? TrackSource(nIndex) : SOURCE{stPattern.cChan, stPattern.cPort, stPattern.cKeyMap, 0, false};
+  FlushNoteOffs(lFrom, FALSE);
+  const KEYMAP* lpKeyMaps = LockKeyMaps();
+  LockedList stList(bTrack ? stTracks[nIndex].hEvents : stPattern.hEvents);
+  for (LONG i = 0; const EVENT* lpEvent = stList.At(i); ++i) {
+    const EVENT e = *lpEvent;
+    if (e.lTime > lTo) break;
+    if (e.lTime < lFrom) continue;
+    if (e.cStatus == EV_SYSEX) {
+      SendSysexNow(e, PlayPort(stSource.cPort));
+    } else if (e.cStatus >= 0x80 && e.cStatus < 0xF0) {
+      const NOTEDEST d = MapNote(stSource, e, lpKeyMaps);
+      if (StoreNow(d.cStatus, d.cNote, e.cData2, d.cPort) && IsNoteOnOrOff(e.cStatus)) QueueOwedOff(e, d, 0);
+    }
+  }
+  UnlockKeyMaps(lpKeyMaps);
+  FlushNoteOffs(lTo, FALSE);
+  return 0;
 }

@@ -61,4 +61,6 @@ void StopPlayback();
 void FeedTempoMap();
 void ChaseControllers();
 void SilenceMIDI(BOOL16 bAllNotes);
+// Plays the events of a track (or pattern) from lFrom to lTo at once, while stopped; returns 0.
+LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack);
 void ComputeFillWindow();

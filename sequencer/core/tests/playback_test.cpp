@@ -248,13 +248,14 @@ TEST_F(PlaybackTest, ALinkTrackPlaysItsTracksOneAfterTheOther) {
   TRACK& t = stTracks[0];
   t.nMode = MODE_LINK;
   t.cChan = 5;
+  t.nTranspose = 0x102;  // only the low byte counts
   t.cLinks[0] = 2;
   t.cLinks[1] = 3;
   t.cLinks[2] = 4;
   t.cLinks[3] = 0;
   stSongHdr.lSongLength = 3840;
   Play(0);
-  ExpectPlayed({{0, On(70, 5)}, {10, Off(70, 5)}, {970, On(71, 5)}, {980, Off(71, 5)}, {2900, On(72, 5)}, {2910, Off(72, 5)}});
+  ExpectPlayed({{0, On(72, 5)}, {10, Off(72, 5)}, {970, On(73, 5)}, {980, Off(73, 5)}, {2900, On(74, 5)}, {2910, Off(74, 5)}});
 }
 
 // Stopping in the middle of a note pays its note-off at once on the second connection, after
@@ -288,8 +289,8 @@ TEST_F(PlaybackTest, AMidSongStartChasesTheControllersBeforeIt) {
   EXPECT_EQ(stProgram.nMixerResets, 1);
 }
 
-// Chase off: only the track settings go out, and a Link track started inside its second linked
-// track sends nothing from before the start.
+// Chase off: only the track settings and a Setup track's events (all of them, at once) go out,
+// and a Link track started inside its second linked track sends nothing from before the start.
 TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
   FillTrack(1, {Message(0xB0, 0, 7, 10), Note(100, 70, 10)}, 960);
   FillTrack(2, {Message(0xC0, 10, 9), Note(500, 71, 10)}, 960);
@@ -308,10 +309,12 @@ TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
   stSongHdr.cFx1Ctrl = 91;
   stSongHdr.cFx2Ctrl = 93;
   stSongHdr.bSendSetup = 1;
+  FillTrack(4, {Message(0xB3, 0, 7, 50), Message(0xB3, 3000, 7, 60), Note(3100, 40, 10)}, 3840);
+  stTracks[4].nMode = MODE_SETUP;
   Play(1200, 1600);
   ExpectPlayed({{1200, {0xB2, 0, 1}},   {1200, {0xB2, 32, 2}}, {1200, {0xC2, 7}},      {1200, {0xB2, 7, 90}},
-                {1200, {0xB2, 10, 64}}, {1200, {0xB2, 91, 10}}, {1200, {0xB2, 93, 20}}, {1460, On(71, 2)},
-                {1470, Off(71, 2)}});
+                {1200, {0xB2, 10, 64}}, {1200, {0xB2, 91, 10}}, {1200, {0xB2, 93, 20}}, {1200, {0xB3, 7, 50}},
+                {1200, {0xB3, 7, 60}},  {1460, On(71, 2)},      {1470, Off(71, 2)}});
 }
 
 // A large dump at tick 0 after a load, prepared while the clock is stopped: the ring takes what
@@ -379,6 +382,40 @@ TEST_F(PlaybackTest, TheConductorFeedsTheTempoMap) {
   EXPECT_EQ(INFOMIDI(II_TEMPO), 90);
   RunUntil(1000);
   EXPECT_EQ(INFOMIDI(II_TEMPO), 60);
+}
+
+// The queue grows past its first 512 entries and keeps the note-offs in time order, equal
+// ticks in the order they came.
+TEST_F(PlaybackTest, TheNoteOffQueueGrowsAndStaysSorted) {
+  StartPlayback(0);
+  for (int i = 0; i < 1100; ++i) QueueNoteOff(0x80, static_cast<BYTE>(i % 128), 0, 10000 - i % 550, 0);
+  EXPECT_EQ(GlobalSize(hNoteOffQueue), 12u + 1536u * 8u);
+  auto* lpQueue = static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue));
+  ASSERT_EQ(lpQueue->lCount, 1100);
+  const auto* lpEntries = reinterpret_cast<const NOTEOFF*>(lpQueue + 1);
+  for (int i = 1; i < 1100; ++i) {
+    const LONG lPrevious = lpEntries[i - 1].lTick, lThis = lpEntries[i].lTick;
+    ASSERT_LE(lPrevious, lThis) << i;
+    if (lPrevious == lThis) {
+      EXPECT_EQ((lpEntries[i - 1].cNote + 550) % 128, lpEntries[i].cNote) << i;
+    }
+  }
+  lpQueue->lCount = 0;  // nothing sounds: the stop owes nothing
+  GlobalUnlock(hNoteOffQueue);
+  EXPECT_EQ(stProgram.errors, std::vector<int>{});
+}
+
+// Scrubbing a pattern while stopped plays its slice at once on its own channel and ends the
+// notes the slice's end passes; a longer note is ended by a later slice.
+TEST_F(PlaybackTest, AuditionPlaysASliceAtOnce) {
+  FillPattern(7, {Note(0, 50, 100), Note(200, 51, 100), Note(400, 52, 500), Note(1000, 53, 10)}, 1920);
+  stPatterns[7].cChan = 3;
+  EXPECT_EQ(AuditionRange(200, 500, 7, FALSE), 0);
+  Tick();
+  EXPECT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{On(51, 3), On(52, 3), Off(51, 3)}));
+  EXPECT_EQ(AuditionRange(900, 1000, 7, FALSE), 0);
+  Tick();
+  EXPECT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{On(51, 3), On(52, 3), Off(51, 3), On(53, 3), Off(52, 3)}));
 }
 
 // Panic: per output port 4,096 note messages and 144 resets, with pitch bend at its centre.
