@@ -238,6 +238,23 @@ TEST_F(PlaybackTest, APatternTrackPlaysItsPatternsBackToBack) {
   EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
 }
 
+// A pattern track that runs out leaves the other tracks playing, and a loop of no length plays
+// once instead of repeating at one tick for ever.
+TEST_F(PlaybackTest, ATrackThatEndsLeavesTheOthersPlaying) {
+  FillPattern(0, {Note(0, 50, 100)}, 1920);
+  TRACK& t = stTracks[0];
+  t.nMode = MODE_PATTERN;
+  t.hPatList = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2);
+  t.nPatCount = 1;
+  FillTrack(1, {Note(0, 40, 10)}, 0);
+  stTracks[1].nMode = MODE_LOOP;
+  FillTrack(2, {Note(3000, 62, 100)}, 3840);
+  stSongHdr.lSongLength = 3840;
+  Play(0);
+  ExpectPlayed({{0, On(50)}, {0, On(40)}, {10, Off(40)}, {100, Off(50)}, {3000, On(62)}, {3100, Off(62)}});
+  EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
+}
+
 // A Link track naming tracks 2, 3 and 4 plays each where the ones before it ended, on its own
 // channel; the linked tracks, muted, are not heard themselves.
 TEST_F(PlaybackTest, ALinkTrackPlaysItsTracksOneAfterTheOther) {
