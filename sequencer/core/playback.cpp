@@ -426,7 +426,8 @@ NOTEDEST MapNote(const SOURCE& stSource, const EVENT& e, const KEYMAP* lpKeyMaps
 // The note-off a stored note owes: a note-off with its release velocity, or a note-on of
 // velocity 0 when it has none; never before the note itself.
 void QueueOwedOff(const EVENT& e, const NOTEDEST& d, LONG lOffset) {
-  const LONG lOff = std::max(e.lOffTime, e.lTime) + lOffset;
+  const LONG lOn = e.lTime, lOffTime = e.lOffTime;  // packed: copied, never bound
+  const LONG lOff = std::max(lOffTime, lOn) + lOffset;
   if (e.cOffVel < 0x80) {
     QueueNoteOff(static_cast<BYTE>(0x80 | (d.cStatus & 0x0F)), d.cNote, e.cOffVel, lOff, d.cPort);
   } else {
@@ -546,7 +547,8 @@ void StartPlayback(LONG lStart) {
     t.lElemIndex = 0;
     LockedList stList(t.hEvents);
     if (stList) stList->lPlayIndex = 0;
-    if ((HasEvents(t) || IsPatternOrLink(t)) && t.bPlay) stSongHdr.nPlayTracks = std::max<std::int16_t>(stSongHdr.nPlayTracks, i + 1);
+    const std::int16_t nInUse = stSongHdr.nPlayTracks;  // packed: copied, never bound
+    if ((HasEvents(t) || IsPatternOrLink(t)) && t.bPlay) stSongHdr.nPlayTracks = std::max<std::int16_t>(nInUse, i + 1);
   }
   auto* lpConductor = stSongHdr.hConductor ? static_cast<CONDHEADER*>(GlobalLock(stSongHdr.hConductor)) : nullptr;
   const bool bNoTempoRecords = !lpConductor || lpConductor->wUsed == 0;
@@ -667,7 +669,8 @@ void FeedTempoMap() {
     const int nWrite = lpTempoRing->wWrite, nRead = LoadRead(lpTempoRing);
     return nWrite > nRead ? wSize - (nWrite - nRead) : nRead > nWrite ? nRead - nWrite : wSize;
   };
-  while (lpConductor->wRead + sizeof(CONDEVENT) <= std::min(lpConductor->wUsed, lpConductor->wSize) && Free() >= 8) {
+  const WORD wUsed = lpConductor->wUsed, wCapacity = lpConductor->wSize;
+  while (lpConductor->wRead + sizeof(CONDEVENT) <= std::min(wUsed, wCapacity) && Free() >= 8) {
     WORD wWrite = lpTempoRing->wWrite;
     for (DWORD i = 0; i < sizeof(CONDEVENT); ++i) PutByte(lpTempoRing, wWrite, lpRecords[lpConductor->wRead + i]);
     lpConductor->wRead = static_cast<WORD>(lpConductor->wRead + sizeof(CONDEVENT));
