@@ -3,6 +3,7 @@
 #include "playback.h"
 #include "playback_program.h"
 
+#include "keymapfile.h"
 #include "mixermoves.h"
 
 #include <win16/kernel.h>
@@ -253,6 +254,23 @@ TEST_F(PlaybackTest, ATrackThatEndsLeavesTheOthersPlaying) {
   Play(0);
   ExpectPlayed({{0, On(50)}, {0, On(40)}, {10, Off(40)}, {100, Off(50)}, {3000, On(62)}, {3100, Off(62)}});
   EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
+}
+
+// A key map sends a note to its mapped key and channel, in place of the transpose, and its
+// note-off follows it there.
+TEST_F(PlaybackTest, AKeyMapReplacesTransposeForNotes) {
+  hKeyMaps = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, NUM_KEYMAPS * sizeof(KEYMAP));
+  auto* lpMaps = static_cast<KEYMAP*>(GlobalLock(hKeyMaps));
+  lpMaps[1].stKeys[60] = KEYMAPENTRY{"Kick", 36, 9, 255};
+  GlobalUnlock(hKeyMaps);
+  FillTrack(0, {Note(0, 60, 100), Message(0xB0, 50, 60, 1)}, 1920);
+  stTracks[0].cKeyMap = 1;
+  stTracks[0].nTranspose = 5;
+  stSongHdr.lSongLength = 1920;
+  Play(0);
+  GlobalFree(hKeyMaps);
+  hKeyMaps = 0;
+  ExpectPlayed({{0, {0x99, 36, 100}}, {50, {0xB0, 60, 1}}, {100, {0x89, 36, 64}}});
 }
 
 // A Link track naming tracks 2, 3 and 4 plays each where the ones before it ended, on its own
