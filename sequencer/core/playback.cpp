@@ -104,6 +104,7 @@ SYSEXDATA LockSysex(const EVENT& stEvent) {
   if (!lpBlock) return {0, nullptr, 0};
   LONG lLength;
   std::memcpy(&lLength, lpBlock + 4, 4);
+  lLength = std::min(lLength, static_cast<LONG>(GlobalSize(hData) - DATA_HEADER));  // a length the block cannot hold
   const BYTE* lpBytes = lpBlock + DATA_HEADER;
   LONG lData = 0;
   while (lData < lLength && lpBytes[lData] < 0x80) ++lData;
