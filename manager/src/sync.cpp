@@ -277,10 +277,11 @@ LONG MtcFrames() {
   return nSyncMode == SYNC_TIMECODE ? static_cast<LONG>(dwMtcPos / 4) : 0;
 }
 
-// What programs add to the millisecond position to show absolute time code: the offset.
+// What programs add to the millisecond position to show absolute time code: the offset, as
+// they turn a time into milliseconds themselves (frames at 1000 / rate each).
 LONG MtcBaseMsecs() {
-  const DWORD dwOffset = TimeToQuarterFrames(wFrameRate, abMtcOffset[0], abMtcOffset[1], abMtcOffset[2], abMtcOffset[3]);
-  return static_cast<LONG>(std::trunc(static_cast<double>(dwOffset) * MsecPerQuarterFrame(wFrameRate)));
+  const DWORD dwFrameMsecs = static_cast<DWORD>(abMtcOffset[3]) * 1000 / (wFrameRate ? wFrameRate : 30);
+  return static_cast<LONG>(abMtcOffset[0] * 3600000u + abMtcOffset[1] * 60000u + abMtcOffset[2] * 1000u + dwFrameMsecs);
 }
 
 void ResetSyncState() {
