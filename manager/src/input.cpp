@@ -91,13 +91,14 @@ bool Hears(const APPSLOT& stApp, INT16 nPort, BYTE cStatus) {
   return stApp.bMode != OM_SYSEXONLY || cStatus == 0xF0 || cStatus == 0xF7;
 }
 
-// Returns whether the connection was told of its input.
-bool WriteInEvent(APPSLOT& stApp, INT16 nPort, BYTE cStatus, const INPUTSTATE& stIn, int nData) {
+enum class WRITTEN { LOST, STORED, POSTED };
+
+WRITTEN WriteInEvent(APPSLOT& stApp, INT16 nPort, BYTE cStatus, const INPUTSTATE& stIn, int nData) {
   const bool bTimed = IsTimedMode(stApp.bMode);
   RingWriter stRing(stApp.lpInRing);
   if (!stRing.Fits(2 + (bTimed ? 4 : 0) + nData)) {
     PostStatusError(ERR_INPUT_OVERRUN);
-    return false;
+    return WRITTEN::LOST;
   }
   const bool bWasEmpty = stRing.WasEmpty();
   stRing.Put(cStatus);
@@ -105,9 +106,9 @@ bool WriteInEvent(APPSLOT& stApp, INT16 nPort, BYTE cStatus, const INPUTSTATE& s
   if (bTimed) stRing.PutStamp(stApp.bMode == OM_TICKS ? stIn.dwTickStamp : stIn.dwMsecStamp);
   for (int i = 0; i < nData; ++i) stRing.Put(stIn.abData[i]);
   stRing.Publish();  // before the message, so that the program finds the event
-  if ((!bWasEmpty && !stIn.bForcePost) || !stApp.hWnd) return false;
+  if ((!bWasEmpty && !stIn.bForcePost) || !stApp.hWnd) return WRITTEN::STORED;
   stHost.lpfnPostMessage(stApp.hWnd, IM_INPUT, stApp.nAppId, 0);
-  return true;
+  return WRITTEN::POSTED;
 }
 
 void DeliverInMessage(INT16 nPort) {
@@ -120,7 +121,10 @@ void DeliverInMessage(INT16 nPort) {
   for (int nSlot = 0; nSlot < MAX_APPS; ++nSlot) {
     if (!IsSlotOpen(nSlot) || !Hears(stApps[nSlot], nPort, cStatus)) continue;
     ProducerLock stLock(afInRingBusy[nSlot]);
-    if (WriteInEvent(stApps[nSlot], nPort, cStatus, stIn, nData)) stIn.bForcePost = 0;
+    const WRITTEN eWritten = WriteInEvent(stApps[nSlot], nPort, cStatus, stIn, nData);
+    if (eWritten == WRITTEN::POSTED) stIn.bForcePost = 0;
+    // The data of a system exclusive whose start was lost would stick to the event before.
+    if (eWritten == WRITTEN::LOST && stIn.wState == IN_SYSEX) stIn.wSysexLost |= static_cast<WORD>(1u << nSlot);
   }
   stIn.nCollected = -1;
 }

@@ -107,6 +107,13 @@ TEST_F(InputTest, AnEndlessSystemExclusiveFillsTheRingOnceAndLeavesNoHole) {
   EXPECT_EQ(stSmall.Written(), (std::vector<BYTE>{0xF7, 0, 0x90, 0, 1, 2}));
 }
 
+TEST_F(InputTest, TheDataOfALostSystemExclusiveStartDoNotFollowTheEventBefore) {
+  TestRing stSmall(6);
+  Open(OM_IMMEDIATE, &stSmall, nullptr);
+  Feed({0x90, 1, 2, 0xF0, 0x41});
+  EXPECT_EQ(stSmall.Written(), (std::vector<BYTE>{0x90, 0, 1, 2}));
+}
+
 TEST_F(InputTest, GarbageOnTheWireReachesNoRing) {
   Open(OM_TICKS, &stIn_, nullptr);
   Feed({0x3C, 0x64, 0xF4, 1, 2, 0xF5, 3, 0xF2, 4, 5, 0xF6, 6});
