@@ -18,9 +18,7 @@ void PlayNotes(INT16 nInput) {
 }
 
 TEST_F(InputConcurrencyTest, TwoInputsNeverInterleaveTheirEvents) {
-  InstallFakeDriver(2);
-  ResetInputStates();
-  for (auto& c : abThruTarget) c = -1;
+  InstallFakeInputs(2);
   TestRing stIn(2 * NOTES * 4 + 16);
   Open(OM_IMMEDIATE, &stIn, nullptr, 0);
   std::thread stFirst(PlayNotes, 0);

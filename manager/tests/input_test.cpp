@@ -7,9 +7,7 @@ class InputTest : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    InstallFakeDriver(4);
-    ResetInputStates();
-    for (auto& c : abThruTarget) c = -1;
+    InstallFakeInputs(4);
   }
   static void Feed(std::initializer_list<int> anBytes, INT16 nInput = 0) {
     for (int n : anBytes) STOREINBYTES(static_cast<INT16>(n), nInput);

@@ -12,9 +12,7 @@ class SyncTest : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    InstallFakeDriver(4);
-    ResetInputStates();
-    for (auto& c : abThruTarget) c = -1;
+    InstallFakeInputs(4);
     nSyncAnswer = 1;
     stDriverEntries[0].lpfnSetSync = AnswerSetSync;
     nSyncPort = 1;
