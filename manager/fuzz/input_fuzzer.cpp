@@ -4,6 +4,7 @@
 #include "manager.h"
 #include "ring.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -103,6 +104,36 @@ void ReadRing(WORLD& stWorld, BYTE cValue) {
     if (!TakeMessageIn(*lpApp, abEvent, sizeof abEvent)) return;
 }
 
+std::vector<BYTE> Unread(MIDIRING* lpRing) {
+  std::vector<BYTE> ab;
+  const WORD wWrite = LoadIndex(lpRing->wWrite);
+  for (WORD w = LoadIndex(lpRing->wRead); w != wWrite; w = NextIndex(lpRing, w)) ab.push_back(RingByte(lpRing, w));
+  return ab;
+}
+
+// Bytes arriving only ever append: what a ring held before must still lead what it holds.
+struct UNREAD {
+  explicit UNREAD(WORLD& stWorld) : stWorld_(stWorld) {
+    for (int i = 0; i < RINGS; ++i) aab_[i] = Unread(Ring(i));
+  }
+  void RequireKept() {
+    for (int i = 0; i < RINGS; ++i) {
+      const std::vector<BYTE> ab = Unread(Ring(i));
+      Require(ab.size() >= aab_[i].size() && std::equal(aab_[i].begin(), aab_[i].end(), ab.begin()));
+    }
+  }
+
+ private:
+  static constexpr int RINGS = 5;
+  MIDIRING* Ring(int i) {
+    TESTRING* alpRings[RINGS] = {&stWorld_.stTicks, &stWorld_.stMsecs, &stWorld_.stImmediate, &stWorld_.stSysex,
+                                 &stWorld_.stThru};
+    return alpRings[i]->Get();
+  }
+  WORLD& stWorld_;
+  std::vector<BYTE> aab_[RINGS];
+};
+
 // Ops from 0xC0 up act for the setup and the programs; below, the byte arrives on an input.
 void Step(WORLD& stWorld, BYTE cOp, BYTE cValue) {
   const INT16 nInput = cOp & 3;
@@ -143,8 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* lpData, size_t nSize) {
   StartManager(stWorld, lpData[0]);
   CheckAll(stWorld);
   for (size_t i = 1; i + 1 < nSize; i += 2) {
+    UNREAD stBefore(stWorld);
     Step(stWorld, lpData[i], lpData[i + 1]);
     CheckAll(stWorld);
+    if (lpData[i] < 0xC0) stBefore.RequireKept();
   }
   return 0;
 }
