@@ -27,8 +27,8 @@ void ArrowPress(HWND wnd, UINT message) {
   SetCapture(wnd);
   bArrowRaised = false;
   RepaintNow(wnd);
-  Notify(wnd, 0, static_cast<WORD>(message));
   StepRepeater repeater(TickCount());
+  Notify(wnd, 0, static_cast<WORD>(message));
   do {
     if (repeater.Due(TickCount())) Notify(wnd, 0, static_cast<WORD>(message));
   } while (ButtonDown(VK_LBUTTON));
