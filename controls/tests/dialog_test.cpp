@@ -86,6 +86,9 @@ class DialogTest : public LibraryTest {
     // not to the sibling below.
     Child("OVGroup", "", 1, 220, 60, 180, 90, ID_GROUP);
     Child("OVBitRadioButton", "Press", 0 | WS_GROUP, 40, 160, 63, 39, ID_BITBUTTON);
+    Child("OVBitRadioButton", "OK", 1, 120, 160, 63, 39, 1);
+    Child("OVBitRadioButton", "Cancel", 0, 200, 160, 63, 39, 2);
+    Child("OVBitRadioButton", "Help", 0 | WS_DISABLED, 280, 160, 63, 39, 998);
     Pump();
   }
   void TearDown() override {
@@ -275,6 +278,11 @@ TEST_F(DialogTest, PushButtonReleasedOutsideSendsNothing) {
   ASSERT_TRUE(screen::Click(Item(ID_BITBUTTON), {20, 20}, VK_LBUTTON));
   Pump();
   EXPECT_EQ(CommandsOf(ID_BITBUTTON).size(), 1u);
+  ASSERT_TRUE(screen::Press(Item(2), {20, 20}, VK_LBUTTON));  // held: the pressed picture
+  Snapshot("controls_buttons_pressed");
+  ASSERT_TRUE(screen::Release(Item(2), {20, 20}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(2), (std::vector<Command>{{2, Item(2), 0, 0}}));
 }
 
 TEST_F(DialogTest, LedAndMeterNotifyReleaseAndRightPress) {

@@ -2,6 +2,7 @@
 #include "ovctrl_fixture.h"
 
 #include <win16/gdi.h>
+#include <win16/resource.h>
 
 #include <cstdint>
 
@@ -174,6 +175,40 @@ TEST_F(ControlsTest, DialogProcedureColoursButtonsStaticsAndTheDialogOnly) {
   EXPECT_EQ(GetBkColor(hdc), GetSysColor(COLOR_BTNFACE));
   for (WPARAM other : {0, 1, 2, 5}) EXPECT_NE(answer(other), face) << other;
   ReleaseDC(hDlg, hdc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, BitmapButtonTakesItsPicturesByIdAndFitsItsWindowToThem) {
+  const HWND ok = CreateWindow("OVBitRadioButton", "OK", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, hDlg, 1, 0, nullptr);
+  RECT rc{};
+  GetClientRect(ok, &rc);
+  EXPECT_EQ(rc.right, 65);  // the 63 x 39 face and a pixel on each side
+  EXPECT_EQ(rc.bottom, 41);
+  EXPECT_EQ(GetWindowWord(ok, 2) & 0x0800, 0);
+  EXPECT_NE(GetWindowWord(ok, 4), 0);  // pressed
+  EXPECT_NE(GetWindowWord(ok, 8), 0);  // focus
+  EXPECT_EQ(SendMessage(ok, WM_GETDLGCODE, 0, 0), 0x2020);
+  const HWND none = CreateWindow("OVBitRadioButton", "Mine", WS_CHILD | 0x8000, 5, 60, 10, 10, hDlg, 400, 0, nullptr);
+  EXPECT_NE(GetWindowWord(none, 2) & 0x0800, 0);  // the blank face with the caption on it
+  EXPECT_NE(GetWindowWord(none, 6), 0);
+  EXPECT_EQ(GetWindowWord(none, 4), 0);
+  EXPECT_EQ(SendMessage(none, WM_GETDLGCODE, 0, 0), 0x100);  // a splash panel
+}
+
+TEST_F(ControlsTest, ToolboxPicturesAndCursorsComeFromTheLibrary) {
+  const HGLOBAL block = lib_.Get<HGLOBAL()>("OVSWITCHINFO")();
+  const auto* info = static_cast<const ovctrl::CTLINFO*>(GlobalLock(block));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(info->stType[i].hToolBit, 0) << i;
+    EXPECT_NE(info->stType[i].hDropCurs, 0) << i;
+  }
+  GlobalUnlock(block);
+  GlobalFree(block);
+  const HWND text = Make("OVSMouseText");
+  EXPECT_EQ(GetClassWord(text, GCW_HCURSOR), LoadCursor(lib_.Instance(), MAKEINTRESOURCE(900)));
 }
 
 }  // namespace
