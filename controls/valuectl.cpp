@@ -407,6 +407,56 @@ void PaintMeter(HWND wnd) {
   }
 }
 
+// What the fader and the pot share: a left press on a control that is not frozen starts a
+// drag that follows the pointer until the left release.
+struct DragClass {
+  LONG lDefaultColour;
+  void (*Follow)(HWND wnd, LPARAM lParam, UINT message);
+  void (*Paint)(HWND wnd);
+  bool bFrozenPressNotifies;   // the fader reports a frozen press; the pot stays silent
+  bool bEveryReleaseNotifies;  // the pot reports a release also without a drag
+};
+
+const DragClass kFader{255, FaderFollow, PaintFader, true, false};
+const DragClass kPot{0xFFFF, PotFollow, PaintPot, false, true};
+
+LRESULT DragControlProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, const DragClass& kind) {
+  LRESULT answer = 0;
+  if (ParamMessage(wnd, message, wParam, lParam, false, answer)) return answer;
+  switch (message) {
+    case WM_CREATE: InitParams(wnd, 0, 127, 0, kind.lDefaultColour); return 0;
+    case WM_PAINT: kind.Paint(wnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_ENABLE: InvalidateRect(wnd, nullptr, FALSE); return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (StyleBits(wnd) & OVC_FROZEN) {
+        SetDragging(wnd, false);
+        if (kind.bFrozenPressNotifies) NotifyValue(wnd, message);
+        return 0;
+      }
+      SetCapture(wnd);
+      SetDragging(wnd, true);
+      kind.Follow(wnd, lParam, message);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (Dragging(wnd)) kind.Follow(wnd, lParam, message);
+      return 0;
+    case WM_LBUTTONUP:
+      if (Dragging(wnd)) {
+        ReleaseCapture();
+        SetDragging(wnd, false);
+        NotifyValue(wnd, WM_LBUTTONUP);
+      } else if (kind.bEveryReleaseNotifies) {
+        NotifyValue(wnd, WM_LBUTTONUP);
+      }
+      return 0;
+    case WM_RBUTTONDOWN: NotifyValue(wnd, WM_RBUTTONDOWN); return 0;
+    default: return DefWindowProc(wnd, message, wParam, lParam);
+  }
+}
+
 // What the LED and the meter share: presses notify, nothing changes.
 bool IndicatorMessage(HWND wnd, UINT message, LRESULT& answer) {
   switch (message) {
@@ -424,70 +474,11 @@ bool IndicatorMessage(HWND wnd, UINT message, LRESULT& answer) {
 extern "C" {
 
 LRESULT OVFADERWNDFN(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT answer = 0;
-  if (ParamMessage(wnd, message, wParam, lParam, false, answer)) return answer;
-  switch (message) {
-    case WM_CREATE: InitParams(wnd, 0, 127, 0, 255); return 0;
-    case WM_PAINT: PaintFader(wnd); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE: InvalidateRect(wnd, nullptr, FALSE); return 0;
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (StyleBits(wnd) & OVC_FROZEN) {
-        NotifyValue(wnd, message);
-        return 0;
-      }
-      SetCapture(wnd);
-      SetDragging(wnd, true);
-      FaderFollow(wnd, lParam, message);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (Dragging(wnd)) FaderFollow(wnd, lParam, message);
-      return 0;
-    case WM_LBUTTONUP:
-      if (!Dragging(wnd)) return 0;
-      ReleaseCapture();
-      SetDragging(wnd, false);
-      NotifyValue(wnd, WM_LBUTTONUP);
-      return 0;
-    case WM_RBUTTONDOWN: NotifyValue(wnd, WM_RBUTTONDOWN); return 0;
-    default: return DefWindowProc(wnd, message, wParam, lParam);
-  }
+  return DragControlProc(wnd, message, wParam, lParam, kFader);
 }
 
 LRESULT OVPOTWNDFN(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT answer = 0;
-  if (ParamMessage(wnd, message, wParam, lParam, false, answer)) return answer;
-  switch (message) {
-    case WM_CREATE: InitParams(wnd, 0, 127, 0, 0xFFFF); return 0;
-    case WM_PAINT: PaintPot(wnd); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE: InvalidateRect(wnd, nullptr, FALSE); return 0;
-    case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (StyleBits(wnd) & OVC_FROZEN) {
-        SetDragging(wnd, false);
-        return 0;
-      }
-      SetCapture(wnd);
-      SetDragging(wnd, true);
-      PotFollow(wnd, lParam, message);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (Dragging(wnd)) PotFollow(wnd, lParam, message);
-      return 0;
-    case WM_LBUTTONUP:
-      if (Dragging(wnd)) {
-        ReleaseCapture();
-        SetDragging(wnd, false);
-      }
-      NotifyValue(wnd, WM_LBUTTONUP);
-      return 0;
-    case WM_RBUTTONDOWN: NotifyValue(wnd, WM_RBUTTONDOWN); return 0;
-    default: return DefWindowProc(wnd, message, wParam, lParam);
-  }
+  return DragControlProc(wnd, message, wParam, lParam, kPot);
 }
 
 LRESULT OVSWITCHWNDFN(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {

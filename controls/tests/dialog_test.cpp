@@ -294,3 +294,25 @@ TEST_F(DialogTest, LedAndMeterNotifyReleaseAndRightPress) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, FrozenFaderAndPotReportButDoNotMove) {
+  Child("OVFaderScroll", "", 0x101, 10, 130, 20, 100, 150);
+  Child("OVRotaryPot", "", 0x100, 100, 130, 41, 41, 151);
+  ASSERT_TRUE(screen::Drag(Item(150), {10, 90}, {10, 5}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Click(Item(150), {10, 5}, VK_RBUTTON));
+  ASSERT_TRUE(screen::Drag(Item(151), {0, 20}, {20, 0}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(150), (std::vector<Command>{{150, 0, WM_LBUTTONDOWN, 0}, {150, 0, WM_RBUTTONDOWN, 0}}));
+  EXPECT_EQ(CommandsOf(151), (std::vector<Command>{{151, 0, WM_LBUTTONUP, 0}}));
+  EXPECT_EQ(Value(150), 0);
+  EXPECT_EQ(Value(151), 0);
+}
+
+TEST_F(DialogTest, EveryPotReleaseNotifies) {
+  SendMessage(Item(ID_POT), WM_LBUTTONUP, 0, MAKELONG(3, 3));
+  EXPECT_EQ(CommandsOf(ID_POT), (std::vector<Command>{{ID_POT, 0, WM_LBUTTONUP, 0}}));
+}
+
+}  // namespace
