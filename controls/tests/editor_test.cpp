@@ -80,9 +80,9 @@ TEST_F(EditorTest, InformationRecords) {
     EXPECT_STREQ(info->szTitle, c.title);
     EXPECT_EQ(info->stType[0].wWidth, c.width0);
     EXPECT_EQ(info->stType[0].wHeight, c.height0);
-    EXPECT_EQ(info->stType[0].dwStyle, c.style0);
+    EXPECT_EQ(DWORD{info->stType[0].dwStyle}, c.style0);
     EXPECT_STREQ(info->stType[0].szDescr, c.descr0);
-    EXPECT_EQ(info->stType[c.types].dwStyle, 0u);  // the rest of the block stays zero
+    EXPECT_EQ(DWORD{info->stType[c.types].dwStyle}, 0u);  // the rest of the block stays zero
     GlobalUnlock(block);
     GlobalFree(block);
   }
@@ -92,9 +92,9 @@ TEST_F(EditorTest, SwitchInformationSwapsTheRockerPictures) {
   const HGLOBAL block = lib_.Get<InfoFn>("OVSWITCHINFO")();
   const auto* info = static_cast<const CTLINFO*>(GlobalLock(block));
   EXPECT_STREQ(info->stType[1].szDescr, "Vertical Rocker");
-  EXPECT_EQ(info->stType[1].dwStyle, 0x500000D1u);
+  EXPECT_EQ(DWORD{info->stType[1].dwStyle}, 0x500000D1u);
   EXPECT_STREQ(info->stType[2].szDescr, "Horizontal Rocker");
-  EXPECT_EQ(info->stType[2].dwStyle, 0x500000D0u);
+  EXPECT_EQ(DWORD{info->stType[2].dwStyle}, 0x500000D0u);
   GlobalUnlock(block);
   GlobalFree(block);
 }
