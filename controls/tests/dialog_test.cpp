@@ -6,6 +6,7 @@
 
 #include <win16/gdi.h>
 #include <win16/keys.h>
+#include <win16/resource.h>
 #include <win16/screen.h>
 
 #include <cstdlib>
@@ -30,13 +31,14 @@ DWORD gNow = 0;         // the test clock
 DWORD gLast = 0;        // its last answer
 DWORD gReleaseAt = 0;   // when the held button goes up (0: never by the clock)
 HWND gHeld = 0;
+UINT gHeldButton = VK_LBUTTON;
 WNDPROC gDefDlgProc = nullptr;  // the library's dialog procedure
 
 DWORD TestTicks() {
   gLast = gNow;
   gNow += 10;
   if (gReleaseAt != 0 && gLast >= gReleaseAt && gHeld != 0) {
-    screen::Release(gHeld, {3, 3}, VK_LBUTTON);
+    screen::Release(gHeld, {3, 3}, gHeldButton);
     gHeld = 0;
   }
   return gLast;
@@ -58,6 +60,7 @@ class DialogTest : public LibraryTest {
     LibraryTest::SetUp();
     gCommands.clear();
     gReleaseAt = 0;
+    gHeldButton = VK_LBUTTON;
     gNow = 1000;
     using SetTicks = void(OVCTICKSOURCE);
     lib_.Get<SetTicks>("OvcSetTickSource")(TestTicks);
@@ -313,6 +316,57 @@ TEST_F(DialogTest, FrozenFaderAndPotReportButDoNotMove) {
 TEST_F(DialogTest, EveryPotReleaseNotifies) {
   SendMessage(Item(ID_POT), WM_LBUTTONUP, 0, MAKELONG(3, 3));
   EXPECT_EQ(CommandsOf(ID_POT), (std::vector<Command>{{ID_POT, 0, WM_LBUTTONUP, 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, HeldRightButtonStepsTheTextEvery100AfterThe250) {
+  gReleaseAt = 1700;
+  gHeld = Item(ID_STEPTEXT);
+  gHeldButton = VK_RBUTTON;
+  ASSERT_TRUE(screen::Press(Item(ID_STEPTEXT), {3, 3}, VK_RBUTTON));
+  Pump();
+  std::vector<DWORD> times;
+  for (const Command& c : CommandsOf(ID_STEPTEXT)) {
+    EXPECT_EQ(c, (Command{ID_STEPTEXT, WM_RBUTTONDOWN, 0, 0}));
+    times.push_back(c.time - 1000);
+  }
+  // The button state is read after each step: the release at 700 ms ends it at the next one.
+  EXPECT_EQ(times, (std::vector<DWORD>{250, 350, 450, 550, 650, 750}));
+  EXPECT_EQ(GetClassWord(Item(ID_STEPTEXT), GCW_HCURSOR), LoadCursor(lib_.Instance(), MAKEINTRESOURCE(900)));
+}
+
+TEST_F(DialogTest, SpaceBarClicksTheFocusedCheckBox) {
+  SetFocus(Item(ID_CHECK));
+  ASSERT_TRUE(screen::KeyDown(VK_SPACE));
+  Pump();
+  EXPECT_NE(GetWindowWord(Item(ID_CHECK), 2) & 0x0004, 0);  // shows pressed
+  EXPECT_TRUE(CommandsOf(ID_CHECK).empty());
+  ASSERT_TRUE(screen::KeyUp(VK_SPACE));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(ID_CHECK), 0x400, 0, 0), 1);
+  EXPECT_EQ(CommandsOf(ID_CHECK).size(), 1u);
+}
+
+TEST_F(DialogTest, MeterShowsItsZones) {
+  lib_.Get<std::int16_t(HWND, std::int16_t, BOOL)>("OVCSETPOS")(Item(ID_METER), 2, TRUE);
+  const HDC hdc = GetDC(Item(ID_METER));
+  // Five segments, breakpoint 3, value 2 of 0..5: two lit low, one dimmed low, two dimmed high.
+  EXPECT_EQ(GetPixel(hdc, 10, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(hdc, 30, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(hdc, 50, 5), RGB(0, 63, 0));
+  EXPECT_EQ(GetPixel(hdc, 70, 5), RGB(63, 0, 0));
+  EXPECT_EQ(GetPixel(hdc, 90, 5), RGB(63, 0, 0));
+  EXPECT_EQ(GetPixel(hdc, 40, 5), GetSysColor(COLOR_BTNSHADOW));  // a divider
+  ReleaseDC(Item(ID_METER), hdc);
+  lib_.Get<std::int16_t(HWND, std::int16_t, BOOL)>("OVCSETPOS")(Item(ID_METER), 4, TRUE);
+  const HDC again = GetDC(Item(ID_METER));
+  EXPECT_EQ(GetPixel(again, 50, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(again, 70, 5), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(again, 90, 5), RGB(63, 0, 0));
+  ReleaseDC(Item(ID_METER), again);
 }
 
 }  // namespace
