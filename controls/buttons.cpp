@@ -170,11 +170,11 @@ LRESULT INCBUTTONWNDFN(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE: return DLGC_BUTTON;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: ArrowPress(wnd, message); return 0;
-    case OVM_SETPARAM:
-      if (wParam == PARAM_COLOR) SetWindowLong(wnd, ARROW_COLOR, static_cast<LONG>(lParam));
+    case OVC_SETPARAM:
+      if (wParam == OVC_COLOR) SetWindowLong(wnd, ARROW_COLOR, static_cast<LONG>(lParam));
       return 1;
-    case OVM_GETPARAM:
-      return wParam == PARAM_COLOR ? static_cast<LRESULT>(static_cast<LONG>(GetWindowLong(wnd, ARROW_COLOR))) : 0;
+    case OVC_GETPARAM:
+      return wParam == OVC_COLOR ? static_cast<LRESULT>(static_cast<LONG>(GetWindowLong(wnd, ARROW_COLOR))) : 0;
     default: return DefWindowProc(wnd, message, wParam, lParam);
   }
 }

@@ -173,8 +173,8 @@ void Redraw(HWND wnd, BOOL redraw) {
   UpdateWindow(wnd);
 }
 
-LONG GetParam(HWND wnd, WORD index) { return static_cast<LONG>(SendMessage(wnd, OVM_GETPARAM, index, 0)); }
-LRESULT SetParam(HWND wnd, WORD index, LONG value) { return SendMessage(wnd, OVM_SETPARAM, index, value); }
+LONG GetParam(HWND wnd, WORD index) { return static_cast<LONG>(SendMessage(wnd, OVC_GETPARAM, index, 0)); }
+LRESULT SetParam(HWND wnd, WORD index, LONG value) { return SendMessage(wnd, OVC_SETPARAM, index, value); }
 
 LRESULT AnswerCtlColor(HWND, WPARAM hdc) {
   SetBkColor(static_cast<HDC>(hdc), GetSysColor(COLOR_BTNFACE));
@@ -217,31 +217,31 @@ void OvcSetTickSource(OVCTICKSOURCE source) { gLib.lpfnTicks = source; }
 
 std::int16_t OVCSETPOS(HWND wnd, std::int16_t value, BOOL redraw) {
   if (!IsWindow(wnd)) return 0;
-  const auto min = static_cast<std::int16_t>(GetParam(wnd, PARAM_MIN));
-  const auto max = static_cast<std::int16_t>(GetParam(wnd, PARAM_MAX));
-  const LRESULT answer = SetParam(wnd, PARAM_VALUE, ClampPos(value, min, max));
+  const auto min = static_cast<std::int16_t>(GetParam(wnd, OVC_MIN));
+  const auto max = static_cast<std::int16_t>(GetParam(wnd, OVC_MAX));
+  const LRESULT answer = SetParam(wnd, OVC_VALUE, ClampPos(value, min, max));
   Redraw(wnd, redraw);
   return static_cast<std::int16_t>(answer);
 }
 
 std::int16_t OVCGETPOS(HWND wnd) {
   if (!IsWindow(wnd)) return 0;
-  return static_cast<std::int16_t>(GetParam(wnd, PARAM_VALUE));
+  return static_cast<std::int16_t>(GetParam(wnd, OVC_VALUE));
 }
 
 void OVCSETRANGE(HWND wnd, std::int16_t min, std::int16_t max, BOOL redraw) {
   if (!IsWindow(wnd)) return;
-  const auto value = static_cast<std::int16_t>(GetParam(wnd, PARAM_VALUE));
-  SetParam(wnd, PARAM_MIN, min);
-  SetParam(wnd, PARAM_MAX, max);
-  SetParam(wnd, PARAM_VALUE, ValueForRange(value, min, max));
+  const auto value = static_cast<std::int16_t>(GetParam(wnd, OVC_VALUE));
+  SetParam(wnd, OVC_MIN, min);
+  SetParam(wnd, OVC_MAX, max);
+  SetParam(wnd, OVC_VALUE, ValueForRange(value, min, max));
   Redraw(wnd, redraw);
 }
 
 std::int16_t OVCGETRANGE(HWND wnd, std::int16_t* min, std::int16_t* max) {
   if (!IsWindow(wnd)) return 0;
-  const auto lo = static_cast<std::int16_t>(GetParam(wnd, PARAM_MIN));
-  const auto hi = static_cast<std::int16_t>(GetParam(wnd, PARAM_MAX));
+  const auto lo = static_cast<std::int16_t>(GetParam(wnd, OVC_MIN));
+  const auto hi = static_cast<std::int16_t>(GetParam(wnd, OVC_MAX));
   if (min != nullptr) *min = lo;
   if (max != nullptr) *max = hi;
   return hi;
@@ -249,7 +249,7 @@ std::int16_t OVCGETRANGE(HWND wnd, std::int16_t* min, std::int16_t* max) {
 
 std::int16_t OVCSETCOLOR(HWND wnd, COLORREF colour, BOOL redraw) {
   if (!IsWindow(wnd)) return 0;
-  SetParam(wnd, PARAM_COLOR, static_cast<LONG>(colour));
+  SetParam(wnd, OVC_COLOR, static_cast<LONG>(colour));
   Redraw(wnd, redraw);
   return 0;
 }

@@ -2,6 +2,8 @@
 // the time source, pictures and cursors of the library, and the notification.
 #pragma once
 
+#include "include/ovctrl.h"
+
 #include <win16/gdi.h>
 #include <win16/user.h>
 
@@ -32,9 +34,8 @@ HBITMAP BitmapFromDib(const void* bytes, DWORD size);
 // WM_COMMAND to the parent with the control's id, sent so that it runs before the control goes on.
 void Notify(HWND wnd, WORD low, WORD high);
 
-// The parameter messages of the value controls.
-constexpr UINT OVM_SETPARAM = WM_USER;
-constexpr UINT OVM_GETPARAM = WM_USER + 1;
+constexpr UINT OVM_SETPARAM = OVC_SETPARAM;
+constexpr UINT OVM_GETPARAM = OVC_GETPARAM;
 
 constexpr LRESULT DLGC_STATIC = 0x100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;

@@ -1,6 +1,8 @@
 // The window procedures of the control classes and the library's exported functions.
 #pragma once
 
+#include "include/ovctrl.h"
+
 #include <win16/gdi.h>
 #include <win16/user.h>
 
@@ -22,14 +24,5 @@ LRESULT OVBITRADIOWINFN(HWND, UINT, WPARAM, LPARAM);
 LRESULT OVGROUPWNDFN(HWND, UINT, WPARAM, LPARAM);
 LRESULT OVCHKRADIOWINFN(HWND, UINT, WPARAM, LPARAM);
 
-LRESULT OVCLDEFDLGPROC(HWND, UINT, WPARAM, LPARAM);
-LRESULT OVCLDEFWINDOWPROC(HWND, UINT, WPARAM, LPARAM);
 
-std::int16_t OVCSETPOS(HWND wnd, std::int16_t value, BOOL redraw);
-std::int16_t OVCGETPOS(HWND wnd);
-void OVCSETRANGE(HWND wnd, std::int16_t min, std::int16_t max, BOOL redraw);
-std::int16_t OVCGETRANGE(HWND wnd, std::int16_t* min, std::int16_t* max);
-std::int16_t OVCSETCOLOR(HWND wnd, COLORREF colour, BOOL redraw);
-LONG OVCSETCONTROLPARAM(HWND wnd, LONG value, WORD reserved, WORD index, BOOL redraw);
-LONG OVCGETCONTROLPARAM(HWND wnd, WORD reserved, WORD index);
 }

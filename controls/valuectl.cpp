@@ -24,32 +24,32 @@ struct Params {
   COLORREF crColour;
 };
 Params ReadParams(HWND wnd) {
-  return {Word16(wnd, PARAM_MIN), Word16(wnd, PARAM_MAX), Word16(wnd, PARAM_VALUE), Colour(wnd, PARAM_COLOR)};
+  return {Word16(wnd, OVC_MIN), Word16(wnd, OVC_MAX), Word16(wnd, OVC_VALUE), Colour(wnd, OVC_COLOR)};
 }
 
-void StoreValue(HWND wnd, std::int16_t value) { SetWindowWord(wnd, PARAM_VALUE, static_cast<WORD>(value)); }
+void StoreValue(HWND wnd, std::int16_t value) { SetWindowWord(wnd, OVC_VALUE, static_cast<WORD>(value)); }
 
 void InitParams(HWND wnd, std::int16_t min, std::int16_t max, std::int16_t value, LONG colour) {
-  SetWindowWord(wnd, PARAM_MIN, static_cast<WORD>(min));
-  SetWindowWord(wnd, PARAM_MAX, static_cast<WORD>(max));
-  SetWindowWord(wnd, PARAM_VALUE, static_cast<WORD>(value));
+  SetWindowWord(wnd, OVC_MIN, static_cast<WORD>(min));
+  SetWindowWord(wnd, OVC_MAX, static_cast<WORD>(max));
+  SetWindowWord(wnd, OVC_VALUE, static_cast<WORD>(value));
   char caption[15] = {};
   GetWindowText(wnd, caption, sizeof caption);
-  SetWindowLong(wnd, PARAM_COLOR, CaptionColour(caption, colour));
+  SetWindowLong(wnd, OVC_COLOR, CaptionColour(caption, colour));
 }
 
-bool IsMeterIndex(WORD index) { return index == PARAM_HICOLOR || index == PARAM_SEGMENTS || index == PARAM_BREAK; }
-bool IsLongIndex(WORD index) { return index == PARAM_COLOR || index == PARAM_HICOLOR; }
+bool IsMeterIndex(WORD index) { return index == OVC_HICOLOR || index == OVC_SEGMENTS || index == OVC_BREAK; }
+bool IsLongIndex(WORD index) { return index == OVC_COLOR || index == OVC_HICOLOR; }
 bool HasIndex(WORD index, bool meter) {
-  return index == PARAM_MIN || index == PARAM_MAX || index == PARAM_VALUE || index == PARAM_COLOR ||
+  return index == OVC_MIN || index == OVC_MAX || index == OVC_VALUE || index == OVC_COLOR ||
          (meter && IsMeterIndex(index));
 }
 
 // The parameter messages; an index the class lacks is ignored on a set and answers 1 on a get.
 bool ParamMessage(HWND wnd, UINT message, WPARAM index, LPARAM lParam, bool meter, LRESULT& answer) {
-  if (message != OVM_SETPARAM && message != OVM_GETPARAM) return false;
+  if (message != OVC_SETPARAM && message != OVC_GETPARAM) return false;
   const bool known = HasIndex(index, meter);
-  if (message == OVM_SETPARAM) {
+  if (message == OVC_SETPARAM) {
     if (known && IsLongIndex(index)) SetWindowLong(wnd, index, static_cast<LONG>(lParam));
     else if (known) SetWindowWord(wnd, index, LOWORD(lParam));
     answer = 1;
@@ -63,7 +63,7 @@ bool ParamMessage(HWND wnd, UINT message, WPARAM index, LPARAM lParam, bool mete
 }
 
 void NotifyValue(HWND wnd, UINT mouseMessage) {
-  Notify(wnd, static_cast<WORD>(Word16(wnd, PARAM_VALUE)), static_cast<WORD>(mouseMessage));
+  Notify(wnd, static_cast<WORD>(Word16(wnd, OVC_VALUE)), static_cast<WORD>(mouseMessage));
 }
 
 bool Dragging(HWND wnd) { return GetWindowWord(wnd, DRAG_FLAG) != 0; }
@@ -201,7 +201,7 @@ void PaintPot(HWND wnd) {
 }
 
 // ---- Switch ----------------------------------------------------------------------------------
-bool SwitchOn(HWND wnd) { return Word16(wnd, PARAM_VALUE) != Word16(wnd, PARAM_MIN); }
+bool SwitchOn(HWND wnd) { return Word16(wnd, OVC_VALUE) != Word16(wnd, OVC_MIN); }
 
 // Holds the caller here until the left button is up: the momentary switch's value is the
 // maximum only inside this press.
@@ -388,12 +388,12 @@ void PaintMeter(HWND wnd) {
   LineTo(hdc, w - 1, h - 1);
   LineTo(hdc, 0, h - 1);
   const Params p = ReadParams(wnd);
-  const int n = Word16(wnd, PARAM_SEGMENTS);
+  const int n = Word16(wnd, OVC_SEGMENTS);
   if (n <= 0 || p.nMax == p.nMin) return;
   const bool vertical = StyleBits(wnd) & 1;
   const int lit = MeterLitCount(n, p.nValue, p.nMin, p.nMax);
-  for (const MeterZone& zone : MeterZones(lit, Word16(wnd, PARAM_BREAK), n))
-    FillZone(hdc, ZoneRect(zone, vertical, n, w, h), ZoneColour(zone.zone, p.crColour, Colour(wnd, PARAM_HICOLOR)));
+  for (const MeterZone& zone : MeterZones(lit, Word16(wnd, OVC_BREAK), n))
+    FillZone(hdc, ZoneRect(zone, vertical, n, w, h), ZoneColour(zone.zone, p.crColour, Colour(wnd, OVC_HICOLOR)));
   if (!(StyleBits(wnd) & 0x10)) return;
   SelectObject(hdc, s.hpenShadow);
   for (int i = 1; i < n; ++i) {
@@ -520,13 +520,13 @@ LRESULT OVMETERWNDFN(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
       char caption[39] = {};
       GetWindowText(wnd, caption, sizeof caption);
       const MeterSetup setup = MeterCaption(caption);
-      SetWindowWord(wnd, PARAM_MIN, 0);
-      SetWindowWord(wnd, PARAM_MAX, 5);
-      SetWindowWord(wnd, PARAM_VALUE, 3);
-      SetWindowLong(wnd, PARAM_COLOR, static_cast<LONG>(setup.crLow));
-      SetWindowLong(wnd, PARAM_HICOLOR, static_cast<LONG>(setup.crHigh));
-      SetWindowWord(wnd, PARAM_SEGMENTS, setup.wSegments);
-      SetWindowWord(wnd, PARAM_BREAK, setup.wBreak);
+      SetWindowWord(wnd, OVC_MIN, 0);
+      SetWindowWord(wnd, OVC_MAX, 5);
+      SetWindowWord(wnd, OVC_VALUE, 3);
+      SetWindowLong(wnd, OVC_COLOR, static_cast<LONG>(setup.crLow));
+      SetWindowLong(wnd, OVC_HICOLOR, static_cast<LONG>(setup.crHigh));
+      SetWindowWord(wnd, OVC_SEGMENTS, setup.wSegments);
+      SetWindowWord(wnd, OVC_BREAK, setup.wBreak);
       return 0;
     }
     case WM_PAINT: PaintMeter(wnd); return 0;

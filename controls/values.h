@@ -2,21 +2,14 @@
 // so that it can be checked on its own.
 #pragma once
 
+#include "include/ovctrl.h"
+
 #include <win16/gdi.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace ovctrl {
-
-// Parameter indices: byte offsets in the window extra bytes.
-constexpr WORD PARAM_MIN = 2;
-constexpr WORD PARAM_MAX = 4;
-constexpr WORD PARAM_VALUE = 6;
-constexpr WORD PARAM_COLOR = 8;
-constexpr WORD PARAM_HICOLOR = 12;
-constexpr WORD PARAM_SEGMENTS = 16;
-constexpr WORD PARAM_BREAK = 18;
 
 // ---- Shared value rules ----------------------------------------------------------------------
 // OVCSETPOS: above the maximum becomes the maximum, else below the minimum the minimum.
@@ -60,12 +53,6 @@ std::int16_t PotValueFromPoint(int w, int h, int x, int y, std::int16_t min, std
 POINT PotPointerEnd(int w, int h, std::int16_t value, std::int16_t min, std::int16_t max);
 
 // ---- Switch ----------------------------------------------------------------------------------
-constexpr WORD SW_MOMENTARY = 0x80;
-constexpr WORD SW_TOGGLE = 0xC0;
-constexpr WORD SW_ROCKERHZ = 0x10;
-constexpr WORD SW_ROCKERVT = 0x11;
-constexpr WORD OVC_FROZEN = 0x100;
-
 bool IsToggle(WORD style);
 bool IsRocker(WORD style);
 bool IsVerticalRocker(WORD style);
