@@ -73,13 +73,7 @@ HBRUSH ParentBrush(HWND wnd, HDC hdc, WPARAM type) {
   return brush != 0 ? brush : GetSysColorBrush(COLOR_BTNFACE);
 }
 
-HBRUSH StippleBrush() {
-  static HBRUSH brush = [] {
-    const HBITMAP pattern = LoadLibraryBitmap(99);
-    return pattern != 0 ? CreatePatternBrush(pattern) : CreateHatchBrush(0, 0);
-  }();
-  return brush;
-}
+HBRUSH StippleBrush() { return Shared().hbrStipple; }
 
 void FrameEdges(HDC hdc, const RECT& rc, HBRUSH brush, int width) {
   const RECT edges[4] = {{rc.left, rc.top, rc.right, rc.top + width},

@@ -78,6 +78,8 @@ void CreateSharedObjects() {
   s.hpenHighlight = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
   s.hpenFace = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
   s.hpenText = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  s.hbmStipple = LoadLibraryBitmap(99);
+  s.hbrStipple = CreatePatternBrush(s.hbmStipple);
   s.nThumbX = GetSystemMetrics(SM_CXHTHUMB);
   s.nThumbY = GetSystemMetrics(SM_CYVTHUMB);
 }
@@ -85,7 +87,7 @@ void CreateSharedObjects() {
 void DeleteSharedObjects() {
   SharedObjects& s = gLib.stShared;
   for (HGDIOBJ object : {s.hbrFace, s.hbrShadow, s.hbrText, s.hpenShadow, s.hpenHighlight, s.hpenFace,
-                         s.hpenText}) {
+                         s.hpenText, s.hbrStipple, s.hbmStipple}) {
     if (object != 0) DeleteObject(object);
   }
   s = SharedObjects{};

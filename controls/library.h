@@ -12,6 +12,8 @@ namespace ovctrl {
 struct SharedObjects {
   HBRUSH hbrFace = 0, hbrShadow = 0, hbrText = 0;
   HPEN hpenShadow = 0, hpenHighlight = 0, hpenFace = 0, hpenText = 0;
+  HBITMAP hbmStipple = 0;  // picture 99
+  HBRUSH hbrStipple = 0;   // disabled pictures and focus frames
   int nThumbX = 0;  // horizontal fader thumb width
   int nThumbY = 0;  // vertical fader thumb height
 };

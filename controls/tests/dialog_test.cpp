@@ -370,3 +370,23 @@ TEST_F(DialogTest, MeterShowsItsZones) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, FocusOnAnAutomaticRadioChecksItWithoutNotifying) {
+  SetFocus(Item(ID_RADIO2));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(ID_RADIO2), 0x400, 0, 0), 1);
+  EXPECT_TRUE(CommandsOf(ID_RADIO2).empty());
+}
+
+TEST_F(DialogTest, PlainCheckBoxIsUncheckedByAClickUntilItsParentChecksIt) {
+  Child("OVChkRadioButton", "Plain", 2 | WS_GROUP, 350, 160, 60, 16, 160);
+  SendMessage(Item(160), 0x401, 1, 0);
+  ASSERT_TRUE(screen::Click(Item(160), {5, 8}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(160), 0x400, 0, 0), 0);
+  EXPECT_EQ(CommandsOf(160).size(), 1u);
+}
+
+}  // namespace
