@@ -5,3 +5,4 @@
 #include <win16/kernel.h>
 #include <win16/user.h>
 #include <win16/resource.h>
+#include <win16/gdi.h>

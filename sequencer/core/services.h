@@ -17,7 +17,30 @@ BOOL EndPatternRecord(LONG lPosition);
 // Reads a settings file into the song's settings fields; leaves the file open.
 BOOL LoadSettings(HFILE hFile);
 
+// A position as measure, beat and tick, measure and beat counted from 0.
+struct MBT {
+  std::int16_t nMeasure;
+  std::int16_t nBeat;
+  std::int16_t nTick;
+};
+// The time conversion through the conductor's meter; returns the beats per bar at the tick.
+std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition);
+
+// The score window's print settings, stored whole by the song and settings files.
+constexpr int SCOREPRINT_SIZE = 294;
+extern BYTE stScorePrint[SCOREPRINT_SIZE];
+
+// The program's instrument database file name (8.3 name and a NUL).
+extern char szInstrumentDB[13];
+
 // Exports of the interface manager that the song model uses.
 constexpr std::int16_t INFO_POSITION = 6;  // INFOMIDI item: the current position in ticks
 extern "C" LONG INFOMIDI(std::int16_t nItem);
 extern "C" std::int16_t STOPMIDICLOCK();
+
+// The shared message boxes: a question with Yes and No, TRUE for Yes.
+BOOL QuestionBox(int nId);
+// The frame closes every editor window before the song is replaced.
+void CloseEditors();
+// The track chooser "ChooseTrack" with a caption; the chosen track, or -1 for Cancel.
+std::int16_t ChooseTrack(LPCSTR szCaption);

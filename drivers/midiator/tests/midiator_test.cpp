@@ -1,0 +1,129 @@
+// ifc_midiator against the MIDIATOR box model on an 8250 serial port.
+#include "driver_test_util.h"
+
+#include <win16/resource.h>
+
+using namespace drivertest;
+using platform::cards::MidiatorBox;
+
+namespace {
+
+constexpr WORD kBase = 0x2F8;
+constexpr int kIrq = 3;
+
+void KeepModel(const char* outPorts) {
+  WritePrivateProfileString("Linkora.MIDIATOR", "OutPorts", outPorts, "LINKORA.INI");
+}
+
+struct MidiatorTest : ::testing::Test {
+  void SetUp() override {
+    Received::Clear();
+    KeepModel("4");
+    for (int n = 0; n < 4; ++n) box.ConnectOut(n, &cables[n]);
+  }
+  void TearDown() override { KeepModel(nullptr); }
+  MidiatorBox box{kBase, kIrq, 4};
+  CableRecorder cables[4];
+};
+
+TEST_F(MidiatorTest, StatusBytesCarryTheOutputOnTheModemLines) {
+  LoadedDriver driver("ifc_midiator.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+  EXPECT_STREQ(driver.record.szPortName, "MIDIATOR");
+  EXPECT_EQ(driver.record.nInPorts, 1);
+  EXPECT_EQ(driver.record.nOutPorts, 4);
+  box.modemControl.clear();
+  ASSERT_TRUE(driver.Send(3, {0x93}));
+  EXPECT_EQ(box.modemControl, (Bytes{0x0A, 0x0B, 0x0A, 0x0B, 0x0A, 0x0B}));
+  box.modemControl.clear();
+  ASSERT_TRUE(driver.Send(0, {0x90}));
+  EXPECT_EQ(box.modemControl, (Bytes{0x0A, 0x0B, 0x08, 0x09, 0x08, 0x09}));
+  box.modemControl.clear();
+  ASSERT_TRUE(driver.Send(0, {0x3C, 0x40}));
+  EXPECT_TRUE(box.modemControl.empty());  // data bytes leave the modem lines alone
+  EXPECT_EQ(cables[3].Bytes_(), (Bytes{0x93}));
+  EXPECT_EQ(cables[0].Bytes_(), (Bytes{0x90, 0x3C, 0x40}));
+}
+
+TEST_F(MidiatorTest, EachOutputCarriesItsMessagesWhole) {
+  LoadedDriver driver("ifc_midiator.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+  // Data bytes follow the last status byte on the box, so each output gets its script whole.
+  for (int n = 0; n < 4; ++n) ASSERT_TRUE(driver.Send(n, ScriptBytes(n)));
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(cables[n].Bytes_(), ScriptBytes(n)) << n;
+  // Running status continues on the output of the last status byte.
+  ASSERT_TRUE(driver.Send(1, {0x91, 0x40, 0x40}));
+  ASSERT_TRUE(driver.Send(1, {0x40, 0x00}));
+  EXPECT_EQ(cables[1].Bytes_().size(), ScriptBytes(1).size() + 5);
+}
+
+TEST_F(MidiatorTest, EighthBitArrivesOnCarrierDetect) {
+  LoadedDriver driver("ifc_midiator.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+  driver.entries.lpfnSetInCallBack(&Received::STOREINBYTES, 6, 0);
+  driver.entries.lpfnActivateIn(6, 1);
+  Feed(box, 0, {0xC5, 0x45, 0xF0, 0x01, 0xF7});
+  EXPECT_EQ(Received::Wait(5), OnInput(6, {0xC5, 0x45, 0xF0, 0x01, 0xF7}));
+}
+
+TEST_F(MidiatorTest, TheSerialPortIsHiddenWhileInstalledAndRemoveRestoresAll) {
+  const InterruptState before(kIrq);
+  ASSERT_EQ(BiosSerialTable()[1], kBase);
+  {
+    LoadedDriver driver("ifc_midiator.dll");
+    ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+    EXPECT_EQ(BiosSerialTable()[1], 0);
+    EXPECT_FALSE(LineMasked(kIrq));
+    driver.entries.lpfnRemoveMIDIPort();
+    EXPECT_EQ(BiosSerialTable()[1], kBase);
+    EXPECT_EQ(InterruptState(kIrq), before);
+    EXPECT_EQ(box.modemControl.back(), 0x00);
+  }
+}
+
+TEST_F(MidiatorTest, ModelCountComesFromTheSettings) {
+  struct Case {
+    const char* kept;
+    int outputs;
+  };
+  for (const Case& c : {Case{"2", 2}, Case{"3", 3}, Case{nullptr, 1}}) {
+    KeepModel(c.kept);
+    LoadedDriver driver("ifc_midiator.dll");
+    ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+    EXPECT_EQ(driver.record.nOutPorts, c.outputs);
+  }
+  // A status byte for an output beyond the model goes to output 0.
+  KeepModel("2");
+  LoadedDriver driver("ifc_midiator.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+  ASSERT_TRUE(driver.Send(3, {0xF8}));
+  EXPECT_EQ(cables[0].Bytes_(), (Bytes{0xF8}));
+}
+
+TEST_F(MidiatorTest, ABusyTransmitterFailsTheSendAfterItsWait) {
+  LoadedDriver driver("ifc_midiator.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+  ASSERT_TRUE(driver.Send(0, {0xF8}));
+  UnderBus([&] { box.busy = true; });
+  EXPECT_EQ(driver.entries.lpfnSendPortByte(0xF8, 0), 0);
+}
+
+TEST(Midiator, ABaseOutsideTheSerialTableLeavesItAlone) {
+  KeepModel("1");
+  MidiatorBox box(0x3F8, 4, 1);
+  const std::array<WORD, 4> before{BiosSerialTable()[0], BiosSerialTable()[1],
+                                   BiosSerialTable()[2], BiosSerialTable()[3]};
+  LoadedDriver driver("ifc_midiator.dll");
+  ASSERT_EQ(driver.Install(4, 0x3E0, 0), 1);  // no box answers there: no presence test
+  driver.entries.lpfnRemoveMIDIPort();
+  EXPECT_EQ(BiosSerialTable()[0], before[0]);
+  EXPECT_EQ(BiosSerialTable()[2], before[2]);
+  KeepModel(nullptr);
+}
+
+TEST(Midiator, CarriesItsDialogTemplates) {
+  LoadedDriver driver("ifc_midiator.dll");
+  EXPECT_NE(FindResource(driver.hModule, "ModelDial", RT_DIALOG), 0);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The library's life: start, the host it runs on, and exit.
+#include "manager.h"
+
+#include <win16/hardware.h>
+#include <win16/kernel.h>
+#include <win16/mmsystem.h>
+#include <win16/user.h>
+
+namespace {
+
+HINSTANCE hLibInstance;
+
+// The platform has no message box yet: every box of the manager is answered OK unseen.
+int AnswerBox(LPCSTR, LPCSTR, UINT) { return BOX_OK; }
+
+BYTE ReadPort(WORD wPort) { return static_cast<BYTE>(inp(wPort)); }
+void WritePort(WORD wPort, BYTE cValue) { outp(wPort, cValue); }
+
+// Disabling twice needs one enable on the processor; the guard nests by counting.
+thread_local int nGuardDepth;
+void EnterGuard() {
+  if (nGuardDepth++ == 0) _disable();
+}
+void LeaveGuard() {
+  if (--nGuardDepth == 0) _enable();
+}
+
+// The multimedia timer is used only when the settings ask for it and debugging does not forbid it.
+BOOL16 ReadTimerChoice() {
+  return GetPrivateProfileInt("Linkora.Debug", "NoTimer", 0, "LINKORA.INI") != 1 &&
+         GetPrivateProfileInt("Linkora.Timer", "Multimedia", 0, "LINKORA.INI") == 1;
+}
+
+// Also for programs that link against the library without loading it by name.
+const bool bStarted = [] {
+  stHost = MANAGERHOST{PostMessage, SendMessage, Yield, AnswerBox, ReadPort, WritePort, timeGetTime,
+                       EnterGuard, LeaveGuard};
+  InitInterfaceManager();
+  dwWinFlags = GetWinFlags();
+  bUseMMTimer = ReadTimerChoice();
+  return true;
+}();
+
+}  // namespace
+
+extern "C" {
+
+int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
+  hLibInstance = hInstance;
+  return bStarted ? 1 : 0;
+}
+
+int WEP(int) {
+  {
+    InterruptGuard stGuard;
+    MarkSlotsFree();
+  }
+  if (bSetUp) ShutdownManager();
+  return 1;
+}
+
+}  // extern "C"

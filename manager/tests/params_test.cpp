@@ -1,0 +1,84 @@
+// The parameter items and their broadcasts.
+#include "fixture.h"
+
+namespace {
+
+using ParamsTest = ManagerTest;
+
+TEST_F(ParamsTest, SettingAnItemBroadcastsItToEveryConnection) {
+  TestRing stOut(64);
+  Open(OM_TICKS, nullptr, &stOut, 0x100);
+  Open(OM_IMMEDIATE, nullptr, nullptr, 0x200);
+  hSetupWnd = 0x300;
+  SETFLAGSMIDI(II_METRONOTE, 40);
+  EXPECT_EQ(PostedOf(IM_PARAMCHANGED), (std::vector<POSTED>{{0x100, IM_PARAMCHANGED, II_METRONOTE, 40},
+                                                             {0x200, IM_PARAMCHANGED, II_METRONOTE, 40},
+                                                             {0x300, IM_PARAMCHANGED, II_METRONOTE, 40}}));
+  EXPECT_EQ(INFOMIDI(II_METRONOTE), 40);
+}
+
+TEST_F(ParamsTest, LastErrorIsClearedWhateverTheValue) {
+  hSetupWnd = 0x300;
+  PostStatusError(4);
+  EXPECT_EQ(INFOMIDI(II_LASTERROR), 4);
+  stWorld.stPosted.clear();
+  SETFLAGSMIDI(II_LASTERROR, 5);
+  EXPECT_EQ(INFOMIDI(II_LASTERROR), 0);
+  EXPECT_EQ(PostedOf(IM_PARAMCHANGED), (std::vector<POSTED>{{0x300, IM_PARAMCHANGED, II_LASTERROR, 5}}));
+}
+
+TEST_F(ParamsTest, ReadOnlyItemsAreIgnoredWithoutABroadcast) {
+  hSetupWnd = 0x300;
+  SETFLAGSMIDI(II_MSECPOS, 100);
+  SETFLAGSMIDI(77, 1);
+  EXPECT_TRUE(stWorld.stPosted.empty());
+  EXPECT_EQ(INFOMIDI(II_MSECPOS), 0);
+}
+
+TEST_F(ParamsTest, FlagItemsComeBackSignExtendedOthersZeroExtended) {
+  SETFLAGSMIDI(II_METRONOME, -1);
+  EXPECT_EQ(INFOMIDI(II_METRONOME), -1);
+  SETFLAGSMIDI(II_METROLENGTH, -1);
+  EXPECT_EQ(INFOMIDI(II_METROLENGTH), 65535);
+}
+
+TEST_F(ParamsTest, StartDelayInSecondsAndQuarterFrames) {
+  SETFLAGSMIDI(II_STARTDELAY, 2);
+  EXPECT_EQ(dwStartDelay, 2000u);
+  EXPECT_EQ(wStartDelayQF, 2 * 30 * 4);
+  SETFLAGSMIDI(II_STARTDELAY, -1);
+  EXPECT_EQ(dwStartDelay, 2000u);
+}
+
+TEST_F(ParamsTest, TheSetupDefaults) {
+  LoadSetupDefaults();
+  EXPECT_EQ(INFOMIDI(II_COUNTINLEN), -1);
+  EXPECT_EQ(INFOMIDI(II_THRU), 1);
+  EXPECT_EQ(INFOMIDI(II_METRONOME), 0);
+  EXPECT_EQ(INFOMIDI(II_STARTDELAY), 0);
+  EXPECT_EQ(dwStartDelay, 1000u);  // the delay in use keeps its load value
+  EXPECT_EQ(INFOMIDI(II_TEMPO), 120);
+  EXPECT_EQ(INFOMIDI(II_VERSION), 2);
+}
+
+TEST_F(ParamsTest, InputSettersRefuseMissingInputsAndBroadcastTheirItems) {
+  InstallFakeDriver(2);
+  ResetInputStates();
+  hSetupWnd = 0x300;
+  EXPECT_EQ(SETMIDIINTHRU(0, 2), -1);  // an output equal to the count: none
+  EXPECT_EQ(GETMIDIINTHRU(0), -1);
+  EXPECT_EQ(SETMIDIINTHRU(1, 1), 1);
+  SETMIDIINCHANNEL(0, 20);
+  EXPECT_EQ(GETMIDIINCHANNEL(0), 255);
+  SETMIDIINFILTERS(1, 0x7F);
+  EXPECT_EQ(GETMIDIINFILTERS(1), 0x7F);
+  EXPECT_EQ(GETMIDIINFILTERS(2), -1);
+  EXPECT_EQ(PostedOf(IM_PARAMCHANGED), (std::vector<POSTED>{{0x300, IM_PARAMCHANGED, 101, static_cast<LONG>(MAKELONG(0, 0xFFFF))},
+                                                             {0x300, IM_PARAMCHANGED, 101, static_cast<LONG>(MAKELONG(1, 1))},
+                                                             {0x300, IM_PARAMCHANGED, 100, static_cast<LONG>(MAKELONG(0, 255))},
+                                                             {0x300, IM_PARAMCHANGED, 102, static_cast<LONG>(MAKELONG(1, 0x7F))}}));
+  stDrivers[0].bNoThru = 1;
+  EXPECT_EQ(SETMIDIINTHRU(1, 0), 1);  // refused: the current target comes back
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The host's MIDI ports through RtMidi: ALSA sequencer ports where the sequencer exists, JACK
+// MIDI ports where a JACK server runs. The suite's own ports appear under the client "Linkora".
+#include "endpoints.h"
+
+#include <RtMidi.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
+
+namespace platform::mm {
+namespace {
+
+constexpr const char* kClientName = "Linkora";
+constexpr const char* kSuiteInputPort = "MIDI In";
+// JACK takes only what fits in one period's port buffer (a kilobyte at 256 frames) and RtMidi
+// drops the rest, so bytes go out in small pieces at a bounded rate: 64 KB/s, twenty times the
+// MIDI cable's, in bursts of at most 256 bytes.
+constexpr std::size_t kJackChunk = 64;
+constexpr double kJackBytesPerSecond = 65536;
+constexpr auto kJackBurst = std::chrono::microseconds(3900);
+constexpr auto kRingFullRetry = std::chrono::milliseconds(1);
+constexpr auto kRingFullLimit = std::chrono::seconds(2);
+
+// RtMidi reports trouble through this instead of printing it.
+struct ErrorLog {
+  std::mutex mutex;
+  bool failed = false;
+  bool ringFull = false;
+
+  static void Record(RtMidiError::Type type, const std::string& text, void* self) {
+    auto* log = static_cast<ErrorLog*>(self);
+    std::lock_guard lock(log->mutex);
+    if (type == RtMidiError::WARNING && text.find("full") != std::string::npos)
+      log->ringFull = true;
+    else if (type != RtMidiError::DEBUG_WARNING)
+      log->failed = true;
+  }
+  // What happened since the last look.
+  std::pair<bool, bool> Take() {
+    std::lock_guard lock(mutex);
+    std::pair<bool, bool> seen{failed, ringFull};
+    failed = ringFull = false;
+    return seen;
+  }
+};
+
+std::vector<RtMidi::Api> ServedApis() {
+  setenv("JACK_NO_START_SERVER", "1", 0);  // looking for ports must never start a server
+  std::vector<RtMidi::Api> compiled, served;
+  RtMidi::getCompiledApi(compiled);
+  for (auto api : compiled) {
+    if (api == RtMidi::LINUX_ALSA && access("/dev/snd/seq", R_OK | W_OK) == 0) served.push_back(api);
+    if (api == RtMidi::UNIX_JACK) served.push_back(api);
+  }
+  return served;
+}
+
+const char* ServerName(RtMidi::Api api) { return api == RtMidi::UNIX_JACK ? "JACK" : "ALSA"; }
+
+std::string CapsName(const std::string& name) { return name.substr(0, MAXPNAMELEN - 1); }
+
+template <class Port>
+std::unique_ptr<Port> Connect(RtMidi::Api api, ErrorLog& log) {
+  try {
+    auto port = std::make_unique<Port>(api, kClientName);
+    port->setErrorCallback(&ErrorLog::Record, &log);
+    return port;
+  } catch (const RtMidiError&) {
+    return nullptr;  // no sequencer, or the server does not answer
+  }
+}
+
+// The index of the port with that host name, or -1.
+int FindPort(RtMidi& port, const std::string& name) {
+  unsigned count = port.getPortCount();
+  for (unsigned i = 0; i < count; ++i)
+    if (port.getPortName(i) == name) return int(i);
+  return -1;
+}
+
+template <class Port>
+std::vector<DeviceInfo> ListPorts(bool withSuiteInput) {
+  std::vector<DeviceInfo> devices;
+  for (auto api : ServedApis()) {
+    ErrorLog log;
+    auto port = Connect<Port>(api, log);
+    if (!port) continue;
+    unsigned count = port->getPortCount();
+    if (log.Take().first) continue;  // no server here
+    if (withSuiteInput) {
+      std::string name = std::string("Linkora In (") + ServerName(api) + ")";
+      devices.push_back({DeviceKind::SuiteInput, CapsName(name), int(api), kSuiteInputPort});
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      std::string name = port->getPortName(i);
+      if (!name.empty()) devices.push_back({DeviceKind::HostPort, CapsName(name), int(api), name});
+    }
+  }
+  return devices;
+}
+
+class HostSink : public MidiSink {
+ public:
+  HostSink(std::unique_ptr<RtMidiOut> out, std::unique_ptr<ErrorLog> log, RtMidi::Api api)
+      : out_(std::move(out)), log_(std::move(log)), jack_(api == RtMidi::UNIX_JACK) {}
+
+  bool Send(const BYTE* bytes, std::size_t count) override {
+    if (broken_) return false;
+    return jack_ ? SendInPieces(bytes, count) : SendWholeMessages(bytes, count);
+  }
+
+ private:
+  // JACK carries any run of bytes as an event; RtMidi's ring between us and JACK's thread is
+  // small, so a long run goes in pieces, each waiting while the ring is full.
+  bool SendInPieces(const BYTE* bytes, std::size_t count) {
+    for (std::size_t at = 0; at < count; at += kJackChunk) {
+      std::size_t piece = std::min(kJackChunk, count - at);
+      Pace(piece);
+      if (!SendOne(bytes + at, piece)) return false;
+    }
+    return true;
+  }
+
+  // Waits while more than a burst is ahead of the rate.
+  void Pace(std::size_t bytes) {
+    auto now = std::chrono::steady_clock::now();
+    due_ = std::max(due_, now) + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(double(bytes) / kJackBytesPerSecond));
+    if (due_ - now > kJackBurst) std::this_thread::sleep_until(due_ - kJackBurst);
+  }
+
+  bool SendOne(const BYTE* bytes, std::size_t count) {
+    auto giveUp = std::chrono::steady_clock::now() + kRingFullLimit;
+    for (;;) {
+      out_->sendMessage(bytes, count);
+      auto [failed, ringFull] = log_->Take();
+      if (!failed && !ringFull) return true;
+      if (failed || std::chrono::steady_clock::now() > giveUp) {
+        broken_ = true;  // the server stopped taking bytes
+        return false;
+      }
+      std::this_thread::sleep_for(kRingFullRetry);
+    }
+  }
+
+  // The ALSA sequencer takes whole messages: system exclusive is gathered up to its F7.
+  bool SendWholeMessages(const BYTE* bytes, std::size_t count) {
+    if (sysex_.empty() && bytes[0] != 0xF0) return SendOne(bytes, count);
+    sysex_.insert(sysex_.end(), bytes, bytes + count);
+    if (sysex_.back() != 0xF7) return true;
+    bool sent = SendOne(sysex_.data(), sysex_.size());
+    sysex_.clear();
+    return sent;
+  }
+
+  std::unique_ptr<RtMidiOut> out_;
+  std::unique_ptr<ErrorLog> log_;
+  bool jack_;
+  bool broken_ = false;
+  std::chrono::steady_clock::time_point due_;  // when the bytes sent so far are paid for
+  std::vector<BYTE> sysex_;
+};
+
+class HostSource : public MidiSource {
+ public:
+  HostSource(std::unique_ptr<RtMidiIn> in, std::unique_ptr<ErrorLog> log, ByteReceiver receiver)
+      : in_(std::move(in)), log_(std::move(log)), receiver_(std::move(receiver)) {
+    in_->ignoreTypes(false, false, false);
+    in_->setCallback(&HostSource::Arrived, this);
+  }
+  ~HostSource() override {
+    in_->cancelCallback();
+    in_->closePort();
+  }
+
+ private:
+  static void Arrived(double, std::vector<unsigned char>* message, void* self) {
+    auto* source = static_cast<HostSource*>(self);
+    if (!message->empty())
+      source->receiver_(message->data(), message->size(), std::chrono::steady_clock::now());
+  }
+
+  std::unique_ptr<RtMidiIn> in_;
+  std::unique_ptr<ErrorLog> log_;
+  ByteReceiver receiver_;
+};
+
+}  // namespace
+
+std::vector<DeviceInfo> HostOutputs() { return ListPorts<RtMidiOut>(false); }
+std::vector<DeviceInfo> HostInputs() { return ListPorts<RtMidiIn>(true); }
+
+std::unique_ptr<MidiSink> OpenHostSink(const DeviceInfo& device) {
+  auto api = RtMidi::Api(device.api);
+  auto log = std::make_unique<ErrorLog>();
+  auto out = Connect<RtMidiOut>(api, *log);
+  if (!out) return nullptr;
+  int index = FindPort(*out, device.port);
+  if (index < 0) return nullptr;
+  out->openPort(unsigned(index), "MIDI Out");
+  if (log->Take().first || !out->isPortOpen()) return nullptr;
+  return std::make_unique<HostSink>(std::move(out), std::move(log), api);
+}
+
+std::unique_ptr<MidiSource> OpenHostSource(const DeviceInfo& device, ByteReceiver receiver) {
+  auto log = std::make_unique<ErrorLog>();
+  auto in = Connect<RtMidiIn>(RtMidi::Api(device.api), *log);
+  if (!in) return nullptr;
+  if (device.kind == DeviceKind::SuiteInput) {
+    in->openVirtualPort(kSuiteInputPort);
+  } else {
+    int index = FindPort(*in, device.port);
+    if (index < 0) return nullptr;
+    in->openPort(unsigned(index), kSuiteInputPort);
+  }
+  if (log->Take().first) return nullptr;
+  return std::make_unique<HostSource>(std::move(in), std::move(log), std::move(receiver));
+}
+
+}  // namespace platform::mm
