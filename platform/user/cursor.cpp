@@ -35,7 +35,11 @@ Cursors& TheCursors() {
 }
 
 std::string KeyOf(LPCSTR name) {
-  if (IsResourceNumber(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  if (IsResourceNumber(name)) {
+    std::string key(1, '#');
+    key.append(std::to_string(reinterpret_cast<std::uintptr_t>(name)));
+    return key;
+  }
   std::string key = name;
   for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return key;

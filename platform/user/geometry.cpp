@@ -175,13 +175,14 @@ bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right &&
 
 }  // namespace
 
-// The deepest shown child under the point; a disabled window ends the descent.
+// The deepest shown, enabled child under the point; a disabled child passes the point on to
+// the windows beneath it.
 HWND DeepestWindowAt(const Window& window, POINT screen) {
-  if (window.style & WS_DISABLED) return window.handle;
   if (!Contains(ClientRectOnScreen(window), screen)) return window.handle;
   for (HWND child : window.children) {
     auto record = FindWindowRecord(child);
-    if (record && (record->style & WS_VISIBLE) && Contains(WindowRectOnScreen(*record), screen))
+    if (record && (record->style & WS_VISIBLE) && !(record->style & WS_DISABLED) &&
+        Contains(WindowRectOnScreen(*record), screen))
       return DeepestWindowAt(*record, screen);
   }
   return window.handle;
@@ -261,10 +262,13 @@ void PlaceWindow(const std::shared_ptr<Window>& window, RECT rect, bool redraw) 
   if ((moved || sized) && redraw) {
     if (window->IsChild()) UncoverInParent(*window, old);
     InvalidateFrame(window);
-    const UINT classStyle = window->windowClass->style;
-    const bool redrawAll = sized && (classStyle & (CS_HREDRAW | CS_VREDRAW));
-    if (window->IsChild() || redrawAll || sized)
-      Invalidate(window, Region(RECT{0, 0, 0x7FFF, 0x7FFF}), true);
+    // A moved child's pixels stay behind in the surface; a resized window without CS_HREDRAW
+    // or CS_VREDRAW keeps what its client area still shows.
+    const bool redrawAll = window->IsChild() || (sized && (window->windowClass->style & (CS_HREDRAW | CS_VREDRAW)));
+    const RECT oldBounds{0, 0, oldClient.right - oldClient.left, oldClient.bottom - oldClient.top};
+    Region area(RECT{0, 0, 0x7FFF, 0x7FFF});
+    if (!redrawAll) area = area.Combined(Region(oldBounds), Region::Op::Diff);
+    if (redrawAll || sized) Invalidate(window, area, true);
   }
   SendSizeAndMove(window, moved, sized);
 }

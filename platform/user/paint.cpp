@@ -79,20 +79,16 @@ HBRUSH BrushOfClass(const WindowClass& cls) {
   return cls.background;
 }
 
-// Moves the surface's pixels inside `area` by (dx, dy); what has no source inside stays.
-void ShiftPixels(platform::gdi::Surface& surface, const RECT& area, int dx, int dy) {
-  const int width = area.right - area.left - std::abs(dx);
-  if (width <= 0) return;
-  const int srcX = dx >= 0 ? area.left : area.left - dx;
-  auto copyRow = [&](int y) {
-    const int srcY = y - dy;
-    if (srcY < area.top || srcY >= area.bottom) return;
-    std::memmove(&surface.At(srcX + dx, y), &surface.At(srcX, srcY), sizeof(std::uint32_t) * width);
-  };
-  if (dy > 0)
-    for (int y = area.bottom - 1; y >= area.top; --y) copyRow(y);
-  else
-    for (int y = area.top; y < area.bottom; ++y) copyRow(y);
+// Moves the pixels of `from` (surface coordinates) by (dx, dy); the sources are copied first,
+// so that rectangles of one region never read what another has already written.
+void ShiftPixels(platform::gdi::Surface& surface, const Region& from, int dx, int dy) {
+  std::vector<std::vector<std::uint32_t>> sources;
+  for (const RECT& r : from.Rects())
+    for (int y = r.top; y < r.bottom; ++y) sources.emplace_back(&surface.At(r.left, y), &surface.At(r.left, y) + (r.right - r.left));
+  std::size_t row = 0;
+  for (const RECT& r : from.Rects())
+    for (int y = r.top; y < r.bottom; ++y, ++row)
+      std::copy(sources[row].begin(), sources[row].end(), &surface.At(r.left + dx, y + dy));
 }
 
 void WakeQueueOf(const Window& window) { window.queue->Wake(); }
@@ -109,7 +105,8 @@ void Invalidate(const std::shared_ptr<Window>& window, const Region& area, bool 
   if (window->style & WS_CLIPCHILDREN) return;
   for (HWND child : window->children) {
     auto record = FindWindowRecord(child);
-    if (!record || !(record->style & WS_VISIBLE)) continue;
+    if (!record || !(record->style & WS_VISIBLE) || !clipped.Overlaps(record->rect)) continue;
+    InvalidateFrame(record);
     Region inChild = clipped;
     inChild.Offset(-(record->rect.left + record->client.left), -(record->rect.top + record->client.top));
     Invalidate(record, inChild, erase);
@@ -282,7 +279,9 @@ void ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip
   Region movable = target;
   movable.Offset(dx, dy);
   movable = movable.Combined(target, Region::Op::And);
-  for (const RECT& r : movable.Rects()) ShiftPixels(*top->surface, RECT{r.left - std::max(dx, 0), r.top - std::max(dy, 0), r.right - std::min(dx, 0), r.bottom - std::min(dy, 0)}, dx, dy);
+  Region sources = movable;
+  sources.Offset(-dx, -dy);
+  ShiftPixels(*top->surface, sources, dx, dy);
   Region uncovered = target.Combined(movable, Region::Op::Diff);
   uncovered.Offset(-at.x, -at.y);
   if (!window->update.Empty()) {

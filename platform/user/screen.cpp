@@ -48,7 +48,18 @@ class ScreenLink final : public platform::InputSource {
     platform::SetInputSource(this);
   }
 
+  // An event's messages may be sent into another task, which polls too while the sender waits:
+  // the events stay in order because only the outer call routes them.
   void PollInput() override {
+    if (!routing_) {
+      routing_ = true;
+      RouteWaitingEvents();
+      routing_ = false;
+    }
+    Flush();
+  }
+
+  void RouteWaitingEvents() {
     for (;;) {
       std::optional<display::InputEvent> event;
       {
@@ -56,10 +67,10 @@ class ScreenLink final : public platform::InputSource {
         if (pending_.empty()) break;
         event = pending_.front();
         pending_.pop_front();
+        if (GivenByTheClickAfterIt(*event)) continue;
       }
       RouteInput(*event);
     }
-    Flush();
   }
 
   void Changed(HWND topLevel, const RECT& area) {
@@ -97,6 +108,12 @@ class ScreenLink final : public platform::InputSource {
     platform::SignalInput();
   }
 
+  // A click into a window focuses it first; the click itself activates it then, as a click.
+  bool GivenByTheClickAfterIt(const display::InputEvent& event) const {
+    return event.kind == display::EventKind::FocusGained && !pending_.empty() &&
+           pending_.front().kind == display::EventKind::ButtonDown && pending_.front().window == event.window;
+  }
+
   static UINT VkOfButton(display::MouseButton button) {
     switch (button) {
       case display::MouseButton::Right: return VK_RBUTTON;
@@ -110,6 +127,7 @@ class ScreenLink final : public platform::InputSource {
   std::deque<display::InputEvent> pending_;
   std::array<bool, 256> pressed_{};
   // Guarded by the task lock.
+  bool routing_ = false;
   std::map<HWND, RECT> dirty_;
   Clock::time_point lastPresent_{};
 };

@@ -10,6 +10,9 @@
 
 namespace platform::user {
 
+// The session's display, opened when first needed (OpenBackend's choice).
+display::Backend& Screen();
+
 // Replaces the back end that shows the windows (by default OpenBackend's choice, opened when
 // first needed). Call before the first top-level window is made.
 void UseDisplay(std::unique_ptr<display::Backend> backend);
@@ -20,6 +23,6 @@ std::optional<display::Image> ShownPixels(HWND wnd);
 
 // GetAsyncKeyState's low bit: the key or button went down since the last question.
 bool PressedSinceAsked(UINT vk);
-void ScreenWindowTitled(const struct Window& topLevel);
+
 
 }  // namespace platform::user

@@ -2,6 +2,7 @@
 // Everything here runs on a task under the task lock, except where a function says otherwise.
 #pragma once
 
+#include "screen.h"
 #include "window.h"
 
 #include "display/backend.h"
@@ -39,7 +40,7 @@ platform::gdi::Region DrawableRegion(const Window& window, bool wholeWindow);
 // WM_SIZE as they change, and invalidates what the change uncovered.
 void PlaceWindow(const std::shared_ptr<Window>& window, RECT rect, bool redraw);
 RECT DefaultTopLevelRect();
-// The deepest shown window under the screen point; a disabled window ends the descent.
+// The deepest shown, enabled window under the screen point, from `window` down.
 HWND DeepestWindowAt(const Window& window, POINT screen);
 
 // ---- Non-client area ------------------------------------------------------------------------
@@ -61,7 +62,6 @@ void ResizeSurface(Window& topLevel);
 void ForgetPainting(Window& window);
 
 // ---- The screen ------------------------------------------------------------------------------
-display::Backend& Screen();
 // Marks part of a top-level window's surface (surface coordinates) as changed; it is presented
 // at once unless a present went out moments ago, then at the next flush.
 void SurfaceChanged(const Window& topLevel, const RECT& area);
@@ -71,6 +71,7 @@ void ScreenWindowCreated(const Window& topLevel);
 void ScreenWindowPlaced(const Window& topLevel);
 void ScreenWindowShown(const Window& topLevel, bool visible);
 void ScreenWindowGone(HWND topLevel);
+void ScreenWindowTitled(const Window& topLevel);
 
 // ---- Input -----------------------------------------------------------------------------------
 // Turns a back end's event into window messages (runs on a task, from the input source).

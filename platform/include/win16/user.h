@@ -249,7 +249,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 // A top-level window by class and title; a null name matches any.
 HWND FindWindow(LPCSTR className, LPCSTR title);
 HWND GetDesktopWindow();  // stands for the screen: its rectangle, a parent of no window
-// The deepest visible, enabled window under the screen point (a disabled child stops the search).
+// The deepest visible, enabled window under the screen point (disabled children are passed over).
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
 
