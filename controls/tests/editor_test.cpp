@@ -1,7 +1,11 @@
 // The dialog-editor interface: class list, information records and style texts.
 #include "ovctrl_fixture.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <win16/resource.h>
 #include <string>
 
 namespace {
@@ -141,6 +145,65 @@ TEST_F(EditorTest, FlagsNeverWritePastTheBufferSize) {
   EXPECT_EQ(std::string(buffer, 4), "abcd");
   // The mouse texts leave the buffer as it was.
   EXPECT_EQ(Flags("OVMOUSETXTFLAGS", 0), std::string(127, '#'));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<WORD> gAsked;
+bool gGoodHeader = true;
+
+// A 30 x 20 picture of 8 bits per pixel, two colours used, as the editor would hand it over.
+HGLOBAL EditorPicture(LPCSTR type, LPCSTR name) {
+  if (type != RT_BITMAP) return 0;
+  const auto number = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+  gAsked.push_back(number);
+  if (number != 1400) return 0;
+  constexpr int w = 30, h = 20, stride = 32;
+  const DWORD size = 40 + 2 * 4 + stride * h;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* dib = static_cast<BYTE*>(GlobalLock(block));
+  const auto put32 = [dib](int at, DWORD v) { std::memcpy(dib + at, &v, 4); };
+  put32(0, gGoodHeader ? 40 : 12);
+  put32(4, w);
+  put32(8, h);
+  dib[12] = 1;
+  dib[14] = 8;
+  put32(32, 2);  // colours used
+  dib[40 + 4 + 2] = 0xFF;  // colour 1: red
+  for (int y = 0; y < h; ++y) std::memset(dib + 48 + y * stride, 1, w);
+  GlobalUnlock(block);
+  return block;
+}
+
+LRESULT EditorWindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(wnd, message, wParam, lParam);
+}
+
+TEST_F(EditorTest, BitmapButtonInsideTheEditorAsksItForPictures) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = EditorWindowProc;
+  wc.lpszClassName = "RwsWnd";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  lib_.Get<ListFn>("LISTCLASSES")("rwswnd", 0x100, EditorPicture, nullptr);
+  const HWND editor = CreateWindow("RwsWnd", "Editor", WS_OVERLAPPED, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  const HWND page = CreateWindow("RwsWnd", "", WS_CHILD, 0, 0, 280, 180, editor, 1, 0, nullptr);
+  for (bool good : {true, false}) {
+    SCOPED_TRACE(good);
+    gGoodHeader = good;
+    gAsked.clear();
+    const HWND button = CreateWindow("OVBitRadioButton", "Mine", WS_CHILD, 5, 5, 10, 10, page, 400, 0, nullptr);
+    EXPECT_EQ(gAsked, (std::vector<WORD>{1400, 3400, 5400}));
+    RECT rc{};
+    GetClientRect(button, &rc);
+    EXPECT_EQ(rc.right, good ? 32 : 65);  // a header that is not 40 bytes gives no picture
+    EXPECT_EQ(rc.bottom, good ? 22 : 41);
+    EXPECT_EQ((GetWindowWord(button, 2) & 0x0800) != 0, !good);
+    DestroyWindow(button);
+  }
+  DestroyWindow(editor);
+  UnregisterClass("RwsWnd", 0);
 }
 
 }  // namespace
