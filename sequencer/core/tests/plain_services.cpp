@@ -1,6 +1,7 @@
 // The services of the sequencer program that the file tests, benchmarks and fuzz targets need
 // in no particular form: a song without meter changes, no recording, no manager.
 #include "services.h"
+#include "timeconv.h"
 #include "song.h"
 
 BYTE stScorePrint[SCOREPRINT_SIZE];

@@ -3,6 +3,7 @@
 #include "fake_program.h"
 #include "loadprogress.h"
 #include "services.h"
+#include "timeconv.h"
 #include "smfimport.h"
 
 #include <cstdlib>
