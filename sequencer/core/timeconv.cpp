@@ -109,34 +109,38 @@ class ConductorWalk {
   int nCount = 0;
 };
 
-// Ticks to a position, counted up segment by segment between meter changes.
+// Ticks to a position, counted up segment by segment between meter changes; wide enough that
+// no conductor, however long or disordered, overflows the count.
 struct COUNT {
-  LONG lMeasure = 0;
-  LONG lBeat = 0;
-  LONG lTicks = 0;
+  long long llMeasure = 0;
+  long long llBeat = 0;
+  long long llTicks = 0;
 
   // bFinal: the beats carry into measures also when the ticks did not carry.
-  void Add(LONG lSpan, const METER& m, bool bFinal) {
-    lMeasure += lSpan / m.Bar();
-    lBeat += (lSpan / m.lBeatLen) % m.lBeats;
-    lTicks += lSpan % m.lBeatLen;
-    bool bTicksCarried = lTicks >= m.lBeatLen;
+  void Add(long long llSpan, const METER& m, bool bFinal) {
+    llMeasure += llSpan / m.Bar();
+    llBeat += (llSpan / m.lBeatLen) % m.lBeats;
+    llTicks += llSpan % m.lBeatLen;
+    bool bTicksCarried = llTicks >= m.lBeatLen;
     if (bTicksCarried) {
-      lBeat += lTicks / m.lBeatLen;
-      lTicks %= m.lBeatLen;
+      llBeat += llTicks / m.lBeatLen;
+      llTicks %= m.lBeatLen;
     }
-    if ((bTicksCarried || bFinal) && lBeat >= m.lBeats) {
-      lMeasure += lBeat / m.lBeats;
-      lBeat %= m.lBeats;
+    if ((bTicksCarried || bFinal) && llBeat >= m.lBeats) {
+      llMeasure += llBeat / m.lBeats;
+      llBeat %= m.lBeats;
     }
   }
 };
 
-std::int16_t ToInt16(LONG lValue) {
-  return static_cast<std::int16_t>(std::min<LONG>(lValue, std::numeric_limits<std::int16_t>::max()));
+template <typename T>
+T Saturate(long long llValue) {
+  return static_cast<T>(std::clamp<long long>(llValue, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
-MBT ToMBT(const COUNT& c) { return {ToInt16(c.lMeasure), ToInt16(c.lBeat), ToInt16(c.lTicks)}; }
+MBT ToMBT(const COUNT& c) {
+  return {Saturate<std::int16_t>(c.llMeasure), Saturate<std::int16_t>(c.llBeat), Saturate<std::int16_t>(c.llTicks)};
+}
 
 // A meter change and the records after it: a beats record followed by a beat-length record at
 // the target or before (or the other way round) is one change.
@@ -149,7 +153,7 @@ METER WalkToTick(const ConductorWalk& w, LONG lTick, COUNT& c, LONG& lT0) {
       ApplyTempoOrKey(r);
       continue;
     }
-    c.Add(r.lTime - lT0, m, false);
+    c.Add(static_cast<long long>(r.lTime) - lT0, m, false);
     BYTE cPartner = r.cType == CT_BEATS ? CT_BEATLEN : CT_BEATS;
     if (n + 1 < w.Count() && w.Record(n + 1).cType == cPartner && w.Record(n + 1).lTime <= lTick) {
       CONDEVENT rPartner = w.Record(++n);
@@ -167,12 +171,10 @@ bool IsBefore(const MBT& a, LONG lMeasure, LONG lBeat, LONG lTick) {
   return a.nTick < lTick;
 }
 
-LONG ClampTicks(long long llTicks) {
-  return static_cast<LONG>(std::clamp<long long>(llTicks, 0, std::numeric_limits<LONG>::max()));
-}
+LONG ClampTicks(long long llTicks) { return std::max<LONG>(Saturate<LONG>(llTicks), 0); }
 
 LONG TicksAt(LONG lT0, LONG lM0, const METER& m, const MBT& stPosition) {
-  return ClampTicks(static_cast<long long>(lT0) + static_cast<long long>(m.Bar()) * (stPosition.nMeasure - lM0) +
+  return ClampTicks(static_cast<long long>(lT0) + static_cast<long long>(m.Bar()) * (stPosition.nMeasure - static_cast<long long>(lM0)) +
                     static_cast<long long>(stPosition.nBeat) * m.lBeatLen + stPosition.nTick);
 }
 
@@ -210,7 +212,7 @@ std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition) {
     ConductorWalk w;
     LONG lT0 = 0;
     m = w.Exists() ? WalkToTick(w, lTick, c, lT0) : SongStart();
-    c.Add(lTick - lT0, m, true);
+    c.Add(static_cast<long long>(lTick) - lT0, m, true);
   }
   *lpPosition = ToMBT(c);
   LeaveMeter(m);
@@ -229,9 +231,11 @@ LONG MBTToTicks(MBT stPosition) {
   ConductorWalk w;
   for (int n = 0; n < w.Count(); ++n) {
     CONDEVENT r = w.Record(n);
-    LONG lSpan = r.lTime - lT0;
-    LONG lMeasure = static_cast<LONG>((static_cast<long long>(lSpan) + BAR_LINE_SLACK) / m.Bar()) + lM0;
-    if (IsBefore(stPosition, lMeasure, (lSpan / m.lBeatLen) % m.lBeats, lSpan % m.lBeatLen)) break;
+    long long llSpan = static_cast<long long>(r.lTime) - lT0;
+    LONG lMeasure = Saturate<LONG>((llSpan + BAR_LINE_SLACK) / m.Bar() + lM0);
+    if (IsBefore(stPosition, lMeasure, Saturate<LONG>((llSpan / m.lBeatLen) % m.lBeats),
+                 Saturate<LONG>(llSpan % m.lBeatLen)))
+      break;
     if (r.cType == CT_END) break;
     ApplyChange(r, m, lT0, lM0, lMeasure);
     if (lMeasure == stPosition.nMeasure) {

@@ -221,6 +221,12 @@ TEST_F(TimeConvTest, PositionsOutsideTheRangeDoNotOverflow) {
   UseConductor({{CT_BEATS, std::numeric_limits<LONG>::max(), 3}, {CT_END, std::numeric_limits<LONG>::max(), 0}});
   EXPECT_EQ(MBTToTicks({32767, 3, 479}), 32767 * 1920 + 3 * 480 + 479);
 
+  // A meter of one one-tick beat from the earliest tick counts more bars than 32 bits hold.
+  FreeSong();
+  UseConductor({{CT_BEATLEN, std::numeric_limits<LONG>::min(), 1}, {CT_BEATS, std::numeric_limits<LONG>::min(), 1}});
+  EXPECT_EQ(Convert(std::numeric_limits<LONG>::max()).nMeasure, std::numeric_limits<std::int16_t>::max());
+  EXPECT_EQ(MBTToTicks({32767, 0, 0}), 0);
+
   // Bars longer than 16 bits of ticks.
   stPatterns[0].cBeats = 255;
   stPatterns[0].cBeatUnit = 1;
