@@ -67,7 +67,8 @@ std::optional<LRESULT> MessageQueue::AnswerOf(const SentMessage& sent) {
 }
 
 std::optional<MSG> MessageQueue::Take(const MessageFilter& filter, bool remove,
-                                      const std::function<bool(HWND)>& isLive) {
+                                      const std::function<bool(HWND)>& isLive,
+                                      const std::function<std::optional<HWND>(HWND filterWindow)>& toPaint) {
   std::lock_guard guard(mutex_);
   for (auto it = posted_.begin(); it != posted_.end();) {
     if (it->hwnd != 0 && !isLive(it->hwnd)) {
@@ -86,6 +87,10 @@ std::optional<MSG> MessageQueue::Take(const MessageFilter& filter, bool remove,
     if (remove) quitCode_.reset();
     return quit;
   }
+  // WM_PAINT stays until the window is validated, so taking it removes nothing.
+  if (toPaint && filter.TakesMessage(WM_PAINT))
+    if (std::optional<HWND> wnd = toPaint(filter.wnd))
+      return MSG{*wnd, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
   return TakeTimerLocked(filter, remove);
 }
 

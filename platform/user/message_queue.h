@@ -62,10 +62,11 @@ class MessageQueue {
   void Answer(SentMessage& sent, LRESULT result);
   std::optional<LRESULT> AnswerOf(const SentMessage& sent);
 
-  // Posted messages first, then WM_QUIT, then a due timer. Posted messages for windows that
-  // no longer live are dropped on the way.
+  // Posted messages first, then WM_QUIT, then WM_PAINT for the window `toPaint` names, then a
+  // due timer. Posted messages for windows that no longer live are dropped on the way.
   std::optional<MSG> Take(const MessageFilter& filter, bool remove,
-                          const std::function<bool(HWND)>& isLive);
+                          const std::function<bool(HWND)>& isLive,
+                          const std::function<std::optional<HWND>(HWND filterWindow)>& toPaint = {});
 
   Stamp CurrentStamp();
   // Sleeps until something arrives after `seen`, or until a timer that `timers` takes falls due.

@@ -1,6 +1,7 @@
 // Message queues seen from the tasks: getting, peeking, waiting, posting and sending.
 #include "task.h"
 #include "window.h"
+#include "windowing.h"
 
 #include <win16/kernel.h>
 
@@ -38,8 +39,12 @@ void WaitWithoutLock(Task& task, MessageQueue::Stamp stamp, const MessageFilter*
 }
 
 std::optional<MSG> TakeMessage(Task& task, const MessageFilter& filter, bool remove) {
-  std::optional<MSG> msg = task.queue->Take(filter, remove, IsLiveWindow);
-  if (msg && remove) task.lastMessageTime = msg->time;
+  std::optional<MSG> msg = task.queue->Take(filter, remove, IsLiveWindow,
+                                            [&](HWND filterWindow) { return WindowToPaint(task.handle, filterWindow); });
+  if (msg && remove) {
+    task.lastMessageTime = msg->time;
+    MessageTaken(*msg);
+  }
   return msg;
 }
 
@@ -83,8 +88,9 @@ MSG MakeMessage(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return MSG{wnd, message, wParam, lParam, GetTickCount(), {0, 0}};
 }
 
-// The character a key gives until the keyboard layer knows shift states and layouts.
-std::optional<char> CharacterOfKey(WPARAM key) {
+// The character of a key message that came from no keyboard (posted by a program): the
+// unshifted letter, digit or control key.
+std::optional<char> CharacterOfPostedKey(WPARAM key) {
   constexpr WPARAM kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kEscape = 0x1B, kSpace = 0x20;
   if (key >= 'A' && key <= 'Z') return static_cast<char>(key - 'A' + 'a');
   if ((key >= '0' && key <= '9') || key == kBack || key == kTab || key == kReturn ||
@@ -186,7 +192,8 @@ LRESULT DispatchMessage(const MSG* msg) {
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   auto window = FindWindowRecord(msg->hwnd);
-  auto character = CharacterOfKey(msg->wParam);
+  auto character = CharacterOfKeyMessage(*msg);
+  if (!character) character = CharacterOfPostedKey(msg->wParam);
   if (!window || !character) return FALSE;
   const UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   const MSG translated{msg->hwnd, charMessage, static_cast<WPARAM>(*character), msg->lParam, msg->time, msg->pt};
@@ -209,17 +216,12 @@ LRESULT DefWindowProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(wnd);
       return 0;
-    case WM_SETTEXT: {
-      auto text = reinterpret_cast<LPCSTR>(lParam);
-      window->text = text ? text : "";
-      return TRUE;
-    }
     case WM_GETTEXT:
       return CopyText(window->text, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(window->text.size());
     default:
-      return 0;
+      return DefaultWindowBehaviour(window, message, wParam, lParam).value_or(0);
   }
 }
 

@@ -5,6 +5,9 @@
 #include "message_queue.h"
 #include "window_class.h"
 
+#include "gdi/region.h"
+#include "gdi/surface.h"
+
 #include <win16/user.h>
 
 #include <memory>
@@ -38,7 +41,24 @@ struct Window {
   ExtraBytes extra;
   bool destroying = false;
 
+  // Geometry: the window rectangle in its parent's client coordinates (the screen's for a
+  // top-level window), and the client rectangle relative to the window's top-left corner.
+  RECT rect{};
+  RECT client{};
+  RECT restored{};  // the rectangle before it was minimized or maximized
+  // Painting: the invalid part of the client area (client coordinates), whether it still needs
+  // erasing, and whether the non-client area needs drawing.
+  platform::gdi::Region update;
+  bool eraseNeeded = false;
+  bool frameNeeded = false;
+  bool active = false;  // the caption shows the active colours
+  // A top-level window's backing surface, covering the whole window; its children draw into it.
+  std::shared_ptr<platform::gdi::Surface> surface;
+
   bool IsChild() const { return (style & WS_CHILD) != 0; }
+  bool HasStyle(DWORD bits) const { return (style & bits) == bits; }
+  int Width() const { return rect.right - rect.left; }
+  int Height() const { return rect.bottom - rect.top; }
 };
 
 // Safe from any thread; null for a handle that names no window (or a destroyed one).

@@ -3,6 +3,7 @@
 
 #include "handle_table.h"
 #include "task.h"
+#include "windowing.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,6 +41,9 @@ void NotifyParents(HWND child, UINT event) {
 }
 
 void Forget(Window& window) {
+  ForgetPainting(window);
+  ForgetInput(window.handle);
+  ForgetCaret(window.handle);
   if (auto parent = FindWindowRecord(window.parent)) std::erase(parent->children, window.handle);
   window.queue->KillWindowTimers(window.handle);
   --window.windowClass->windowCount;
@@ -74,7 +78,7 @@ std::shared_ptr<Window> MakeWindow(Task& creator, std::shared_ptr<WindowClass> c
   window->extra = ExtraBytes(cls->cbWndExtra);
   window->windowClass = std::move(cls);
   window->instance = cs.hInstance;
-  window->style = cs.style;
+  window->style = cs.style & ~WS_VISIBLE;  // shown once made
   window->exStyle = cs.dwExStyle;
   window->x = cs.x;
   window->y = cs.y;
@@ -90,12 +94,72 @@ std::shared_ptr<Window> MakeWindow(Task& creator, std::shared_ptr<WindowClass> c
   return window;
 }
 
+// CW_USEDEFAULT places a top-level window in the next cascade position; a child at 0, 0.
+RECT InitialRect(const Window& window) {
+  const bool defaultPlace = window.x == CW_USEDEFAULT;
+  const bool defaultSize = window.width == CW_USEDEFAULT;
+  const RECT cascade = window.IsChild() ? RECT{0, 0, 0, 0} : DefaultTopLevelRect();
+  const int x = defaultPlace ? cascade.left : window.x;
+  const int y = defaultPlace ? cascade.top : window.y;
+  const int w = defaultSize ? cascade.right - cascade.left : window.width;
+  const int h = defaultSize ? cascade.bottom - cascade.top : window.height;
+  return RECT{x, y, x + std::max(w, 0), y + std::max(h, 0)};
+}
+
+// A resizable top-level window learns its limits first, as the old rules ask.
+void ApplyMinMaxInfo(Window& window) {
+  if (window.IsChild() || !(window.style & WS_THICKFRAME)) return;
+  const POINT screen = Screen().ScreenSize();
+  MINMAXINFO info{};
+  info.ptMaxSize = screen;
+  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = screen;
+  SendMessage(window.handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  window.rect.right = window.rect.left + std::clamp(window.Width(), info.ptMinTrackSize.x, info.ptMaxTrackSize.x);
+  window.rect.bottom = window.rect.top + std::clamp(window.Height(), info.ptMinTrackSize.y, info.ptMaxTrackSize.y);
+}
+
 bool Enter(const std::shared_ptr<Window>& window) {
   window->handle = WindowTable().Add(window);
   if (window->handle == 0) return false;
-  if (auto parent = FindWindowRecord(window->parent)) parent->children.push_back(window->handle);
+  window->rect = InitialRect(*window);
+  window->client = RECT{0, 0, window->Width(), window->Height()};
+  if (auto parent = FindWindowRecord(window->parent)) {
+    parent->children.push_back(window->handle);
+  } else {
+    TheDesktop().topLevels.insert(TheDesktop().topLevels.begin(), window->handle);
+    ResizeSurface(*window);
+    ScreenWindowCreated(*window);
+  }
   ++window->windowClass->windowCount;
   return true;
+}
+
+// After WM_NCCREATE: the frame takes its part of the rectangle.
+void SizeFrame(const std::shared_ptr<Window>& window) {
+  ApplyMinMaxInfo(*window);
+  RECT client = window->rect;
+  SendMessage(window->handle, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&client));
+  window->client = RECT{client.left - window->rect.left, client.top - window->rect.top,
+                        client.right - window->rect.left, client.bottom - window->rect.top};
+  if (!window->IsChild()) {
+    ResizeSurface(*window);
+    ScreenWindowPlaced(*window);
+  }
+}
+
+// The active window went: its owner, else the topmost visible window, takes over.
+void ActivateNext(HWND owner) {
+  if (TheDesktop().active != 0) return;
+  if (IsWindowVisible(owner)) {
+    SetActiveWindow(owner);
+    return;
+  }
+  for (HWND wnd : TheDesktop().topLevels)
+    if (IsWindowVisible(wnd)) {
+      SetActiveWindow(wnd);
+      return;
+    }
 }
 
 }  // namespace
@@ -134,12 +198,19 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     Forget(*window);
     return 0;
   }
+  SizeFrame(window);
   if (SendMessage(wnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyTree(window);
     return 0;
   }
+  SendMessage(wnd, WM_SIZE, SIZE_RESTORED,
+              MAKELONG(static_cast<WORD>(window->client.right - window->client.left),
+                       static_cast<WORD>(window->client.bottom - window->client.top)));
+  const POINT origin{window->rect.left + window->client.left, window->rect.top + window->client.top};
+  SendMessage(wnd, WM_MOVE, 0, MAKELONG(static_cast<WORD>(origin.x), static_cast<WORD>(origin.y)));
   NotifyParents(wnd, WM_CREATE);
-  return wnd;
+  if (style & WS_VISIBLE) ShowWindow(wnd, SW_SHOW);
+  return IsWindow(wnd) ? wnd : 0;
 }
 
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
@@ -153,9 +224,12 @@ BOOL DestroyWindow(HWND wnd) {
   auto window = FindWindowRecord(wnd);
   if (!window || window->destroying || !platform::user::CurrentTask()) return FALSE;
   window->destroying = true;
+  const HWND owner = window->owner;
+  const bool topLevel = !window->IsChild();
   platform::user::NotifyParents(wnd, WM_DESTROY);
   platform::user::DestroyOwnedWindows(wnd);
   platform::user::DestroyTree(window);
+  if (topLevel) platform::user::ActivateNext(owner);
   return TRUE;
 }
 

@@ -267,6 +267,10 @@ extern LONG lBlockEnd;
 extern BOOL16 bSongChanged;
 extern BOOL16 bRecording;
 extern BOOL16 bPatternMode;
+// Set while the active editor shows a pattern; the time conversion then uses pattern
+// nSelPattern's meter.
+extern BOOL16 bPatternWindowActive;
+extern std::int16_t nSelPattern;
 
 extern HINSTANCE hInst;    // the program's instance, kept by the start-up
 extern DWORD dwWinFlags;   // the Windows mode flags, read once at start-up

@@ -207,6 +207,216 @@ BOOL SetWindowText(HWND wnd, LPCSTR text);
 int GetWindowText(HWND wnd, LPSTR buffer, int size);
 int GetWindowTextLength(HWND wnd);
 
+// ---- Geometry --------------------------------------------------------------------------------
+// Window rectangles are in screen coordinates; a child's position (MoveWindow, SetWindowPos,
+// CreateWindow) is in its parent's client coordinates. Siblings are kept in z-order, the first
+// made on top; a new top-level window goes on top of the others.
+BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr HWND HWND_TOP = 0;
+constexpr HWND HWND_BOTTOM = 1;
+BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL ShowWindow(HWND wnd, int show);  // whether it was visible before
+BOOL BringWindowToTop(HWND wnd);
+void GetClientRect(HWND wnd, RECT* rect);
+void GetWindowRect(HWND wnd, RECT* rect);
+void ClientToScreen(HWND wnd, POINT* point);
+void ScreenToClient(HWND wnd, POINT* point);
+BOOL EnableWindow(HWND wnd, BOOL enable);  // whether it was disabled before
+BOOL IsWindowVisible(HWND wnd);  // it and every parent have WS_VISIBLE
+BOOL IsWindowEnabled(HWND wnd);
+BOOL IsIconic(HWND wnd);
+BOOL IsZoomed(HWND wnd);
+BOOL IsChild(HWND parent, HWND wnd);
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+HWND GetWindow(HWND wnd, UINT relation);
+HWND GetTopWindow(HWND wnd);  // 0: the topmost top-level window
+using WNDENUMPROC = BOOL (*)(HWND wnd, LPARAM lParam);
+// Every descendant, each before its own children, in z-order; stops when the callback answers FALSE.
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
+// A top-level window by class and title; a null name matches any.
+HWND FindWindow(LPCSTR className, LPCSTR title);
+HWND GetDesktopWindow();  // stands for the screen: its rectangle, a parent of no window
+// The deepest visible, enabled window under the screen point (disabled children are passed over).
+HWND WindowFromPoint(POINT point);
+HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CYVTHUMB = 9;
+constexpr int SM_CXHTHUMB = 10;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXCURSOR = 13;
+constexpr int SM_CYCURSOR = 14;
+constexpr int SM_CYMENU = 15;
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
+constexpr int SM_MOUSEPRESENT = 19;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
+constexpr int SM_SWAPBUTTON = 23;
+constexpr int SM_CXMIN = 28;
+constexpr int SM_CYMIN = 29;
+constexpr int SM_CXSIZE = 30;
+constexpr int SM_CYSIZE = 31;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXMINTRACK = 34;
+constexpr int SM_CYMINTRACK = 35;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
+int GetSystemMetrics(int index);
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
+
+// WM_SIZE's wParam.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+// ---- Painting --------------------------------------------------------------------------------
+// A window gets WM_PAINT while part of it is invalid, parents before their children, after its
+// posted messages and before its timers. Each top-level window draws into a backing surface of
+// its own; its children draw into it too, clipped by WS_CLIPCHILDREN and WS_CLIPSIBLINGS, so a
+// child that does not erase shows what its parent drew beneath it. What is drawn reaches the
+// screen after EndPaint and ReleaseDC (a burst of them at most every few milliseconds) and
+// whenever the task looks at its queue or at the mouse.
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;  // the background still needs erasing (WM_ERASEBKGND answered 0)
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[16];
+};
+
+HDC BeginPaint(HWND wnd, PAINTSTRUCT* paint);
+void EndPaint(HWND wnd, const PAINTSTRUCT* paint);
+HDC GetDC(HWND wnd);  // the client area; 0: a screen-sized DC that nothing shows
+HDC GetWindowDC(HWND wnd);  // the whole window, non-client area included
+int ReleaseDC(HWND wnd, HDC hdc);
+// Without WS_CLIPCHILDREN the children under the rectangle become invalid too.
+void InvalidateRect(HWND wnd, const RECT* rect, BOOL erase);  // null: the whole client area
+void InvalidateRgn(HWND wnd, HRGN region, BOOL erase);
+void ValidateRect(HWND wnd, const RECT* rect);
+void ValidateRgn(HWND wnd, HRGN region);
+BOOL GetUpdateRect(HWND wnd, RECT* rect, BOOL erase);
+// Paints the window and its invalid children at once, before returning.
+void UpdateWindow(HWND wnd);
+// Moves the pixels of the client area (or of `scroll`), clipped to `clip`, and invalidates what
+// was uncovered; with no `scroll` rectangle the children move along.
+void ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+
+// WM_NCHITTEST answers.
+constexpr LRESULT HTERROR = -2;
+constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTNOWHERE = 0;
+constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTCAPTION = 2;
+constexpr LRESULT HTSYSMENU = 3;
+constexpr LRESULT HTSIZE = 4;
+constexpr LRESULT HTMENU = 5;
+constexpr LRESULT HTHSCROLL = 6;
+constexpr LRESULT HTVSCROLL = 7;
+constexpr LRESULT HTREDUCE = 8;
+constexpr LRESULT HTZOOM = 9;
+constexpr LRESULT HTLEFT = 10;
+constexpr LRESULT HTRIGHT = 11;
+constexpr LRESULT HTTOP = 12;
+constexpr LRESULT HTTOPLEFT = 13;
+constexpr LRESULT HTTOPRIGHT = 14;
+constexpr LRESULT HTBOTTOM = 15;
+constexpr LRESULT HTBOTTOMLEFT = 16;
+constexpr LRESULT HTBOTTOMRIGHT = 17;
+constexpr LRESULT HTBORDER = 18;
+
+// ---- Mouse, keyboard, focus ------------------------------------------------------------------
+// Mouse messages go to the deepest enabled window under the cursor, or to the capture window;
+// client messages carry MK_* flags in wParam and the client point in lParam (16-bit each, so a
+// captured point may be negative); non-client ones the hit code and the screen point.
+// Double clicks come only to classes with CS_DBLCLKS. Key messages go to the focus window, or
+// as WM_SYSKEY* to the active window when none has the focus; a key's lParam holds the repeat
+// count, in bits 16..23 the character the key types (0 for none), bit 29 Alt, bit 30 the key
+// was down, bit 31 it is going up.
+HWND SetCapture(HWND wnd);  // the previous capture window
+void ReleaseCapture();
+HWND GetCapture();
+HWND SetFocus(HWND wnd);  // the previous focus window
+HWND GetFocus();
+HWND SetActiveWindow(HWND wnd);  // the previous active window
+HWND GetActiveWindow();
+// WM_ACTIVATE's wParam.
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+// Negative while down, bit 0 toggles at each press: as of the message last taken from the queue.
+std::int16_t GetKeyState(int vk);
+// Right now, while a task polls in a loop: negative while down, bit 0 pressed since last asked.
+// Reading it brings in the input that has arrived and puts the task's drawing on the screen.
+std::int16_t GetAsyncKeyState(int vk);
+UINT GetDoubleClickTime();
+
+// ---- Caret -----------------------------------------------------------------------------------
+// One caret in the session, blinking by inverting its rectangle; hidden once created.
+BOOL CreateCaret(HWND wnd, HBITMAP bitmap, int width, int height);  // bitmap 1: grey
+void DestroyCaret();
+void SetCaretPos(int x, int y);
+void GetCaretPos(POINT* point);
+void ShowCaret(HWND wnd);
+void HideCaret(HWND wnd);
+void SetCaretBlinkTime(UINT milliseconds);
+UINT GetCaretBlinkTime();
+
+// ---- Cursors ---------------------------------------------------------------------------------
+// Standard cursors by MAKEINTRESOURCE id with instance 0; a module's own by name or id.
+inline const LPCSTR IDC_ARROW = reinterpret_cast<LPCSTR>(std::uintptr_t{32512});
+inline const LPCSTR IDC_IBEAM = reinterpret_cast<LPCSTR>(std::uintptr_t{32513});
+inline const LPCSTR IDC_WAIT = reinterpret_cast<LPCSTR>(std::uintptr_t{32514});
+inline const LPCSTR IDC_CROSS = reinterpret_cast<LPCSTR>(std::uintptr_t{32515});
+inline const LPCSTR IDC_UPARROW = reinterpret_cast<LPCSTR>(std::uintptr_t{32516});
+inline const LPCSTR IDC_SIZE = reinterpret_cast<LPCSTR>(std::uintptr_t{32640});
+inline const LPCSTR IDC_ICON = reinterpret_cast<LPCSTR>(std::uintptr_t{32641});
+inline const LPCSTR IDC_SIZENWSE = reinterpret_cast<LPCSTR>(std::uintptr_t{32642});
+inline const LPCSTR IDC_SIZENESW = reinterpret_cast<LPCSTR>(std::uintptr_t{32643});
+inline const LPCSTR IDC_SIZEWE = reinterpret_cast<LPCSTR>(std::uintptr_t{32644});
+inline const LPCSTR IDC_SIZENS = reinterpret_cast<LPCSTR>(std::uintptr_t{32645});
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+// The class cursor is set on WM_SETCURSOR by DefWindowProc; SetCursor answers the previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+BOOL GetCursorPos(POINT* point);
+void SetCursorPos(int x, int y);
+// Keeps the cursor inside the screen rectangle; null frees it.
+void ClipCursor(const RECT* rect);
+void GetClipCursor(RECT* rect);
+
 // ---- Message queues --------------------------------------------------------------------------
 struct MSG {
   HWND hwnd;
