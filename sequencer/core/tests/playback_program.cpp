@@ -42,11 +42,6 @@ BYTE stScorePrint[SCOREPRINT_SIZE];
 char szInstrumentDB[13];
 
 // The file readers linked with the key maps want these; playback loads no file.
-std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition) {
-  *lpPosition = MBT{static_cast<std::int16_t>(lTick / 1920), static_cast<std::int16_t>(lTick % 1920 / 480),
-                    static_cast<std::int16_t>(lTick % 480)};
-  return 4;
-}
 void BeginLoadProgress(LOADKIND, BOOL, int) {}
 void SetLoadProgressRange(int) {}
 void SetLoadProgressPos(int) {}
