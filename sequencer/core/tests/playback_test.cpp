@@ -256,6 +256,21 @@ TEST_F(PlaybackTest, ATrackThatEndsLeavesTheOthersPlaying) {
   EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
 }
 
+// A muted track keeps its place: unmuted while playing, it sounds from there on, nothing of
+// what passed; beside a solo track only the solo is heard.
+TEST_F(PlaybackTest, MutedAndSoloTracksKeepTheirPlace) {
+  FillTrack(0, {Note(0, 60, 10), Note(960, 61, 10), Note(1920, 62, 10)}, 3840);
+  FillTrack(1, {Note(500, 70, 10), Note(2500, 71, 10)}, 3840);
+  stTracks[0].bPlay = 0;
+  stSongHdr.nPlayTracks = 2;  // the muted track is in use
+  stSongHdr.lSongLength = 3840;
+  Play(0, 600);  // what the fill-ahead window has passed stays unheard
+  stTracks[0].bPlay = 1;
+  stTracks[0].bSolo = 1;
+  RunUntil(3840);
+  ExpectPlayed({{500, On(70)}, {510, Off(70)}, {1920, On(62)}, {1930, Off(62)}});
+}
+
 // A key map sends a note to its mapped key and channel, in place of the transpose, and its
 // note-off follows it there.
 TEST_F(PlaybackTest, AKeyMapReplacesTransposeForNotes) {
