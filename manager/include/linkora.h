@@ -114,6 +114,8 @@ enum InfoItem : INT16 {
 };
 
 // ---- Exports ----------------------------------------------------------------------------------
+// The library shows these names only; everything else of it stays inside.
+#pragma GCC visibility push(default)
 extern "C" {
 int WEP(int nExitCode);
 INT16 OPENMIDI(HINSTANCE hInst, HWND hWnd, INT16 nMode, MIDIRING* lpInRing, MIDIRING* lpOutRing);
@@ -167,3 +169,4 @@ void MYMMTIMERENTRY(UINT wTimerId, UINT wMsg, std::uintptr_t dwUser, std::uintpt
 INT16 MIDIINSTALLTIMER(INT16 nPeriod, HWND hPanel);
 void MIDIREMOVETIMER();
 }
+#pragma GCC visibility pop
