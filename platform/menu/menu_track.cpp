@@ -64,6 +64,7 @@ class Tracker {
   bool StartWithPopup(HMENU popup, POINT at, UINT align) {
     if (!FindMenu(popup)) return false;
     SendMessage(owner_, WM_INITMENU, popup, 0);
+    PrepareSystemMenu(popup);
     SendMessage(owner_, WM_INITMENUPOPUP, popup, MAKELONG(0, IsSystem(popup) ? 1 : 0));
     const POINT size = LayOutPopup(popup);
     if (align & TPM_CENTERALIGN) at.x -= size.x / 2;
@@ -99,6 +100,21 @@ class Tracker {
   static bool IsSystem(HMENU menu) {
     auto m = FindMenu(menu);
     return m && m->system;
+  }
+
+  // A system menu offers what the window's state allows.
+  static void PrepareSystemMenu(HMENU menu) {
+    auto m = FindMenu(menu);
+    if (!m || !m->system) return;
+    const HWND wnd = m->systemOwner;
+    const DWORD style = static_cast<DWORD>(GetWindowLong(wnd, GWL_STYLE));
+    const bool sized = IsZoomed(wnd) || IsIconic(wnd);
+    const auto allow = [&](UINT command, bool yes) { EnableMenuItem(menu, command, MF_BYCOMMAND | (yes ? MF_ENABLED : MF_GRAYED)); };
+    allow(SC_RESTORE, sized);
+    allow(SC_MOVE, !IsZoomed(wnd));
+    allow(SC_SIZE, !sized && (style & WS_THICKFRAME));
+    allow(SC_MINIMIZE, !IsIconic(wnd) && (style & WS_MINIMIZEBOX));
+    allow(SC_MAXIMIZE, !IsZoomed(wnd) && (style & WS_MAXIMIZEBOX));
   }
 
   bool IsBar(std::size_t level) const { return hasBar_ && level == 0; }
@@ -155,6 +171,7 @@ class Tracker {
     if (!item || !item->IsPopup() || !item->IsEnabled()) return false;
     CloseAbove(level);
     const HMENU popup = static_cast<HMENU>(item->id);
+    PrepareSystemMenu(popup);
     SendMessage(owner_, WM_INITMENUPOPUP, popup, MAKELONG(levels_[level].selected, IsSystem(popup) ? 1 : 0));
     POINT at;
     if (IsBar(level)) {
@@ -392,6 +409,11 @@ std::optional<LRESULT> MenuBehaviour(HWND wnd, UINT message, WPARAM wParam, LPAR
       SendMessage(TopLevelOf(wnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(static_cast<BYTE>(wParam)));
       return 0;
     case WM_SYSCOMMAND: return SystemCommand(wnd, wParam, lParam);
+    case WM_NCDESTROY:
+      // A window's menus go with it.
+      GetSystemMenu(wnd, TRUE);
+      if (!(GetWindowLong(wnd, GWL_STYLE) & WS_CHILD)) DestroyMenu(GetMenu(wnd));
+      return std::nullopt;
     default: return std::nullopt;
   }
 }

@@ -209,6 +209,14 @@ TEST_F(MenuTest, TheSystemMenuSendsSystemCommands) {
   const std::vector<Logged> expected{{frame_, WM_SYSCOMMAND, SC_MINIMIZE, 0}};
   EXPECT_EQ(TakeLog(), expected);
   EXPECT_TRUE(IsIconic(frame_));
+  // It offered what a normal window can do.
+  EXPECT_EQ(GetMenuState(system, SC_RESTORE, MF_BYCOMMAND), MF_GRAYED);
+  EXPECT_EQ(GetMenuState(system, SC_MAXIMIZE, MF_BYCOMMAND), MF_ENABLED);
+
+  // The window's menus go with it.
+  DestroyWindow(frame_);
+  EXPECT_EQ(GetMenuItemCount(system), -1);
+  EXPECT_EQ(GetMenuItemCount(menu_), -1);
 }
 
 TEST_F(MenuTest, AcceleratorsSendCommandsUnlessTheirItemIsDisabled) {
