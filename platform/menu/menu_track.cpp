@@ -35,7 +35,12 @@ struct Hit {
   int position;  // -1: inside the level but on no item
 };
 
+bool IsNonClientMouse(UINT message) { return message >= WM_NCMOUSEMOVE && message <= WM_NCMOUSEMOVE + 9; }
+
+// Mouse messages that were routed before the menu took the capture come as non-client ones,
+// with the screen point.
 POINT ScreenPointOf(const MSG& msg) {
+  if (IsNonClientMouse(msg.message)) return MAKEPOINT(msg.lParam);
   POINT p{static_cast<std::int16_t>(LOWORD(msg.lParam)), static_cast<std::int16_t>(HIWORD(msg.lParam))};
   ClientToScreen(msg.hwnd, &p);
   return p;
@@ -302,13 +307,15 @@ class Tracker {
   }
 
   void Handle(const MSG& msg) {
-    if (msg.message == WM_MOUSEMOVE) return OnMove(ScreenPointOf(msg));
-    if (IsButton(msg.message, WM_LBUTTONDOWN) || IsButton(msg.message, WM_LBUTTONDBLCLK)) return OnPress(ScreenPointOf(msg));
-    if (IsButton(msg.message, WM_LBUTTONUP)) return OnRelease(ScreenPointOf(msg));
+    // Non-client mouse messages as their client counterparts.
+    const UINT mouse = IsNonClientMouse(msg.message) ? msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE : msg.message;
+    if (mouse == WM_MOUSEMOVE) return OnMove(ScreenPointOf(msg));
+    if (IsButton(mouse, WM_LBUTTONDOWN) || IsButton(mouse, WM_LBUTTONDBLCLK)) return OnPress(ScreenPointOf(msg));
+    if (IsButton(mouse, WM_LBUTTONUP)) return OnRelease(ScreenPointOf(msg));
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
       return OnKey(msg.wParam, user::CharacterOfKeyMessage(msg));
     const bool input = (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSCHAR) ||
-                       (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+                       (mouse >= WM_MOUSEFIRST && mouse <= WM_MOUSELAST);
     if (!input) DispatchMessage(&msg);
   }
 

@@ -21,6 +21,7 @@ LRESULT FrameProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     gClient = CreateWindow("MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, wnd, 3244, 0, &ccs);
     return gClient ? 0 : -1;
   }
+  if (message == WM_ENTERIDLE) return window_test::CALLBACK_TESTWND(wnd, message, wParam, lParam);
   return DefFrameProc(wnd, gClient, message, wParam, lParam);
 }
 
@@ -205,6 +206,30 @@ TEST_F(MdiTest, AMaximizedChildFillsTheClientAndJoinsTheFramesBarAndTitle) {
   EXPECT_FALSE(IsZoomed(children_[0]));
   EXPECT_EQ(Title(), "Frame");
   EXPECT_EQ(GetMenuItemCount(GetMenu(frame_)), barItems);
+}
+
+TEST_F(MdiTest, TheMaximizedChildsMenusInTheFramesBarWork) {
+  window_test::TheBehaviour() = window_test::Behaviour{};
+  SendMessage(gClient, WM_MDIMAXIMIZE, children_[1], 0);
+  Pump();
+  const HMENU system = GetSystemMenu(children_[1], FALSE);
+  menu_test::OnMenuIdle({[&](HWND popup) {
+    EXPECT_EQ(GetMenuState(system, SC_MAXIMIZE, MF_BYCOMMAND), MF_GRAYED);
+    platform::screen::Click(popup, menu_test::PopupItemPoint(system, 6), VK_LBUTTON);  // Close
+  }});
+  platform::screen::Click(frame_, menu_test::BarItemPoint(frame_, 0), VK_LBUTTON);
+  Pump();
+  EXPECT_FALSE(IsWindow(children_[1]));
+  EXPECT_EQ(Active(), MAKELONG(children_[2], 1));
+  EXPECT_EQ(Title(), "Frame - [Conductor]");
+
+  // The restore item at the bar's right end.
+  const HMENU bar = GetMenu(frame_);
+  platform::screen::Click(frame_, menu_test::BarItemPoint(frame_, GetMenuItemCount(bar) - 1), VK_LBUTTON);
+  Pump();
+  EXPECT_EQ(Active(), MAKELONG(children_[2], 0));
+  EXPECT_EQ(Title(), "Frame");
+  EXPECT_EQ(menu_test::StepsLeft(), 0u);
 }
 
 TEST_F(MdiTest, MinimizedChildrenLieAsIconsAtTheBottomAndClosedOnesLeaveTheList) {

@@ -89,6 +89,19 @@ TEST_F(MenuTest, AClickOnTheBarOpensThePopUpAndAClickedItemSendsItsCommand) {
   EXPECT_EQ(GetCapture(), 0);
 }
 
+TEST_F(MenuTest, DraggingAlongTheBarSwitchesPopUpsAndTheReleaseChooses) {
+  OnMenuIdle({[&](HWND) { platform::screen::MoveMouse(frame_, BarItemPoint(frame_, 1)); },
+              [&](HWND popup) {
+                EXPECT_EQ(GetWindowWord(popup, 0), GetSubMenu(menu_, 1));
+                platform::screen::MoveMouse(popup, PopupItemPoint(GetSubMenu(menu_, 1), 1));
+              },
+              [&](HWND popup) { platform::screen::Release(popup, PopupItemPoint(GetSubMenu(menu_, 1), 1), VK_LBUTTON); }});
+  platform::screen::Press(frame_, BarItemPoint(frame_, 0), VK_LBUTTON);
+  Pump();
+  EXPECT_EQ(TakeLog(), Commands(frame_, {kPunch}));
+  EXPECT_EQ(menu_test::StepsLeft(), 0u);
+}
+
 TEST_F(MenuTest, AGrayedItemSendsNothingAndEscapeClosesTheMenu) {
   OnMenuIdle({[&](HWND popup) { platform::screen::Click(popup, PopupItemPoint(File(), 1), VK_LBUTTON); },
               [&](HWND) { platform::screen::PressKey(VK_ESCAPE); },
