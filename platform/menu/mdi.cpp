@@ -174,10 +174,12 @@ HWND Neighbour(const Client& c, HWND from, bool previous) {
 
 // ---- Arranging ---------------------------------------------------------------------------------
 
-std::vector<HWND> Arrangeable(const Client& c) {
+// MDITILE_SKIPDISABLED leaves disabled children where they are.
+std::vector<HWND> Arrangeable(const Client& c, WPARAM how) {
   std::vector<HWND> windows;
   for (HWND child : c.children)
-    if (IsWindowVisible(child) && !IsIconic(child)) windows.push_back(child);
+    if (IsWindowVisible(child) && !IsIconic(child) && (!(how & MDITILE_SKIPDISABLED) || IsWindowEnabled(child)))
+      windows.push_back(child);
   return windows;
 }
 
@@ -205,7 +207,7 @@ void RestoreMaximized(Client& c) {
 
 void Tile(HWND client, Client& c, WPARAM how) {
   RestoreMaximized(c);
-  const std::vector<HWND> windows = Arrangeable(c);
+  const std::vector<HWND> windows = Arrangeable(c, how);
   if (windows.empty()) return;
   RECT area = ClientArea(client);
   if (HasIcons(c)) area.bottom -= IconRowHeight();
@@ -230,9 +232,9 @@ void Tile(HWND client, Client& c, WPARAM how) {
 
 int CascadeStep() { return GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME); }
 
-void Cascade(HWND client, Client& c) {
+void Cascade(HWND client, Client& c, WPARAM how) {
   RestoreMaximized(c);
-  std::vector<HWND> windows = Arrangeable(c);
+  std::vector<HWND> windows = Arrangeable(c, how);
   if (windows.empty()) return;
   // The active one ends on top, in the last place.
   auto active = std::find(windows.begin(), windows.end(), c.active);
@@ -368,7 +370,7 @@ LRESULT ClientProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (IsChild(wnd, child)) Restore(*c, child);
       return 0;
     case WM_MDITILE: Tile(wnd, *c, wParam); return 0;
-    case WM_MDICASCADE: Cascade(wnd, *c); return 0;
+    case WM_MDICASCADE: Cascade(wnd, *c, wParam); return 0;
     case WM_MDIICONARRANGE: ArrangeIconsIn(wnd, *c); return 0;
     case WM_MDISETMENU: {
       const HMENU old = GetMenu(c->frame);

@@ -165,6 +165,16 @@ TEST_F(MdiTest, TileAndCascadeShareTheClientArea) {
   EXPECT_EQ(RectInClient(children_[1]).top, RectInClient(children_[0]).bottom);
   menu_test::SaveSnapshot(frame_, "mdi_tiled.png");
 
+  // A disabled child stays where it is when asked to skip it.
+  const RECT before = RectInClient(children_[1]);
+  EnableWindow(children_[1], FALSE);
+  SendMessage(gClient, WM_MDITILE, MDITILE_SKIPDISABLED | MDITILE_HORIZONTAL, 0);
+  const RECT after = RectInClient(children_[1]);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.bottom, before.bottom);
+  EXPECT_EQ(RectInClient(children_[2]).top, area.bottom / 2);
+  EnableWindow(children_[1], TRUE);
+
   SendMessage(gClient, WM_MDICASCADE, 0, 0);
   Pump();
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
@@ -230,6 +240,20 @@ TEST_F(MdiTest, TheMaximizedChildsMenusInTheFramesBarWork) {
   EXPECT_EQ(Active(), MAKELONG(children_[2], 0));
   EXPECT_EQ(Title(), "Frame");
   EXPECT_EQ(menu_test::StepsLeft(), 0u);
+}
+
+TEST_F(MdiTest, SetMenuMovesTheListToTheNewWindowMenu) {
+  const HMENU oldBar = GetMenu(frame_);
+  HMENU bar = CreateMenu();
+  HMENU windows = CreatePopupMenu();
+  AppendMenu(windows, MF_STRING, 300, "&Tile");
+  AppendMenu(bar, MF_POPUP, windows, "&Window");
+  EXPECT_EQ(static_cast<HMENU>(SendMessage(gClient, WM_MDISETMENU, TRUE, MAKELONG(bar, windows))), oldBar);
+  EXPECT_EQ(GetMenu(frame_), bar);
+  EXPECT_EQ(GetMenuItemCount(windows), 5);  // Tile, the separator, three children
+  EXPECT_EQ(GetMenuItemID(windows, 4), kFirstChild + 2);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(oldBar, 2)), 3);
+  DestroyMenu(oldBar);
 }
 
 TEST_F(MdiTest, MinimizedChildrenLieAsIconsAtTheBottomAndClosedOnesLeaveTheList) {
