@@ -81,9 +81,11 @@ class Tracker {
   void PressAt(POINT screen) { OnPress(screen); }
 
   // Alt or F10 alone highlights the bar's first item; a mnemonic opens or chooses its item.
-  void StartByKey(char key) {
-    if (key == 0) Select(0, NextSelectable(0, -1, 1));
-    else OnCharacter(key);
+  // Answers false for a character that no item of the bar has as its mnemonic.
+  bool StartByKey(char key) {
+    if (key != 0) return OnCharacter(key);
+    Select(0, NextSelectable(0, -1, 1));
+    return true;
   }
 
   void Run() {
@@ -254,15 +256,16 @@ class Tracker {
     if (const auto hit = HitAt(screen)) Choose(hit->level, hit->position);
   }
 
-  void OnCharacter(char typed) {
+  bool OnCharacter(char typed) {
     const char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(typed)));
     const std::size_t level = Top();
     for (int i = 0; i < ItemCount(level); ++i) {
       if (MnemonicOf(ItemAt(level, i)->text) != wanted) continue;
       Select(level, i);
       if (!OpenSelected(level, true)) Choose(level, i);
-      return;
+      return true;
     }
+    return false;
   }
 
   void MoveAlongBar(int step) {
@@ -358,8 +361,7 @@ void TrackMenuBarByMouse(HWND wnd, POINT screen) {
 void TrackMenuBarByKey(HWND wnd, char key) {
   if (key == ' ') return TrackSystemMenu(wnd);
   Tracker tracker(wnd, TPM_LEFTBUTTON);
-  if (!tracker.StartWithBar(GetMenu(wnd))) return;
-  tracker.StartByKey(key);
+  if (!tracker.StartWithBar(GetMenu(wnd)) || !tracker.StartByKey(key)) return;
   tracker.Run();
 }
 

@@ -123,6 +123,14 @@ TEST_F(MenuTest, AltWithAMnemonicOpensThePopUpAndItsMnemonicChooses) {
   platform::screen::KeyUp(VK_MENU);
   Pump();
   EXPECT_EQ(TakeLog(), Commands(frame_, {kClock}));
+
+  // A character no item has leaves the menu closed.
+  platform::screen::KeyDown(VK_MENU);
+  platform::screen::PressKey('Q');
+  platform::screen::KeyUp(VK_MENU);
+  Pump();
+  EXPECT_TRUE(TakeLog().empty());
+  EXPECT_EQ(GetCapture(), 0);
 }
 
 TEST_F(MenuTest, F10AndTheArrowsWalkTheBarAndEnterChooses) {
