@@ -13,7 +13,7 @@ constexpr UINT kFirstChild = 560;
 
 HWND gClient = 0;
 std::vector<Logged> gActivations;
-const MDICREATESTRUCT* gCreateParams = nullptr;
+LPARAM gCreateParam = 0;  // the MDICREATESTRUCT's lParam as the last child's WM_CREATE saw it
 
 LRESULT FrameProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) {
@@ -27,7 +27,7 @@ LRESULT FrameProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT ChildProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE)
-    gCreateParams = static_cast<const MDICREATESTRUCT*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
+    gCreateParam = static_cast<const MDICREATESTRUCT*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams)->lParam;
   if (message == WM_MDIACTIVATE) gActivations.push_back({wnd, message, wParam, lParam});
   return DefMDIChildProc(wnd, message, wParam, lParam);
 }
@@ -110,8 +110,7 @@ class MdiTest : public ::testing::Test {
 TEST_F(MdiTest, ChildrenAreMadeActivatedAndListedInTheWindowMenu) {
   ASSERT_EQ(children_.size(), 3u);
   for (HWND child : children_) EXPECT_EQ(GetParent(child), gClient);
-  ASSERT_NE(gCreateParams, nullptr);
-  EXPECT_EQ(gCreateParams->lParam, 42);
+  EXPECT_EQ(gCreateParam, 42);
   EXPECT_EQ(Active(), MAKELONG(children_[2], 0));
   EXPECT_EQ(GetMenuState(WindowMenu(), 3, MF_BYPOSITION), MF_SEPARATOR);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"&1 Track Sheet", "&2 Song Editor", "&3 Conductor*"}));
