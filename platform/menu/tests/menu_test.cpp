@@ -75,8 +75,7 @@ TEST_F(MenuTest, TheResourceMenuKeepsItsItemsAndStates) {
 TEST_F(MenuTest, AClickOnTheBarOpensThePopUpAndAClickedItemSendsItsCommand) {
   TheBehaviour().log = [](UINT m) { return IsCommand(m) || m == WM_INITMENU || m == WM_INITMENUPOPUP; };
   OnMenuIdle({[&](HWND popup) {
-                menu_test::SaveSnapshot(frame_, "menu_bar_open.png");
-                menu_test::SaveSnapshot(popup, "menu_file_popup.png");
+                menu_test::SaveSnapshotWithPopups(frame_, "menu_open.png");
                 platform::screen::Click(popup, PopupItemPoint(File(), 2), VK_LBUTTON);
               }});
   platform::screen::Click(frame_, BarItemPoint(frame_, 0), VK_LBUTTON);
@@ -116,8 +115,11 @@ TEST_F(MenuTest, AGrayedItemSendsNothingAndEscapeClosesTheMenu) {
 }
 
 TEST_F(MenuTest, AltWithAMnemonicOpensThePopUpAndItsMnemonicChooses) {
-  OnMenuIdle({[&](HWND) { platform::screen::PressKey('S'); },   // Options, Sync
-              [&](HWND) { platform::screen::PressKey('C'); }});  // MIDI Clock
+  OnMenuIdle({[&](HWND) { platform::screen::PressKey('S'); },  // Options, Sync
+              [&](HWND) {
+                menu_test::SaveSnapshotWithPopups(frame_, "menu_submenu_open.png");
+                platform::screen::PressKey('C');  // MIDI Clock
+              }});
   platform::screen::KeyDown(VK_MENU);
   platform::screen::PressKey('O');
   platform::screen::KeyUp(VK_MENU);

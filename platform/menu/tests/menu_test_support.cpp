@@ -1,6 +1,8 @@
 #include "menu_test_support.h"
 
+#include "display/headless.h"
 #include "menu/menu_model.h"
+#include "user/screen.h"
 
 #include <cstdlib>
 #include <deque>
@@ -60,12 +62,44 @@ void PumpWithAccelerators(HWND frame, HACCEL accelerators) {
   }
 }
 
-void SaveSnapshot(HWND wnd, const std::string& name) {
+namespace {
+
+std::string OutputPath(const std::string& name) {
   const char* dir = std::getenv("LINKORA_TEST_OUTPUT");
   const std::filesystem::path outDir = dir ? dir : ".";
   std::filesystem::create_directories(outDir);
-  const std::string path = (outDir / name).string();
+  return (outDir / name).string();
+}
+
+}  // namespace
+
+void SaveSnapshot(HWND wnd, const std::string& name) {
+  const std::string path = OutputPath(name);
   EXPECT_TRUE(platform::screen::SaveWindowPng(wnd, path)) << path;
+}
+
+void SaveSnapshotWithPopups(HWND wnd, const std::string& name) {
+  auto base = platform::user::ShownPixels(wnd);
+  ASSERT_TRUE(base);
+  RECT under;
+  GetWindowRect(wnd, &under);
+  std::vector<HWND> owned;  // topmost first
+  for (HWND top = GetTopWindow(0); top; top = GetWindow(top, GW_HWNDNEXT))
+    if (GetWindow(top, GW_OWNER) == wnd && IsWindowVisible(top)) owned.push_back(top);
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    auto over = platform::user::ShownPixels(*it);
+    if (!over) continue;
+    RECT above;
+    GetWindowRect(*it, &above);
+    for (int y = 0; y < over->height; ++y) {
+      for (int x = 0; x < over->width; ++x) {
+        const int bx = above.left - under.left + x, by = above.top - under.top + y;
+        if (bx >= 0 && by >= 0 && bx < base->width && by < base->height)
+          base->pixels[static_cast<std::size_t>(by) * base->width + bx] = over->At(x, y);
+      }
+    }
+  }
+  EXPECT_TRUE(platform::display::SaveImagePng(*base, OutputPath(name)));
 }
 
 }  // namespace menu_test

@@ -27,5 +27,7 @@ void PumpWithAccelerators(HWND frame, HACCEL accelerators);
 
 // A window's picture in $LINKORA_TEST_OUTPUT.
 void SaveSnapshot(HWND wnd, const std::string& name);
+// The window with the open pop-ups it owns drawn over it where the screen shows them.
+void SaveSnapshotWithPopups(HWND wnd, const std::string& name);
 
 }  // namespace menu_test
