@@ -10,6 +10,7 @@
 
 #include <win16/keys.h>
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 #include <optional>
@@ -385,6 +386,52 @@ HWND TopLevelOf(HWND wnd) {
   return wnd;
 }
 
+constexpr int kKeyboardStep = 8;
+
+RECT RectInParent(HWND wnd) {
+  RECT r;
+  GetWindowRect(wnd, &r);
+  if (GetWindowLong(wnd, GWL_STYLE) & WS_CHILD) {
+    POINT origin{0, 0};
+    ClientToScreen(GetParent(wnd), &origin);
+    r = RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+  }
+  return r;
+}
+
+// SC_MOVE and SC_SIZE from the keyboard: the arrows move the window (or its right and bottom
+// edges) in steps, Enter or a click keeps the place, Escape goes back.
+void MoveOrSizeByKeyboard(HWND wnd, bool sizing) {
+  const RECT start = RectInParent(wnd);
+  RECT now = start;
+  const int smallest = GetSystemMetrics(SM_CXMIN);
+  SetCapture(wnd);
+  for (bool done = false; !done;) {
+    MSG msg;
+    if (!GetMessage(&msg, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) break;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
+      if (msg.message < WM_KEYDOWN || msg.message > WM_SYSCHAR) DispatchMessage(&msg);
+      continue;
+    }
+    const int dx = msg.wParam == VK_LEFT ? -kKeyboardStep : msg.wParam == VK_RIGHT ? kKeyboardStep : 0;
+    const int dy = msg.wParam == VK_UP ? -kKeyboardStep : msg.wParam == VK_DOWN ? kKeyboardStep : 0;
+    if (msg.wParam == VK_ESCAPE) now = start;
+    done = msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE;
+    if (!sizing) {
+      now = RECT{now.left + dx, now.top + dy, now.right + dx, now.bottom + dy};
+    } else {
+      now.right = std::max(now.left + smallest, now.right + dx);
+      now.bottom = std::max(now.top + smallest, now.bottom + dy);
+    }
+    MoveWindow(wnd, now.left, now.top, now.right - now.left, now.bottom - now.top, TRUE);
+  }
+  if (GetCapture() == wnd) ReleaseCapture();
+}
+
 LRESULT SystemCommand(HWND wnd, WPARAM command, LPARAM lParam) {
   switch (command & 0xFFF0) {
     case SC_KEYMENU: TrackMenuBarByKey(wnd, static_cast<char>(lParam)); break;
@@ -392,6 +439,8 @@ LRESULT SystemCommand(HWND wnd, WPARAM command, LPARAM lParam) {
     case SC_MINIMIZE: ShowWindow(wnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(wnd, SW_SHOWMAXIMIZED); break;
     case SC_RESTORE: ShowWindow(wnd, SW_RESTORE); break;
+    case SC_MOVE: MoveOrSizeByKeyboard(wnd, false); break;
+    case SC_SIZE: MoveOrSizeByKeyboard(wnd, true); break;
     default: break;
   }
   return 0;

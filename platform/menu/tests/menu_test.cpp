@@ -242,6 +242,33 @@ TEST_F(MenuTest, TheSystemMenuSendsSystemCommands) {
   EXPECT_EQ(GetMenuItemCount(menu_), -1);
 }
 
+TEST_F(MenuTest, MoveAndSizeFromTheSystemMenuGoByTheArrows) {
+  RECT before, after;
+  GetWindowRect(frame_, &before);
+  for (UINT vk : {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}) platform::screen::PressKey(vk);
+  SendMessage(frame_, WM_SYSCOMMAND, SC_MOVE, 0);
+  GetWindowRect(frame_, &after);
+  EXPECT_EQ(after.left, before.left + 16);
+  EXPECT_EQ(after.top, before.top + 8);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+
+  for (UINT vk : {VK_LEFT, VK_UP, VK_RETURN}) platform::screen::PressKey(vk);
+  SendMessage(frame_, WM_SYSCOMMAND, SC_SIZE, 0);
+  RECT sized;
+  GetWindowRect(frame_, &sized);
+  EXPECT_EQ(sized.left, after.left);
+  EXPECT_EQ(sized.right, after.right - 8);
+  EXPECT_EQ(sized.bottom, after.bottom - 8);
+
+  // Escape puts it back.
+  for (UINT vk : {VK_RIGHT, VK_ESCAPE}) platform::screen::PressKey(vk);
+  SendMessage(frame_, WM_SYSCOMMAND, SC_MOVE, 0);
+  RECT back;
+  GetWindowRect(frame_, &back);
+  EXPECT_EQ(back.left, sized.left);
+  EXPECT_EQ(GetCapture(), 0);
+}
+
 TEST_F(MenuTest, AcceleratorsSendCommandsUnlessTheirItemIsDisabled) {
   HACCEL keys = LoadAccelerators(0, "FrameKeys");
   ASSERT_NE(keys, 0);
