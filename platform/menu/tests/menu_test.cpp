@@ -294,6 +294,19 @@ TEST_F(MenuTest, AcceleratorsSendCommandsUnlessTheirItemIsDisabled) {
       {frame_, WM_INITMENU, menu_, 0}};
   EXPECT_EQ(TakeLog(), expected);
 
+  // The bar's item holding the command shows inverted while the command runs, unless NOINVERT.
+  std::vector<bool> inverted;
+  TheBehaviour().handlers[WM_COMMAND] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
+    inverted.push_back((GetMenuState(menu_, 0, MF_BYPOSITION) & MF_HILITE) != 0);
+    return 0;
+  };
+  press({VK_CONTROL}, 'N');
+  press({VK_CONTROL}, 'S');
+  EXPECT_EQ(inverted, (std::vector<bool>{true, false}));
+  EXPECT_EQ(GetMenuState(menu_, 0, MF_BYPOSITION) & MF_HILITE, 0u);
+  TheBehaviour().handlers.erase(WM_COMMAND);
+  TakeLog();
+
   // WM_INITMENU may disable the item just before the key counts.
   TheBehaviour().handlers[WM_INITMENU] = [&](HWND, WPARAM, LPARAM) -> LRESULT {
     EnableMenuItem(menu_, kNew, MF_BYCOMMAND | MF_GRAYED);
