@@ -146,6 +146,15 @@ TEST_F(MdiTest, ChildrenAreMadeActivatedAndListedInTheWindowMenu) {
   EXPECT_EQ(Active(), MAKELONG(children_[0], 0));
   SendMessage(gClient, WM_MDINEXT, 0, 1);
   EXPECT_EQ(Active(), MAKELONG(children_[2], 0));
+
+  // Ctrl+F4 closes the active child.
+  platform::screen::KeyDown(VK_CONTROL);
+  platform::screen::PressKey(VK_F4);
+  platform::screen::KeyUp(VK_CONTROL);
+  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+    if (!TranslateMDISysAccel(gClient, &msg)) DispatchMessage(&msg);
+  EXPECT_FALSE(IsWindow(children_[2]));
+  EXPECT_EQ(Listed().size(), 2u);
 }
 
 TEST_F(MdiTest, TileAndCascadeShareTheClientArea) {
