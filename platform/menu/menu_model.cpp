@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace platform::menu {
 
@@ -222,7 +223,7 @@ BOOL InsertMenu(HMENU handle, UINT position, UINT flags, UINT newItem, LPCSTR te
   if (!menu) return FALSE;
   if ((flags & MF_BYPOSITION) && position >= menu->items.size()) return AppendMenu(handle, flags, newItem, text);
   auto found = FindItem(handle, position, flags);
-  if (!found) return (flags & MF_BYPOSITION) ? FALSE : AppendMenu(handle, flags, newItem, text);
+  if (!found) return FALSE;
   auto& items = found->menu->items;
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(found->position), platform::menu::MakeItem(flags, newItem, text));
   return TRUE;
@@ -232,7 +233,9 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT newItem, LPCSTR text
   if ((flags & MF_POPUP) && !FindMenu(static_cast<HMENU>(newItem))) return FALSE;
   auto found = FindItem(menu, position, flags);
   if (!found) return FALSE;
-  found->item() = platform::menu::MakeItem(flags, newItem, text);
+  // A pop-up replaced by something else goes.
+  const Item old = std::exchange(found->item(), platform::menu::MakeItem(flags, newItem, text));
+  if (old.IsPopup() && !(found->item().IsPopup() && found->item().id == old.id)) DestroyMenu(static_cast<HMENU>(old.id));
   return TRUE;
 }
 

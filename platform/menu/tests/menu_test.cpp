@@ -188,8 +188,11 @@ TEST_F(MenuTest, ItemsAddedAtRunTimeAreShownAndChosen) {
   EXPECT_EQ(TakeLog(), Commands(frame_, {800}));
   EXPECT_TRUE(RemoveMenu(menu_, 3, MF_BYPOSITION));
   EXPECT_EQ(GetMenuItemCount(extra), 1);
-  EXPECT_TRUE(DestroyMenu(extra));
+  // Put back and changed into a plain item, the pop-up goes.
+  EXPECT_TRUE(InsertMenu(menu_, 3, MF_BYPOSITION | MF_POPUP, extra, "&Tools"));
+  EXPECT_TRUE(ModifyMenu(menu_, 3, MF_BYPOSITION | MF_STRING, 801, "&Tools"));
   EXPECT_EQ(GetMenuItemCount(extra), -1);
+  EXPECT_FALSE(InsertMenu(file, 777, MF_BYCOMMAND | MF_STRING, 778, "no such item"));
 }
 
 TEST_F(MenuTest, TrackPopupMenuRunsUntilAnItemIsChosenOrTheMouseGoesElsewhere) {
