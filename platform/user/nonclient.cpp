@@ -2,6 +2,8 @@
 // its system-menu, minimize and maximize boxes, the menu bar's room and the scroll bars' look.
 #include "windowing.h"
 
+#include "menu/menu_view.h"
+
 #include <win16/gdi.h>
 
 #include <algorithm>
@@ -147,6 +149,8 @@ class FramePainter {
     Arrow(last, vertical ? 0 : 1, vertical ? 1 : 0);
   }
 
+  void MenuBar(const RECT& bar, HMENU menu) const { platform::menu::PaintMenuBar(dc_, bar, menu); }
+
   // Outer line, then the frame's band, then its inner line.
   void Border(const Window& window) const {
     const int w = window.Width(), h = window.Height();
@@ -178,6 +182,8 @@ RECT DefaultClientRect(DWORD style, DWORD exStyle, bool hasMenu, const RECT& win
   client.bottom = std::max(client.bottom, client.top);
   return client;
 }
+
+RECT MenuBarRect(const Window& window) { return PartsOf(window).menuBar; }
 
 LRESULT DefaultHitTest(const Window& window, POINT screen) {
   const RECT outer = WindowRectOnScreen(window);
@@ -215,10 +221,7 @@ void DrawFrame(const std::shared_ptr<Window>& window) {
   FramePainter painter(window->handle);
   painter.Border(*window);
   if (!IsEmpty(parts.caption)) painter.Caption(*window, parts);
-  if (!IsEmpty(parts.menuBar)) {
-    painter.Fill(parts.menuBar, COLOR_MENU);
-    painter.HLine(parts.menuBar.left, parts.menuBar.right, parts.menuBar.bottom - 1, COLOR_WINDOWFRAME);
-  }
+  if (!IsEmpty(parts.menuBar)) painter.MenuBar(parts.menuBar, window->menu);
   painter.ScrollBar(parts.vScroll, true);
   painter.ScrollBar(parts.hScroll, false);
   if (!IsEmpty(parts.sizeBox)) painter.Fill(parts.sizeBox, COLOR_BTNFACE);
