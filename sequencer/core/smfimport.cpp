@@ -344,17 +344,6 @@ struct COUNTPASS {
 
 // ---- Second pass ------------------------------------------------------------------------------
 
-EVENT MakeEvent(BYTE cStatus, LONG lTime, BYTE cData1 = 0, BYTE cData2 = 0) {
-  EVENT e{};
-  e.cStatus = cStatus;
-  e.lTime = lTime;
-  e.cData1 = cData1;
-  e.cData2 = cData2;
-  e.cOffVel = OFFVEL_OPEN;
-  e.lOffTime = lTime;
-  return e;
-}
-
 // A data block of capacity and length lBytes, then the bytes; locked for filling.
 HGLOBAL NewDataBlock(LONG lBytes, BYTE** lplpBytes) {
   HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, DATA_HEADER_SIZE + static_cast<DWORD>(lBytes) + 1);

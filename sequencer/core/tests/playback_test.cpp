@@ -55,16 +55,6 @@ EVENT Note(LONG lTime, BYTE cNote, LONG lLength, BYTE cChan = 0) {
   return e;
 }
 
-EVENT Message(BYTE cStatus, LONG lTime, BYTE cData1, BYTE cData2 = 0) {
-  EVENT e{};
-  e.cStatus = cStatus;
-  e.lTime = lTime;
-  e.cData1 = cData1;
-  e.cData2 = cData2;
-  e.cOffVel = OFFVEL_OPEN;
-  e.lOffTime = lTime;
-  return e;
-}
 
 EVENT Sysex(LONG lTime, const std::vector<BYTE>& abData) {
   const auto lLength = static_cast<LONG>(abData.size());
@@ -74,7 +64,7 @@ EVENT Sysex(LONG lTime, const std::vector<BYTE>& abData) {
   std::memcpy(lpBlock + 4, &lLength, 4);
   std::memcpy(lpBlock + 8, abData.data(), abData.size());
   GlobalUnlock(hData);
-  EVENT e = Message(EV_SYSEX, lTime, 0, 0);
+  EVENT e = MakeEvent(EV_SYSEX, lTime, 0, 0);
   SetEventData(e, hData);
   return e;
 }
@@ -223,7 +213,7 @@ TEST_F(PlaybackTest, ALoopedTrackRepeatsWhileTheLinearTrackPlays) {
 // Patterns of 1,920 and 3,840 ticks play back to back, a missing pattern list plays nothing.
 TEST_F(PlaybackTest, APatternTrackPlaysItsPatternsBackToBack) {
   FillPattern(3, {Note(0, 50, 480)}, 1920);
-  FillPattern(5, {Note(100, 52, 100), Message(0xB0, 3000, 7, 90)}, 3840);
+  FillPattern(5, {Note(100, 52, 100), MakeEvent(0xB0, 3000, 7, 90)}, 3840);
   TRACK& t = stTracks[0];
   t.nMode = MODE_PATTERN;
   t.hPatList = GlobalAlloc(GMEM_MOVEABLE, 4);
@@ -278,7 +268,7 @@ TEST_F(PlaybackTest, AKeyMapReplacesTransposeForNotes) {
   auto* lpMaps = static_cast<KEYMAP*>(GlobalLock(hKeyMaps));
   lpMaps[1].stKeys[60] = KEYMAPENTRY{"Kick", 36, 9, 255};
   GlobalUnlock(hKeyMaps);
-  FillTrack(0, {Note(0, 60, 100), Message(0xB0, 50, 60, 1)}, 1920);
+  FillTrack(0, {Note(0, 60, 100), MakeEvent(0xB0, 50, 60, 1)}, 1920);
   stTracks[0].cKeyMap = 1;
   stTracks[0].nTranspose = 5;
   stSongHdr.lSongLength = 1920;
@@ -329,7 +319,7 @@ TEST_F(PlaybackTest, StopPaysTheOwedNoteOffsAtOnce) {
 TEST_F(PlaybackTest, AMidSongStartChasesTheControllersBeforeIt) {
   constexpr LONG lStart = 9 * 1920;
   stSongHdr.bChase = 1;
-  FillTrack(0, {Message(0xC0, 0, 5), Message(0xB0, 100, 7, 100), Note(200, 60, 100), Note(lStart - 300, 61, 600),
+  FillTrack(0, {MakeEvent(0xC0, 0, 5), MakeEvent(0xB0, 100, 7, 100), Note(200, 60, 100), Note(lStart - 300, 61, 600),
                 Note(lStart, 62, 100)},
             lStart + 1920);
   Play(lStart, lStart + 400);
@@ -342,8 +332,8 @@ TEST_F(PlaybackTest, AMidSongStartChasesTheControllersBeforeIt) {
 // Chase off: only the track settings and a Setup track's events (all of them, at once) go out,
 // and a Link track started inside its second linked track sends nothing from before the start.
 TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
-  FillTrack(1, {Message(0xB0, 0, 7, 10), Note(100, 70, 10)}, 960);
-  FillTrack(2, {Message(0xC0, 10, 9), Note(500, 71, 10)}, 960);
+  FillTrack(1, {MakeEvent(0xB0, 0, 7, 10), Note(100, 70, 10)}, 960);
+  FillTrack(2, {MakeEvent(0xC0, 10, 9), Note(500, 71, 10)}, 960);
   stTracks[1].bPlay = stTracks[2].bPlay = 0;
   TRACK& t = stTracks[0];
   t.nMode = MODE_LINK;
@@ -359,7 +349,7 @@ TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
   stSongHdr.cFx1Ctrl = 91;
   stSongHdr.cFx2Ctrl = 93;
   stSongHdr.bSendSetup = 1;
-  FillTrack(4, {Message(0xB3, 0, 7, 50), Message(0xB3, 3000, 7, 60), Note(3100, 40, 10)}, 3840);
+  FillTrack(4, {MakeEvent(0xB3, 0, 7, 50), MakeEvent(0xB3, 3000, 7, 60), Note(3100, 40, 10)}, 3840);
   stTracks[4].nMode = MODE_SETUP;
   Play(1200, 1600);
   ExpectPlayed({{1200, {0xB2, 0, 1}},   {1200, {0xB2, 32, 2}}, {1200, {0xC2, 7}},      {1200, {0xB2, 7, 90}},
