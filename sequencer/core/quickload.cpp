@@ -148,7 +148,7 @@ bool ReadQuickLoadHeader(FileReader& stReader, SONGHDR& h) {
   QLHEADER q;
   if (!stReader.Read(&q, sizeof q)) return false;
   if (q.cSignature[0] != 'Q' || q.cSignature[1] != 'L') return Fail(IDS_QUICKLOADSIGNATURE);
-  if (q.nTempo <= 0 || q.nBeats <= 0 || q.nBeatUnit <= 0) return false;
+  if (!IsUsableMeter(q.nBeats, q.nBeatUnit, q.nTempo)) return false;
   h.nTempo = q.nTempo;
   h.nBeats = q.nBeats;
   h.cReserved7 = LOBYTE(static_cast<WORD>(q.nBeats));

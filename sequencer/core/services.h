@@ -37,3 +37,10 @@ extern char szInstrumentDB[13];
 constexpr std::int16_t INFO_POSITION = 6;  // INFOMIDI item: the current position in ticks
 extern "C" LONG INFOMIDI(std::int16_t nItem);
 extern "C" std::int16_t STOPMIDICLOCK();
+
+// The shared message boxes: a question with Yes and No, TRUE for Yes.
+BOOL QuestionBox(int nId);
+// The frame closes every editor window before the song is replaced.
+void CloseEditors();
+// The track chooser "ChooseTrack" with a caption; the chosen track, or -1 for Cancel.
+std::int16_t ChooseTrack(LPCSTR szCaption);

@@ -19,6 +19,12 @@ constexpr int PATH_SIZE = OFS_MAXPATHNAME;
 using FARPTR = DWORD;
 constexpr FARPTR MakeFarPointer(HGLOBAL hBlock) { return static_cast<FARPTR>(hBlock) << 16; }
 
+// A meter and tempo that every time conversion can divide by: the beat of 1920 / unit ticks is
+// at least one tick, and the unit a note value the sequencer offers (1 to 64).
+constexpr bool IsUsableMeter(int nBeats, int nBeatUnit, int nTempo) {
+  return nBeats > 0 && nBeatUnit > 0 && nBeatUnit <= 64 && nTempo > 0;
+}
+
 // ---- Events -----------------------------------------------------------------------------------
 constexpr BYTE EV_SYSEX = 0xF0;
 constexpr BYTE EV_SYMBOL = 0xF1;

@@ -35,7 +35,7 @@ bool CheckTrack(TRACK& t) {
 
 bool CheckHeader(SONGHDR& h) {
   CopyTextField(h.szKeyMapFile, h.szKeyMapFile, sizeof h.szKeyMapFile);
-  return h.nBeats > 0 && h.nBeatUnit > 0 && h.nTempo > 0;
+  return IsUsableMeter(h.nBeats, h.nBeatUnit, h.nTempo);
 }
 
 void ClearTrackRuntime(TRACK& t) {
@@ -457,7 +457,7 @@ LONG SongLengthFor(LONG lSongEnd) {
 
 bool CheckPattern(PATTERN& p) {
   CopyTextField(p.szName, p.szName, sizeof p.szName);
-  return IsKeyMap(p.cKeyMap) && p.cBeats > 0 && p.cBeatUnit > 0 && p.nTempo > 0 && p.lEvents >= 0 &&
+  return IsKeyMap(p.cKeyMap) && IsUsableMeter(p.cBeats, p.cBeatUnit, p.nTempo) && p.lEvents >= 0 &&
          p.lLength >= 0;
 }
 

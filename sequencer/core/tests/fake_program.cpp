@@ -37,6 +37,18 @@ BOOL EndPatternRecord(LONG lPosition) {
   return TRUE;
 }
 
+BOOL QuestionBox(int nId) {
+  stFake.calls.push_back("QuestionBox " + std::to_string(nId));
+  return stFake.bQuestionAnswer;
+}
+
+void CloseEditors() { stFake.calls.push_back("CloseEditors"); }
+
+std::int16_t ChooseTrack(LPCSTR szCaption) {
+  stFake.calls.push_back(std::string("ChooseTrack ") + szCaption);
+  return stFake.nChosenTrack;
+}
+
 BOOL LoadSettings(HFILE hFile) { return stFake.loadSettings(hFile); }
 
 extern "C" LONG INFOMIDI(std::int16_t nItem) { return nItem == INFO_POSITION ? stFake.lPosition : 0; }

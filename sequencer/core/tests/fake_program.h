@@ -12,6 +12,8 @@ struct FakeProgram {
   std::vector<std::string> calls;  // "ErrorBox 1065", "EndTrackRecord 960", "STOPMIDICLOCK", ...
   LONG lPosition = 0;              // INFOMIDI tick position
   std::function<BOOL(HFILE)> loadSettings = [](HFILE) { return FALSE; };
+  BOOL bQuestionAnswer = TRUE;     // QuestionBox: Yes
+  std::int16_t nChosenTrack = -1;  // ChooseTrack: Cancel
 
   void Reset() { *this = FakeProgram{}; }
 };

@@ -189,6 +189,7 @@ TEST_F(QuickLoadTest, BadFilesLeaveTheEmptySong) {
       {"count beyond the file", [](auto& b) { b[SIZES_AT + 7] = 0x20; }, {1018}},
       {"negative count", [](auto& b) { b[SIZES_AT + 7] = 0x80; }, {1018}},
       {"zero tempo", [](auto& b) { b[4] = 0; }, {1018}},
+      {"beat unit 128", [](auto& b) { b[12] = 128; }, {1018}},
       {"channel word 17", [](auto& b) { b[TRACKS_AT] = 18; }, {1018}},
       {"mode word 5", [](auto& b) { b[TRACKS_AT + 10] = 5; }, {1018}},
       {"skipped records beyond the file", [](auto& b) { b[b.size() - 13 - 4 - 27 - 1] = 0x7F; }, {1018}},

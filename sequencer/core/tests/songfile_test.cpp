@@ -210,6 +210,7 @@ TEST_F(SongFileTest, BadFilesLeaveTheEmptySong) {
        [&](auto& b) { Put16(b, static_cast<DWORD>(b.size()) - SCOREPRINT_SIZE - 22, 30000); }, {1109, 1070}},
       {"no score print settings", [](auto& b) { b.resize(b.size() - 1); }, {1070}},
       {"meter of zero", [](auto& b) { b[SONG_BLOCK_AT + offsetof(SONGHDR, nBeatUnit)] = 0; }, {1070}},
+      {"meter of 1/128", [](auto& b) { b[SONG_BLOCK_AT + offsetof(SONGHDR, nBeatUnit)] = 128; }, {1070}},
       {"track mode out of range", [](auto& b) { b[SONG_BLOCK_AT + 118 + offsetof(TRACK, nMode)] = 9; }, {1070}},
       {"key map out of range", [](auto& b) { b[SONG_BLOCK_AT + 118 + offsetof(TRACK, cKeyMap)] = 8; }, {1070}},
       {"link out of range", [](auto& b) { b[SONG_BLOCK_AT + 118 + 4 * 178 + offsetof(TRACK, cLinks)] = 65; }, {1070}},

@@ -1,0 +1,100 @@
+#include "smf_fakes.h"
+
+#include "fake_program.h"
+#include "loadprogress.h"
+#include "services.h"
+#include "smfimport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+FakeProgress stProgress;
+
+void BeginLoadProgress(LOADKIND eKind, BOOL bSaving, int nRange) {
+  stProgress.calls.push_back("Begin " + std::to_string(static_cast<int>(eKind)) + " " + std::to_string(bSaving) +
+                             " " + std::to_string(nRange));
+}
+void SetLoadProgressText(int nId, int nNumber) {
+  stProgress.calls.push_back("Text " + std::to_string(nId) + " " + std::to_string(nNumber));
+}
+void SetLoadProgressRange(int nMax) { stProgress.calls.push_back("Range " + std::to_string(nMax)); }
+void SetLoadProgressPos(int nPos) { stProgress.calls.push_back("Pos " + std::to_string(nPos)); }
+BOOL PumpMessages() {
+  if (stProgress.nPumpsBeforeCancel < 0) return FALSE;
+  return stProgress.nPumpsBeforeCancel-- == 0;
+}
+void EndLoadProgress() { stProgress.calls.push_back("End"); }
+
+// The tests' songs change meter only at their start.
+std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition) {
+  LONG lBeat = 1920 / stSongHdr.nBeatUnit;
+  LONG lBeats = stSongHdr.nBeats;
+  lpPosition->nMeasure = static_cast<std::int16_t>(lTick / (lBeats * lBeat));
+  lpPosition->nBeat = static_cast<std::int16_t>((lTick / lBeat) % lBeats);
+  lpPosition->nTick = static_cast<std::int16_t>(lTick % lBeat);
+  return static_cast<std::int16_t>(lBeats);
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes VarLen(DWORD dwValue) {
+  Bytes groups;
+  do {
+    groups.insert(groups.begin(), static_cast<BYTE>((dwValue & 0x7F) | (groups.empty() ? 0 : 0x80)));
+    dwValue >>= 7;
+  } while (dwValue);
+  return groups;
+}
+
+Bytes Chunk(const char* szTag, const Bytes& data) {
+  auto n = static_cast<DWORD>(data.size());
+  Bytes chunk(szTag, szTag + 4);
+  chunk.insert(chunk.end(), {static_cast<BYTE>(n >> 24), static_cast<BYTE>(n >> 16), static_cast<BYTE>(n >> 8),
+                             static_cast<BYTE>(n)});
+  return chunk + data;
+}
+
+Bytes Header(WORD wFormat, WORD wChunks, WORD wDivision) {
+  return Chunk("MThd", {HIBYTE(wFormat), LOBYTE(wFormat), HIBYTE(wChunks), LOBYTE(wChunks), HIBYTE(wDivision),
+                        LOBYTE(wDivision)});
+}
+
+Bytes Track(const Bytes& data) { return Chunk("MTrk", data); }
+
+Bytes Meta(BYTE cType, const Bytes& data) { return Bytes{0xFF, cType} + VarLen(static_cast<DWORD>(data.size())) + data; }
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string WriteTestFile(const std::string& name, const Bytes& bytes) {
+  const char* szDir = std::getenv("LINKORA_HOME");
+  std::filesystem::path dir = szDir ? szDir : std::filesystem::temp_directory_path().string();
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / name).string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+Bytes ReadTestFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void StartSmfTest() {
+  StartEmptySong();
+  stProgress.Reset();
+  bRescaleRoundUp = 0;
+  stSongHdr.nInitialKey = 0;  // a new song keeps it
+}
+
+BOOL ImportBytes(const Bytes& bytes, std::int16_t nFirstTrack, BOOL bMerge) {
+  HFILE hFile = _lopen(WriteTestFile("import.mid", bytes).c_str(), READ);
+  BOOL bRead = ReadMIDIFile(hFile, nFirstTrack, bMerge);
+  _lclose(hFile);
+  return bRead;
+}
