@@ -101,14 +101,22 @@ void ChangeZOrder(const std::shared_ptr<Window>& window, HWND insertAfter) {
   if (window->IsChild() && IsShown(*window)) Invalidate(window, Region(RECT{0, 0, 0x7FFF, 0x7FFF}), true);
 }
 
+// A window that comes into view paints whole, and so do the children shown inside it.
+void InvalidateTree(const std::shared_ptr<Window>& window) {
+  if (!IsShown(*window)) return;
+  InvalidateFrame(window);
+  Invalidate(window, Region(RECT{0, 0, 0x7FFF, 0x7FFF}), true);
+  for (HWND child : window->children)
+    if (auto record = FindWindowRecord(child)) InvalidateTree(record);
+}
+
 // Shows or hides without the messages: the style bit, the screen window, what is uncovered.
 void SetShown(const std::shared_ptr<Window>& window, bool show) {
   if (((window->style & WS_VISIBLE) != 0) == show) return;
   if (show) {
     window->style |= WS_VISIBLE;
     if (!window->IsChild()) ScreenWindowShown(*window, true);
-    InvalidateFrame(window);
-    Invalidate(window, Region(RECT{0, 0, 0x7FFF, 0x7FFF}), true);
+    InvalidateTree(window);
     return;
   }
   UncoverInParent(*window, window->rect);

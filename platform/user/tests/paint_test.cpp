@@ -116,6 +116,16 @@ TEST_F(PaintTest, ParentsPaintBeforeChildrenAndHiddenWindowsNever) {
   InvalidateRect(hidden, nullptr, TRUE);
   Pump();
   EXPECT_TRUE(window_test::TakeLog().empty());
+
+  // Children shown inside a hidden parent paint when it comes into view, clipped or not.
+  HWND clipping = CreateWindow("White", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 50, 50, 0, 0, 0, nullptr);
+  HWND inside = Child("White", clipping, RECT{5, 5, 20, 20});
+  Pump();
+  EXPECT_TRUE(window_test::TakeLog().empty());
+  ShowWindow(clipping, SW_SHOW);
+  Pump();
+  const std::vector<window_test::Logged> shown{{clipping, WM_PAINT, 0, 0}, {inside, WM_PAINT, 0, 0}};
+  EXPECT_EQ(window_test::TakeLog(), shown);
 }
 
 TEST_F(PaintTest, AChildThatDoesNotEraseShowsItsParentBeneath) {
