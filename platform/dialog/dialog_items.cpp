@@ -1,5 +1,5 @@
 // The items of a dialog by control id: their texts, numbers and check states.
-#include "control_codes.h"
+#include <win16/controls.h>
 #include "dialog_state.h"
 
 #include <cctype>
@@ -86,11 +86,11 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
 }
 
 void CheckDlgButton(HWND dialog, int id, UINT check) {
-  SendDlgItemMessage(dialog, id, kButtonSetCheck, check, 0);
+  SendDlgItemMessage(dialog, id, BM_SETCHECK, check, 0);
 }
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
-  return static_cast<UINT>(SendDlgItemMessage(dialog, id, kButtonGetCheck, 0, 0));
+  return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
 }
 
 void CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {

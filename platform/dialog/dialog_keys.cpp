@@ -1,7 +1,7 @@
 // The keyboard interface of dialogs: Tab over the tab stops, arrows inside a group, Enter to
 // the default button, Escape to Cancel and mnemonics, as far as each control's WM_GETDLGCODE
 // answer leaves the key to the dialog.
-#include "control_codes.h"
+#include <win16/controls.h>
 #include "dialog_state.h"
 
 #include <win16/keys.h>
@@ -13,6 +13,8 @@
 namespace platform::dialog {
 
 namespace {
+
+constexpr UINT kEditSetSel = WM_USER + 1;  // EM_SETSEL: lParam the start (low word) and end
 
 DWORD StyleOf(HWND wnd) { return static_cast<DWORD>(GetWindowLong(wnd, GWL_STYLE)); }
 
@@ -54,7 +56,7 @@ HWND Walk(const std::vector<HWND>& controls, std::ptrdiff_t start, bool previous
   return 0;
 }
 
-bool IsPushButton(LRESULT code) { return (code & (kDefPushButton | kUndefPushButton)) != 0; }
+bool IsPushButton(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
 // The default push button looks so while the focus is on no other push button.
 void ShowDefaultButton(HWND dialog, HWND focus) {
@@ -65,16 +67,17 @@ void ShowDefaultButton(HWND dialog, HWND focus) {
   for (HWND control : ControlsOf(dialog)) {
     const LRESULT code = DialogCode(control, nullptr);
     if (!IsPushButton(code)) continue;
-    const bool isDefault = (code & kDefPushButton) != 0;
+    const bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
     if (isDefault != (control == wanted))
-      SendMessage(control, kButtonSetStyle, control == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+      SendMessage(control, BM_SETSTYLE, (StyleOf(control) & 0xFFF0) | (control == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                  TRUE);
   }
 }
 
 void CheckInGroup(HWND dialog, HWND radio) {
   HWND wnd = radio;
   do {
-    if (DialogCode(wnd, nullptr) & kRadioButton) SendMessage(wnd, kButtonSetCheck, wnd == radio, 0);
+    if (DialogCode(wnd, nullptr) & DLGC_RADIOBUTTON) SendMessage(wnd, BM_SETCHECK, wnd == radio, 0);
     wnd = GetNextDlgGroupItem(dialog, wnd, FALSE);
   } while (wnd && wnd != radio);
 }
@@ -88,7 +91,7 @@ void MoveInGroup(HWND dialog, HWND focus, bool previous) {
   const HWND next = GetNextDlgGroupItem(dialog, ControlHolding(dialog, focus), previous);
   if (!next) return;
   SetDialogFocus(dialog, next);
-  if ((StyleOf(next) & 0x0F) == BS_AUTORADIOBUTTON && (DialogCode(next, nullptr) & kRadioButton))
+  if ((StyleOf(next) & 0x0F) == BS_AUTORADIOBUTTON && (DialogCode(next, nullptr) & DLGC_RADIOBUTTON))
     ClickButton(dialog, next);
 }
 
@@ -103,13 +106,13 @@ void PressEnter(HWND dialog, HWND focus) {
   const HWND button = DefaultButton(dialog, focus);
   if (button && !IsWindowEnabled(button)) return;
   SendCommand(dialog, button ? static_cast<WORD>(GetDlgCtrlID(button)) : static_cast<WORD>(IDOK), button,
-              kButtonClicked);
+              BN_CLICKED);
 }
 
 void PressEscape(HWND dialog) {
   const HWND cancel = GetDlgItem(dialog, IDCANCEL);
   if (cancel && !IsWindowEnabled(cancel)) return;
-  SendCommand(dialog, IDCANCEL, cancel, kButtonClicked);
+  SendCommand(dialog, IDCANCEL, cancel, BN_CLICKED);
 }
 
 char MnemonicOf(HWND control) {
@@ -125,8 +128,8 @@ char MnemonicOf(HWND control) {
 
 bool HasMnemonic(HWND control, char key) {
   const LRESULT code = DialogCode(control, nullptr);
-  if (!(code & (kStatic | kButton | kRadioButton | kDefPushButton | kUndefPushButton))) return false;
-  if ((code & kStatic) && (StyleOf(control) & SS_NOPREFIX)) return false;
+  if (!(code & (DLGC_STATIC | DLGC_BUTTON | DLGC_RADIOBUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) return false;
+  if ((code & DLGC_STATIC) && (StyleOf(control) & SS_NOPREFIX)) return false;
   return CanTakeFocus(control) && MnemonicOf(control) == key;
 }
 
@@ -136,9 +139,9 @@ bool GoToMnemonic(HWND dialog, HWND focus, char key) {
   const std::ptrdiff_t start = IndexOf(controls, ControlHolding(dialog, focus));
   const HWND found = Walk(controls, start, false, [&](HWND wnd) { return HasMnemonic(wnd, key); });
   if (!found) return false;
-  if (DialogCode(found, nullptr) & kStatic) {
+  if (DialogCode(found, nullptr) & DLGC_STATIC) {
     const HWND next = Walk(controls, IndexOf(controls, found), false,
-                           [](HWND wnd) { return CanTakeFocus(wnd) && !(DialogCode(wnd, nullptr) & kStatic); });
+                           [](HWND wnd) { return CanTakeFocus(wnd) && !(DialogCode(wnd, nullptr) & DLGC_STATIC); });
     if (next) SetDialogFocus(dialog, next);
     return true;
   }
@@ -153,14 +156,14 @@ BOOL HandleKeyDown(HWND dialog, MSG* msg, LRESULT code) {
   const HWND focus = msg->hwnd;
   switch (msg->wParam) {
     case VK_TAB:
-      if (code & kWantTab) break;
+      if (code & DLGC_WANTTAB) break;
       MoveByTab(dialog, focus, ShiftDown());
       return TRUE;
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-      if (code & kWantArrows) break;
+      if (code & DLGC_WANTARROWS) break;
       MoveInGroup(dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
       return TRUE;
     case VK_RETURN:
@@ -176,7 +179,7 @@ BOOL HandleKeyDown(HWND dialog, MSG* msg, LRESULT code) {
 
 BOOL HandleCharacter(HWND dialog, MSG* msg, LRESULT code) {
   const bool sys = msg->message == WM_SYSCHAR;
-  if (!sys && (code & kWantChars)) return FALSE;
+  if (!sys && (code & DLGC_WANTCHARS)) return FALSE;
   const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(msg->wParam & 0xFF)));
   return GoToMnemonic(dialog, msg->hwnd, key);
 }
@@ -203,7 +206,7 @@ void SetDialogFocus(HWND dialog, HWND control) {
     SetActiveWindow(top);
     if (GetFocus() == control) return;
   }
-  if (DialogCode(control, nullptr) & kHasSetSel) SendMessage(control, kEditSetSel, 0, MAKELONG(0, 0xFFFF));
+  if (DialogCode(control, nullptr) & DLGC_HASSETSEL) SendMessage(control, kEditSetSel, 0, MAKELONG(0, 0xFFFF));
   ShowDefaultButton(dialog, control);
   SetFocus(control);
 }
@@ -211,13 +214,13 @@ void SetDialogFocus(HWND dialog, HWND control) {
 void ClickButton(HWND dialog, HWND button) {
   const DWORD kind = StyleOf(button) & 0x0F;
   if (kind == BS_AUTOCHECKBOX) {
-    SendMessage(button, kButtonSetCheck, SendMessage(button, kButtonGetCheck, 0, 0) ? 0 : 1, 0);
+    SendMessage(button, BM_SETCHECK, SendMessage(button, BM_GETCHECK, 0, 0) ? 0 : 1, 0);
   } else if (kind == BS_AUTO3STATE) {
-    SendMessage(button, kButtonSetCheck, (SendMessage(button, kButtonGetCheck, 0, 0) + 1) % 3, 0);
+    SendMessage(button, BM_SETCHECK, (SendMessage(button, BM_GETCHECK, 0, 0) + 1) % 3, 0);
   } else if (kind == BS_AUTORADIOBUTTON) {
     CheckInGroup(dialog, button);
   }
-  SendCommand(dialog, static_cast<WORD>(GetDlgCtrlID(button)), button, kButtonClicked);
+  SendCommand(dialog, static_cast<WORD>(GetDlgCtrlID(button)), button, BN_CLICKED);
 }
 
 BOOL HandleDialogKeys(HWND dialog, MSG* msg) {
@@ -225,7 +228,7 @@ BOOL HandleDialogKeys(HWND dialog, MSG* msg) {
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
   if (IsDialogKey(msg->message)) {
     const LRESULT code = msg->hwnd == dialog ? 0 : DialogCode(msg->hwnd, msg);
-    if (!(code & (kWantAllKeys | kWantMessage))) {
+    if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
       const BOOL done = msg->message == WM_KEYDOWN ? HandleKeyDown(dialog, msg, code) : HandleCharacter(dialog, msg, code);
       if (done) return TRUE;
     }

@@ -1,6 +1,6 @@
 // Dialogs from templates: the system dialog class, making a dialog and its controls in dialog
 // units of its font, DefDlgProc, and the modal loop.
-#include "control_codes.h"
+#include <win16/controls.h>
 #include "dialog_state.h"
 
 #include <win16/gdi.h>
@@ -105,7 +105,7 @@ bool CreateControls(HWND wnd, DialogState& state, const resource::DialogTemplate
                                         wnd, item.id, instance, nullptr);
     if (!control) return false;
     if (dialog.style & DS_SETFONT) SendMessage(control, WM_SETFONT, state.font, FALSE);
-    if (state.defaultId == 0 && (DialogCode(control, nullptr) & kDefPushButton)) state.defaultId = item.id;
+    if (state.defaultId == 0 && (DialogCode(control, nullptr) & DLGC_DEFPUSHBUTTON)) state.defaultId = item.id;
   }
   return true;
 }
@@ -217,7 +217,7 @@ std::optional<LRESULT> DefaultDialogBehaviour(HWND wnd, DialogState& state, UINT
       return 0;
     case WM_SETFOCUS: RestoreFocus(wnd, state); return 0;
     case WM_CLOSE:
-      PostMessage(wnd, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(wnd, IDCANCEL), kButtonClicked));
+      PostMessage(wnd, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(wnd, IDCANCEL), BN_CLICKED));
       return 0;
     case WM_GETFONT: return state.font;
     case DM_GETDEFID: return state.defaultId ? MAKELONG(state.defaultId, DC_HASDEFID) : 0;

@@ -181,7 +181,7 @@ TEST_F(DialogTest, MnemonicsGoPastAStaticToItsControlAndPressButtons) {
 }
 
 LRESULT TabEaterProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETDLGCODE) return platform::dialog::kWantTab;
+  if (message == WM_GETDLGCODE) return DLGC_WANTTAB;
   return DefWindowProc(wnd, message, wParam, lParam);
 }
 
@@ -240,7 +240,7 @@ TEST_F(DialogTest, CheckRadioButtonChecksOneOfTheRange) {
   EXPECT_EQ(IsDlgButtonChecked(wnd, kRadioC), 0u);
   CheckDlgButton(wnd, kCheck, 1);
   EXPECT_EQ(IsDlgButtonChecked(wnd, kCheck), 1u);
-  EXPECT_EQ(SendDlgItemMessage(wnd, kCheck, platform::dialog::kButtonGetCheck, 0, 0), 1);
+  EXPECT_EQ(SendDlgItemMessage(wnd, kCheck, BM_GETCHECK, 0, 0), 1);
   DestroyWindow(wnd);
 }
 

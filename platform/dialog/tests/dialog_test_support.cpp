@@ -4,7 +4,7 @@ namespace dialog_test {
 
 namespace {
 
-using namespace platform::dialog;
+constexpr UINT kEditSetSel = WM_USER + 1;
 
 constexpr int kCheckOffset = 0;
 
@@ -12,15 +12,15 @@ LRESULT ButtonProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const DWORD kind = static_cast<DWORD>(GetWindowLong(wnd, GWL_STYLE)) & 0x0F;
   switch (message) {
     case WM_GETDLGCODE:
-      if (kind == BS_DEFPUSHBUTTON) return kDefPushButton | kButton;
-      if (kind == BS_PUSHBUTTON) return kUndefPushButton | kButton;
-      if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) return kRadioButton | kButton;
-      return kButton;
-    case kButtonGetCheck: return GetWindowWord(wnd, kCheckOffset);
-    case kButtonSetCheck: SetWindowWord(wnd, kCheckOffset, wParam); return 0;
-    case kButtonSetStyle: {
+      if (kind == BS_DEFPUSHBUTTON) return DLGC_DEFPUSHBUTTON | DLGC_BUTTON;
+      if (kind == BS_PUSHBUTTON) return DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON;
+      if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) return DLGC_RADIOBUTTON | DLGC_BUTTON;
+      return DLGC_BUTTON;
+    case BM_GETCHECK: return GetWindowWord(wnd, kCheckOffset);
+    case BM_SETCHECK: SetWindowWord(wnd, kCheckOffset, wParam); return 0;
+    case BM_SETSTYLE: {
       const DWORD style = static_cast<DWORD>(GetWindowLong(wnd, GWL_STYLE));
-      SetWindowLong(wnd, GWL_STYLE, static_cast<LONG>((style & ~0x0FU) | (wParam & 0x0F)));
+      SetWindowLong(wnd, GWL_STYLE, static_cast<LONG>((style & ~0xFFFFU) | wParam));
       return 0;
     }
     default: return DefWindowProc(wnd, message, wParam, lParam);
@@ -29,7 +29,7 @@ LRESULT ButtonProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_GETDLGCODE: return kWantChars | kHasSetSel | kWantArrows;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case kEditSetSel: EditSelections().push_back(wnd); return 0;
     case WM_CHAR: {
       char text[256];
@@ -44,7 +44,7 @@ LRESULT EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT StaticProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETDLGCODE) return kStatic;
+  if (message == WM_GETDLGCODE) return DLGC_STATIC;
   return DefWindowProc(wnd, message, wParam, lParam);
 }
 

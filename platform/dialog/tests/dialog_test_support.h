@@ -2,7 +2,7 @@
 // ones do, templates built in memory, a pump and a log of commands.
 #pragma once
 
-#include "dialog/control_codes.h"
+#include <win16/controls.h>
 #include "dialog/dialog_state.h"
 
 #include <win16/dialog.h>

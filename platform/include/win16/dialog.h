@@ -2,6 +2,7 @@
 // the dialog items, message boxes and the message-filter hook. Call from a task.
 #pragma once
 
+#include <win16/controls.h>
 #include <win16/resource.h>
 #include <win16/user.h>
 
@@ -32,14 +33,6 @@ constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;  // DM_GETDEFID's high word when there is a default button
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 
-// WM_CTLCOLOR: wParam the device context, lParam the control (low word) and this type (high).
-constexpr WORD CTLCOLOR_MSGBOX = 0;
-constexpr WORD CTLCOLOR_EDIT = 1;
-constexpr WORD CTLCOLOR_LISTBOX = 2;
-constexpr WORD CTLCOLOR_BTN = 3;
-constexpr WORD CTLCOLOR_DLG = 4;
-constexpr WORD CTLCOLOR_SCROLLBAR = 5;
-constexpr WORD CTLCOLOR_STATIC = 6;
 
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc);
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
