@@ -152,8 +152,14 @@ bool GoToMnemonic(HWND dialog, HWND focus, char key) {
 
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
+// The focus as it is now: keys typed ahead were addressed to where the focus was then.
+HWND CurrentFocus(HWND dialog, const MSG* msg) {
+  const HWND focus = GetFocus();
+  return focus && IsChild(dialog, focus) ? focus : msg->hwnd;
+}
+
 BOOL HandleKeyDown(HWND dialog, MSG* msg, LRESULT code) {
-  const HWND focus = msg->hwnd;
+  const HWND focus = CurrentFocus(dialog, msg);
   switch (msg->wParam) {
     case VK_TAB:
       if (code & DLGC_WANTTAB) break;
@@ -181,7 +187,7 @@ BOOL HandleCharacter(HWND dialog, MSG* msg, LRESULT code) {
   const bool sys = msg->message == WM_SYSCHAR;
   if (!sys && (code & DLGC_WANTCHARS)) return FALSE;
   const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(msg->wParam & 0xFF)));
-  return GoToMnemonic(dialog, msg->hwnd, key);
+  return GoToMnemonic(dialog, CurrentFocus(dialog, msg), key);
 }
 
 bool IsDialogKey(UINT message) {
