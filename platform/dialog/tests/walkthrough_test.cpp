@@ -1,0 +1,123 @@
+// A user walks through dialogs made from the test's resource script with the keyboard; the
+// dialogs end with the values the user gave, and a picture of every step is saved.
+#include "dialog_test_support.h"
+
+#include <win16/gdi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace dialog_test;
+namespace screen = platform::screen;
+
+struct Choices {
+  UINT loud = 0;
+  int speed = 104;  // 104 slow, 105 fast
+};
+
+std::string OutputPath(const std::string& name) {
+  const char* dir = std::getenv("LINKORA_TEST_OUTPUT");
+  const std::filesystem::path path = dir ? dir : ".";
+  std::filesystem::create_directories(path);
+  return (path / name).string();
+}
+
+// The steps run one per timer tick inside the dialog's own loop, each saving a picture first.
+struct Walk {
+  HWND dialog = 0;
+  std::string prefix;
+  std::vector<std::function<void()>> steps;
+  std::size_t next = 0;
+  int pictures = 0;
+};
+Walk gWalk;
+
+void TakeStep(HWND wnd, UINT, UINT id, DWORD) {
+  if (gWalk.next >= gWalk.steps.size()) {
+    KillTimer(wnd, id);
+    return;
+  }
+  screen::SaveWindowPng(gWalk.dialog, OutputPath(gWalk.prefix + "_" + std::to_string(gWalk.pictures++) + ".png"));
+  gWalk.steps[gWalk.next++]();
+}
+
+BOOL ButtonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  static Choices* choices = nullptr;
+  switch (message) {
+    case WM_INITDIALOG:
+      choices = reinterpret_cast<Choices*>(lParam);
+      CheckDlgButton(dialog, 102, choices->loud);
+      CheckRadioButton(dialog, 104, 105, choices->speed);
+      gWalk.dialog = dialog;
+      SetTimer(dialog, 1, 5, TakeStep);
+      return TRUE;
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        choices->loud = IsDlgButtonChecked(dialog, 102);
+        choices->speed = IsDlgButtonChecked(dialog, 105) ? 105 : 104;
+        EndDialog(dialog, 1);
+      } else if (wParam == IDCANCEL) {
+        EndDialog(dialog, 0);
+      }
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+// The program's own dialog class, as the control library registers one.
+LRESULT TestDialogClassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLOR && (HIWORD(lParam) == CTLCOLOR_DLG || HIWORD(lParam) == CTLCOLOR_BTN ||
+                                 HIWORD(lParam) == CTLCOLOR_STATIC)) {
+    SetBkColor(static_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+    SetTextColor(static_cast<HDC>(wParam), GetSysColor(COLOR_BTNTEXT));
+    return GetSysColorBrush(COLOR_BTNFACE);
+  }
+  return DefDlgProc(wnd, message, wParam, lParam);
+}
+
+class WalkthroughTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = TestDialogClassProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.lpszClassName = "TestDlg";
+    RegisterClass(&wc);
+    gWalk = Walk{};
+  }
+  void TearDown() override { UnregisterClass("TestDlg", 0); }
+
+  platform::ScopedTask task_;
+};
+
+TEST_F(WalkthroughTest, ButtonsAndTextsTabbedThroughAndChecked) {
+  Choices choices;
+  gWalk.prefix = "walkthrough_buttons";
+  gWalk.steps = {
+      [] { screen::PressKey(VK_SPACE); },  // the focus starts on "Loud"
+      [] { screen::PressKey(VK_TAB); },    // to the checked radio button, "Slow"
+      [] { screen::PressKey(VK_DOWN); },   // "Fast", checked as the focus arrives
+      [] { screen::PressKey(VK_RETURN); },
+  };
+  EXPECT_EQ(DialogBoxParam(0, "ButtonsOnly", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 1);
+  EXPECT_EQ(choices.loud, 1u);
+  EXPECT_EQ(choices.speed, 105);
+  EXPECT_EQ(gWalk.pictures, 4);
+}
+
+TEST_F(WalkthroughTest, EscapeCancelsAndLeavesTheValues) {
+  Choices choices;
+  choices.loud = 1;
+  gWalk.prefix = "walkthrough_cancel";
+  gWalk.steps = {[] { screen::PressKey(VK_SPACE); }, [] { screen::PressKey(VK_ESCAPE); }};
+  EXPECT_EQ(DialogBoxParam(0, "ButtonsOnly", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 0);
+  EXPECT_EQ(choices.loud, 1u);
+  EXPECT_EQ(choices.speed, 104);
+}
+
+}  // namespace
