@@ -348,12 +348,16 @@ void EndDialog(HWND dialog, int result) {
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto state = FindDialogState(dialog);
   if (!state) return DefWindowProc(dialog, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    if (state->proc) state->proc(dialog, message, wParam, lParam);
+    ForgetDialog(dialog);
+    return DefWindowProc(dialog, message, wParam, lParam);
+  }
   if (state->proc) {
     SetWindowLong(dialog, DWL_MSGRESULT, 0);
     const BOOL handled = state->proc(dialog, message, wParam, lParam);
     if (handled) return AnswersDirectly(message) ? handled : GetWindowLong(dialog, DWL_MSGRESULT);
   }
-  if (message == WM_NCDESTROY) ForgetDialog(dialog);
   if (auto answer = DefaultDialogBehaviour(dialog, *state, message, wParam, lParam)) return *answer;
   return DefWindowProc(dialog, message, wParam, lParam);
 }
