@@ -1,5 +1,8 @@
 #include "dialog_test_support.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace dialog_test {
 
 namespace {
@@ -111,6 +114,13 @@ platform::resource::DialogTemplate Template(const char* caption, short cx, short
   dialog.caption = caption;
   dialog.items = std::move(items);
   return dialog;
+}
+
+std::string OutputPath(const std::string& name) {
+  const char* dir = std::getenv("LINKORA_TEST_OUTPUT");
+  const std::filesystem::path path = dir ? dir : ".";
+  std::filesystem::create_directories(path);
+  return (path / name).string();
 }
 
 void Pump(HWND dialog) {

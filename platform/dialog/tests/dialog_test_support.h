@@ -44,6 +44,9 @@ platform::resource::DialogItem Item(const char* className, const char* text, WOR
 platform::resource::DialogTemplate Template(const char* caption, short cx, short cy,
                                             std::vector<platform::resource::DialogItem> items);
 
+// Where a test's pictures go: $LINKORA_TEST_OUTPUT/name (made when missing).
+std::string OutputPath(const std::string& name);
+
 // Takes and handles what is waiting, through IsDialogMessage of `dialog` when given.
 void Pump(HWND dialog = 0);
 

@@ -6,8 +6,6 @@
 #include <win16/gdi.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -56,13 +54,6 @@ POINT CentreOf(HWND wnd) {
   RECT client;
   GetClientRect(wnd, &client);
   return POINT{client.right / 2, client.bottom / 2};
-}
-
-std::string OutputPath(const std::string& name) {
-  const char* dir = std::getenv("LINKORA_TEST_OUTPUT");
-  const std::filesystem::path path = dir ? dir : ".";
-  std::filesystem::create_directories(path);
-  return (path / name).string();
 }
 
 DialogTemplate ModalTemplate(const char* caption) {

@@ -4,8 +4,6 @@
 
 #include <win16/gdi.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,13 +16,6 @@ struct Choices {
   UINT loud = 0;
   int speed = 104;  // 104 slow, 105 fast
 };
-
-std::string OutputPath(const std::string& name) {
-  const char* dir = std::getenv("LINKORA_TEST_OUTPUT");
-  const std::filesystem::path path = dir ? dir : ".";
-  std::filesystem::create_directories(path);
-  return (path / name).string();
-}
 
 // The steps run one per timer tick inside the dialog's own loop, each saving a picture first.
 struct Walk {
