@@ -1,5 +1,6 @@
 // While one task sits in a modal loop, another task's window keeps receiving posted messages
-// and answering sent ones; a system-modal box shuts that window out until it ends.
+// and answering sent ones; a system-modal box shuts that window out until it ends, a task-modal
+// one only the windows of its own task.
 #include "dialog_test_support.h"
 
 #include <atomic>
@@ -40,6 +41,9 @@ int EchoTask() {
 struct Seen {
   LRESULT answer = 0;
   bool echoDisabledUnderSystemModal = false;
+  bool echoEnabledUnderTaskModal = false;
+  bool ownWindowDisabledUnderTaskModal = false;
+  HWND own = 0;
 };
 Seen gSeen;
 
@@ -81,6 +85,20 @@ TEST(CrossTaskTest, AnotherTasksWindowAnswersWhileAModalLoopRuns) {
     EXPECT_EQ(MessageBox(0, "Everything waits.", "System", MB_OK | MB_SYSTEMMODAL | MB_ICONHAND), IDOK);
     EXPECT_TRUE(gSeen.echoDisabledUnderSystemModal);
     EXPECT_TRUE(IsWindowEnabled(gEcho));
+
+    // A task-modal box without an owner disables the task's own windows only.
+    gSeen.own = CreateWindow("Echo", "Own", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    SetTimer(0, 0, 5, [](HWND, UINT, UINT id, DWORD) {
+      if (platform::dialog::OpenMessageBoxes().empty()) return;
+      KillTimer(0, id);
+      gSeen.echoEnabledUnderTaskModal = IsWindowEnabled(gEcho);
+      gSeen.ownWindowDisabledUnderTaskModal = !IsWindowEnabled(gSeen.own);
+      screen::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(MessageBox(0, "This task waits.", "Task", MB_OK | MB_TASKMODAL), IDOK);
+    EXPECT_TRUE(gSeen.echoEnabledUnderTaskModal);
+    EXPECT_TRUE(gSeen.ownWindowDisabledUnderTaskModal);
+    EXPECT_TRUE(IsWindowEnabled(gSeen.own));
     SendMessage(gEcho, kStop, 0, 0);
   }
   platform::WaitForSessionEnd();
