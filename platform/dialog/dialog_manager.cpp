@@ -80,12 +80,12 @@ void ChooseFont(DialogState& state, const resource::DialogTemplate& dialog) {
   state.baseY = units.y;
 }
 
-// The dialog's window rectangle on the screen: the template's client area, placed relative to
-// the owner's client area (DS_ABSALIGN: to the screen).
+// The dialog's window rectangle: the template's client area, placed relative to the owner's
+// client area on the screen (DS_ABSALIGN: to the screen); a child dialog's in its parent.
 RECT FrameRectangle(const DialogState& state, const resource::DialogTemplate& dialog, DWORD style, HWND owner) {
   RECT rect = ToPixels(state, dialog.x, dialog.y, dialog.cx, dialog.cy);
   AdjustWindowRect(&rect, style, FALSE);
-  if (owner && (dialog.style & DS_ABSALIGN) == 0) {
+  if (owner && !(style & WS_CHILD) && (dialog.style & DS_ABSALIGN) == 0) {
     POINT origin{0, 0};
     ClientToScreen(owner, &origin);
     rect.left += origin.x;
@@ -136,7 +136,7 @@ HWND MakeDialog(HINSTANCE instance, const resource::DialogTemplate* dialog, HWND
   auto state = std::make_shared<DialogState>();
   state->proc = proc;
   ChooseFont(*state, *dialog);
-  owner = TopLevelOf(owner);
+  if (!(dialog->style & WS_CHILD)) owner = TopLevelOf(owner);  // a child dialog sits in the window given
   const DWORD style = dialog->style & ~WS_VISIBLE;
   DWORD exStyle = dialog->exStyle;
   if (dialog->style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;

@@ -340,6 +340,38 @@ TEST_F(DialogTest, ADialogClassOfItsOwnRunsOnDefDlgProc) {
   UnregisterClass("OwnDlg", 0);
 }
 
+TEST_F(DialogTest, AChildDialogSitsInItsParentsClientArea) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "Host";
+  RegisterClass(&wc);
+  HWND host = CreateWindow("Host", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, 0, 0, 0, nullptr);
+  DialogTemplate panel = Template("", 100, 40,
+                                  {Item("TButton", "One", 1, BS_PUSHBUTTON | WS_TABSTOP, 4, 4, 40, 14),
+                                   Item("TButton", "Two", 2, BS_PUSHBUTTON | WS_TABSTOP, 50, 4, 40, 14)});
+  panel.style = WS_CHILD | WS_VISIBLE;
+  panel.x = 8;
+  panel.y = 16;
+  HWND wnd = platform::dialog::CreateDialogFromTemplate(0, panel, host, RecordingDialogProc, 0);
+  ASSERT_NE(wnd, 0);
+  EXPECT_EQ(GetParent(wnd), host);
+  RECT rect;
+  GetWindowRect(wnd, &rect);
+  POINT origin{0, 0};
+  ClientToScreen(host, &origin);
+  RECT units{8, 16, 0, 0};
+  MapDialogRect(wnd, &units);
+  EXPECT_EQ(rect.left - origin.x, units.left);
+  EXPECT_EQ(rect.top - origin.y, units.top);
+  Pump(wnd);
+  EXPECT_EQ(FocusId(), 1);
+  screen::PressKey(VK_TAB);
+  Pump(wnd);
+  EXPECT_EQ(FocusId(), 2);
+  DestroyWindow(host);
+  UnregisterClass("Host", 0);
+}
+
 TEST_F(DialogTest, AControlThatCannotBeMadeFailsTheDialog) {
   HWND wnd = Open(Template("Broken", 100, 50, {Item("NoSuchClass", "", 5, 0, 0, 0, 10, 10)}));
   EXPECT_EQ(wnd, 0);
