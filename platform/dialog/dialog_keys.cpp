@@ -58,22 +58,6 @@ HWND Walk(const std::vector<HWND>& controls, std::ptrdiff_t start, bool previous
 
 bool IsPushButton(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
-// The default push button looks so while the focus is on no other push button.
-void ShowDefaultButton(HWND dialog, HWND focus) {
-  auto state = FindDialogState(dialog);
-  const HWND preset = state && state->defaultId ? GetDlgItem(dialog, state->defaultId) : 0;
-  const bool onPushButton = focus && IsPushButton(DialogCode(focus, nullptr));
-  const HWND wanted = onPushButton ? focus : preset;
-  for (HWND control : ControlsOf(dialog)) {
-    const LRESULT code = DialogCode(control, nullptr);
-    if (!IsPushButton(code)) continue;
-    const bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
-    if (isDefault != (control == wanted))
-      SendMessage(control, BM_SETSTYLE, (StyleOf(control) & 0xFFF0) | (control == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                  TRUE);
-  }
-}
-
 void CheckInGroup(HWND dialog, HWND radio) {
   HWND wnd = radio;
   do {
@@ -195,6 +179,22 @@ bool IsDialogKey(UINT message) {
 }
 
 }  // namespace
+
+// The default push button looks so while the focus is on no other push button.
+void ShowDefaultButton(HWND dialog, HWND focus) {
+  auto state = FindDialogState(dialog);
+  const HWND preset = state && state->defaultId ? GetDlgItem(dialog, state->defaultId) : 0;
+  const bool onPushButton = focus && IsPushButton(DialogCode(focus, nullptr));
+  const HWND wanted = onPushButton ? focus : preset;
+  for (HWND control : ControlsOf(dialog)) {
+    const LRESULT code = DialogCode(control, nullptr);
+    if (!IsPushButton(code)) continue;
+    const bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
+    if (isDefault != (control == wanted))
+      SendMessage(control, BM_SETSTYLE, (StyleOf(control) & 0xFFF0) | (control == wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                  TRUE);
+  }
+}
 
 LRESULT DialogCode(HWND control, MSG* msg) {
   return SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));

@@ -221,7 +221,10 @@ std::optional<LRESULT> DefaultDialogBehaviour(HWND wnd, DialogState& state, UINT
       return 0;
     case WM_GETFONT: return state.font;
     case DM_GETDEFID: return state.defaultId ? MAKELONG(state.defaultId, DC_HASDEFID) : 0;
-    case DM_SETDEFID: state.defaultId = wParam; return TRUE;
+    case DM_SETDEFID:
+      state.defaultId = wParam;
+      ShowDefaultButton(wnd, IsControlOf(wnd, GetFocus()) ? GetFocus() : 0);
+      return TRUE;
     case WM_NEXTDLGCTL: NextControl(wnd, wParam, lParam); return 0;
     default: return std::nullopt;
   }

@@ -37,6 +37,8 @@ BOOL HandleDialogKeys(HWND dialog, MSG* msg);
 // becomes the default one meanwhile.
 void SetDialogFocus(HWND dialog, HWND control);
 LRESULT DialogCode(HWND control, MSG* msg);
+// The default push button looks so while the focus is on no other push button.
+void ShowDefaultButton(HWND dialog, HWND focus);
 // Acts as a click on the button: a push button's command, an automatic box's new state.
 void ClickButton(HWND dialog, HWND button);
 void SendCommand(HWND dialog, WORD id, HWND control, WORD code);

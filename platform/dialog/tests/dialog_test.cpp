@@ -153,6 +153,8 @@ TEST_F(DialogTest, DefaultIdCanBeChangedAndEnterFollowsIt) {
   HWND wnd = OpenNavigation();
   EXPECT_EQ(SendMessage(wnd, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
   SendMessage(wnd, DM_SETDEFID, kApply, 0);
+  EXPECT_EQ(GetWindowLong(GetDlgItem(wnd, kApply), GWL_STYLE) & 0x0F, static_cast<LPARAM>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(GetWindowLong(GetDlgItem(wnd, IDOK), GWL_STYLE) & 0x0F, static_cast<LPARAM>(BS_PUSHBUTTON));
   screen::PressKey(VK_RETURN);
   Pump(wnd);
   EXPECT_EQ(Commands(), (std::vector<Command>{{kApply, GetDlgItem(wnd, kApply), 0}}));
