@@ -1,5 +1,7 @@
 #include "control.h"
 
+#include "scrollbar.h"
+
 #include "user/atoms.h"
 
 #include <iterator>
@@ -66,6 +68,7 @@ struct StandardClass {
 const StandardClass kStandardClasses[] = {
     {"BUTTON", ButtonProc, CS_DBLCLKS, IDC_ARROW},
     {"STATIC", StaticProc, 0, IDC_ARROW},
+    {"SCROLLBAR", ScrollBarProc, CS_DBLCLKS, IDC_ARROW},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What DefWindowProc does for the frame, painting, the cursor and activation.
 #include "screen.h"
 #include "windowing.h"
+#include "stdctl/scrollbar.h"
 
 #include <win16/gdi.h>
 
@@ -57,7 +58,12 @@ std::optional<LRESULT> DefaultWindowBehaviour(const std::shared_ptr<Window>& win
     case WM_ACTIVATE:
       if (wParam != WA_INACTIVE && !IsIconic(wnd)) SetFocus(wnd);
       return 0;
-    case WM_NCLBUTTONDOWN: ClickOnFrame(wnd, static_cast<LRESULT>(wParam)); return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wParam == HTHSCROLL || wParam == HTVSCROLL)
+        platform::stdctl::TrackWindowScrollBar(wnd, static_cast<LRESULT>(wParam), MAKEPOINT(lParam));
+      else
+        ClickOnFrame(wnd, static_cast<LRESULT>(wParam));
+      return 0;
     case WM_SETTEXT: {
       auto text = reinterpret_cast<LPCSTR>(lParam);
       window->text = text ? text : "";

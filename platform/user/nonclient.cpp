@@ -2,6 +2,8 @@
 // its system-menu, minimize and maximize boxes, the menu bar's room and the scroll bars' look.
 #include "windowing.h"
 
+#include "stdctl/scrollbar.h"
+
 #include <win16/gdi.h>
 
 #include <algorithm>
@@ -131,22 +133,6 @@ class FramePainter {
     SelectObject(dc_, old);
   }
 
-  void ScrollBar(const RECT& bar, bool vertical) const {
-    if (IsEmpty(bar)) return;
-    Fill(bar, COLOR_SCROLLBAR);
-    Frame(bar, COLOR_WINDOWFRAME);
-    const int extent = vertical ? bar.right - bar.left : bar.bottom - bar.top;
-    const RECT first = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + extent}
-                                : RECT{bar.left, bar.top, bar.left + extent, bar.bottom};
-    const RECT last = vertical ? RECT{bar.left, bar.bottom - extent, bar.right, bar.bottom}
-                               : RECT{bar.right - extent, bar.top, bar.right, bar.bottom};
-    const RECT thumb = vertical ? RECT{first.left, first.bottom, first.right, first.bottom + extent}
-                                : RECT{first.right, first.top, first.right + extent, first.bottom};
-    for (const RECT& box : {first, last, thumb}) Button(box);
-    Arrow(first, vertical ? 0 : -1, vertical ? -1 : 0);
-    Arrow(last, vertical ? 0 : 1, vertical ? 1 : 0);
-  }
-
   // Outer line, then the frame's band, then its inner line.
   void Border(const Window& window) const {
     const int w = window.Width(), h = window.Height();
@@ -212,16 +198,18 @@ LRESULT DefaultHitTest(const Window& window, POINT screen) {
 
 void DrawFrame(const std::shared_ptr<Window>& window) {
   const FrameParts parts = PartsOf(*window);
-  FramePainter painter(window->handle);
-  painter.Border(*window);
-  if (!IsEmpty(parts.caption)) painter.Caption(*window, parts);
-  if (!IsEmpty(parts.menuBar)) {
-    painter.Fill(parts.menuBar, COLOR_MENU);
-    painter.HLine(parts.menuBar.left, parts.menuBar.right, parts.menuBar.bottom - 1, COLOR_WINDOWFRAME);
+  {
+    FramePainter painter(window->handle);
+    painter.Border(*window);
+    if (!IsEmpty(parts.caption)) painter.Caption(*window, parts);
+    if (!IsEmpty(parts.menuBar)) {
+      painter.Fill(parts.menuBar, COLOR_MENU);
+      painter.HLine(parts.menuBar.left, parts.menuBar.right, parts.menuBar.bottom - 1, COLOR_WINDOWFRAME);
+    }
+    if (!IsEmpty(parts.sizeBox)) painter.Fill(parts.sizeBox, COLOR_BTNFACE);
   }
-  painter.ScrollBar(parts.vScroll, true);
-  painter.ScrollBar(parts.hScroll, false);
-  if (!IsEmpty(parts.sizeBox)) painter.Fill(parts.sizeBox, COLOR_BTNFACE);
+  // The scroll bars show their range and position: the standard controls draw them.
+  platform::stdctl::DrawWindowScrollBars(window->handle);
 }
 
 }  // namespace platform::user

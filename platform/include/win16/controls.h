@@ -99,3 +99,69 @@ constexpr WORD BN_UNHILITE = 3;
 constexpr WORD BN_DISABLE = 4;
 constexpr WORD BN_DOUBLECLICKED = 5;
 
+
+// ---- Clipboard ------------------------------------------------------------------------------------
+// One clipboard for the session. A window opens it, EmptyClipboard makes that window its owner
+// and frees what it held, and SetClipboardData hands a global block over to it (the block then
+// belongs to the clipboard: don't free it). Formats from RegisterClipboardFormat are 0xC000..
+// and the same for every task. Plain text also goes to the host's clipboard on the x11 display.
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_METAFILEPICT = 3;
+constexpr UINT CF_SYLK = 4;
+constexpr UINT CF_DIF = 5;
+constexpr UINT CF_TIFF = 6;
+constexpr UINT CF_OEMTEXT = 7;
+constexpr UINT CF_DIB = 8;
+constexpr UINT CF_PALETTE = 9;
+
+BOOL OpenClipboard(HWND wnd);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+UINT EnumClipboardFormats(UINT format);  // the format after `format` (0: the first), 0 at the end
+UINT RegisterClipboardFormat(LPCSTR name);
+HWND GetClipboardOwner();
+
+// ---- Scroll bars ----------------------------------------------------------------------------------
+// A window's own bars (WS_HSCROLL, WS_VSCROLL) and the SCROLLBAR control share this interface.
+// Clicks send WM_HSCROLL / WM_VSCROLL with wParam the SB_* code and lParam MAKELONG(position,
+// control) — to the window itself for its own bars (control 0), to the parent for a control.
+// The position means something for SB_THUMBTRACK and SB_THUMBPOSITION only; the receiver moves
+// the thumb itself with SetScrollPos. An arrow held down repeats; every press ends with
+// SB_ENDSCROLL. A window's bar has the range 0..100 until set; a control's is 0..0 (no thumb).
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_CTL = 2;
+constexpr int SB_BOTH = 3;
+
+constexpr WPARAM SB_LINEUP = 0;
+constexpr WPARAM SB_LINELEFT = 0;
+constexpr WPARAM SB_LINEDOWN = 1;
+constexpr WPARAM SB_LINERIGHT = 1;
+constexpr WPARAM SB_PAGEUP = 2;
+constexpr WPARAM SB_PAGELEFT = 2;
+constexpr WPARAM SB_PAGEDOWN = 3;
+constexpr WPARAM SB_PAGERIGHT = 3;
+constexpr WPARAM SB_THUMBPOSITION = 4;
+constexpr WPARAM SB_THUMBTRACK = 5;
+constexpr WPARAM SB_TOP = 6;
+constexpr WPARAM SB_LEFT = 6;
+constexpr WPARAM SB_BOTTOM = 7;
+constexpr WPARAM SB_RIGHT = 7;
+constexpr WPARAM SB_ENDSCROLL = 8;
+
+constexpr UINT ESB_ENABLE_BOTH = 0x0000;
+constexpr UINT ESB_DISABLE_LTUP = 0x0001;
+constexpr UINT ESB_DISABLE_RTDN = 0x0002;
+constexpr UINT ESB_DISABLE_BOTH = 0x0003;
+
+// Setting an empty range (min == max) on a window's bar hides it, a real range shows it again.
+void SetScrollRange(HWND wnd, int bar, int min, int max, BOOL redraw);
+void GetScrollRange(HWND wnd, int bar, int* min, int* max);
+int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw);  // the previous position; kept in range
+int GetScrollPos(HWND wnd, int bar);
+void ShowScrollBar(HWND wnd, int bar, BOOL show);
+BOOL EnableScrollBar(HWND wnd, int bar, UINT arrows);  // ESB_*

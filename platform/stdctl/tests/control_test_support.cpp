@@ -17,7 +17,10 @@ LRESULT ParentProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
     case WM_HSCROLL:
-    case WM_VSCROLL: Log().push_back({message, wParam, lParam}); return 0;
+    case WM_VSCROLL:
+      Log().push_back({message, wParam, lParam});
+      if (OnTold()) OnTold()(Log().back());
+      return 0;
     case WM_DRAWITEM:
       if (OnDrawItem()) OnDrawItem()(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
@@ -32,6 +35,11 @@ LRESULT ParentProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::function<void(const DRAWITEMSTRUCT&)>& OnDrawItem() {
   static std::function<void(const DRAWITEMSTRUCT&)> f;
+  return f;
+}
+
+std::function<void(const Told&)>& OnTold() {
+  static std::function<void(const Told&)> f;
   return f;
 }
 
@@ -51,6 +59,7 @@ ControlTest::ControlTest() {
   Log().clear();
   OnDrawItem() = nullptr;
   OnMeasureItem() = nullptr;
+  OnTold() = nullptr;
 }
 
 ControlTest::~ControlTest() {

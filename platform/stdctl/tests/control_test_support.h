@@ -49,6 +49,8 @@ class ControlTest : public ::testing::Test {
 // What the parent does with WM_DRAWITEM / WM_MEASUREITEM, when a test sets it.
 std::function<void(const DRAWITEMSTRUCT&)>& OnDrawItem();
 std::function<void(MEASUREITEMSTRUCT&)>& OnMeasureItem();
+// Called after the parent logs what it was told.
+std::function<void(const Told&)>& OnTold();
 
 std::string TextOf(HWND wnd);
 
