@@ -1,18 +1,25 @@
 // The message-filter hook chain: the newest hook is called first and passes the call on.
+#include "user/task.h"
+
 #include <win16/dialog.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace platform::dialog {
 
 namespace {
 
+// A hook lives as long as the task that set it, and serves its task (known by its queue, as a
+// task handle may be used again) or every task.
 struct Hook {
   HHOOK handle = 0;
   int kind = 0;
   HOOKPROC proc = nullptr;
-  HTASK task = 0;  // 0: every task
+  std::weak_ptr<user::MessageQueue> setter;
+  std::weak_ptr<user::MessageQueue> served;  // expired and unset: every task
+  bool everyTask = false;
 };
 
 struct HookChain {
@@ -25,8 +32,15 @@ HookChain& Chain() {
   return chain;
 }
 
+std::shared_ptr<user::MessageQueue> QueueOf(HTASK task) {
+  if (task == 0) return user::CurrentTask() ? user::CurrentTask()->queue : nullptr;
+  auto record = user::FindTask(task);
+  return record ? record->queue : nullptr;
+}
+
 bool Serves(const Hook& hook, int kind) {
-  return hook.kind == kind && (hook.task == 0 || hook.task == GetCurrentTask());
+  if (hook.kind != kind || hook.setter.expired()) return false;
+  return hook.everyTask || hook.served.lock() == QueueOf(0);
 }
 
 // The first hook of the kind after `after` (0: from the newest) that serves the running task.
@@ -55,10 +69,13 @@ LRESULT CallHook(const Hook* hook, int code, WPARAM wParam, LPARAM lParam) {
 using namespace platform::dialog;
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE, HTASK task) {
-  if (idHook != WH_MSGFILTER || !proc) return 0;
+  const auto setter = QueueOf(0);
+  const auto served = task ? QueueOf(task) : nullptr;
+  if (idHook != WH_MSGFILTER || !proc || !setter || (task && !served)) return 0;
   HookChain& chain = Chain();
+  std::erase_if(chain.hooks, [](const Hook& h) { return h.setter.expired(); });
   const HHOOK handle = ++chain.lastHandle;
-  chain.hooks.insert(chain.hooks.begin(), Hook{handle, idHook, proc, task});
+  chain.hooks.insert(chain.hooks.begin(), Hook{handle, idHook, proc, setter, served, task == 0});
   return handle;
 }
 

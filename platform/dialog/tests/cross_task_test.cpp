@@ -104,4 +104,23 @@ TEST(CrossTaskTest, AnotherTasksWindowAnswersWhileAModalLoopRuns) {
   platform::WaitForSessionEnd();
 }
 
+int gHookCalls = 0;
+LRESULT CountingHook(int, WPARAM, LPARAM) {
+  ++gHookCalls;
+  return 0;
+}
+
+TEST(CrossTaskTest, AHookGoesWithTheTaskThatSetIt) {
+  ASSERT_NE(platform::StartTask([] { return SetWindowsHookEx(WH_MSGFILTER, CountingHook, 0, 0) ? 0 : 1; }), 0);
+  EXPECT_EQ(platform::WaitForSessionEnd(), 0);
+  platform::ScopedTask task;
+  MSG msg{};
+  EXPECT_FALSE(CallMsgFilter(&msg, MSGF_DIALOGBOX));
+  EXPECT_EQ(gHookCalls, 0);
+  const HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, CountingHook, 0, 0);
+  CallMsgFilter(&msg, MSGF_DIALOGBOX);
+  EXPECT_EQ(gHookCalls, 1);
+  EXPECT_TRUE(UnhookWindowsHookEx(hook));
+}
+
 }  // namespace

@@ -105,7 +105,7 @@ void MessageBeep(UINT type);
 constexpr int WH_MSGFILTER = -1;
 constexpr int MSGF_DIALOGBOX = 0;
 using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
-// Task 0: every task's messages.
+// Task 0: every task's messages. A hook goes when the task that set it ends.
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc, HINSTANCE instance, HTASK task);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
