@@ -87,7 +87,12 @@ int ButtonWidth(const std::vector<ButtonSpec>& buttons, const Metrics& m) {
   return std::max(m.unitX * 10, widest + 2 * m.unitX);
 }
 
-Layout LayOut(LPCSTR text, bool withIcon, const std::vector<ButtonSpec>& buttons) {
+// Room for the caption beside the system-menu box and the frame.
+int CaptionWidth(LPCSTR caption) {
+  return MeasureText(caption, 10000).right + 2 * GetSystemMetrics(SM_CXSIZE);
+}
+
+Layout LayOut(LPCSTR text, LPCSTR caption, bool withIcon, const std::vector<ButtonSpec>& buttons) {
   const Metrics m = SystemMetrics();
   const int margin = m.unitX * 2;
   Layout layout;
@@ -102,7 +107,7 @@ Layout LayOut(LPCSTR text, bool withIcon, const std::vector<ButtonSpec>& buttons
   const int gap = m.unitX * 2;
   const int count = static_cast<int>(buttons.size());
   const int rowWidth = count * buttonWidth + (count - 1) * gap;
-  layout.width = std::max<int>(layout.text.right + margin, rowWidth + 2 * margin);
+  layout.width = std::max({static_cast<int>(layout.text.right + margin), rowWidth + 2 * margin, CaptionWidth(caption)});
   const int rowTop = margin + contentHeight + margin;
   layout.height = rowTop + buttonHeight + margin;
   for (int i = 0, x = (layout.width - rowWidth) / 2; i < count; ++i, x += buttonWidth + gap)
@@ -138,7 +143,7 @@ resource::DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, UINT type, con
   box.cy = ToUnitsY(layout.height, m);
   box.x = ToUnitsX(std::max(0, (GetSystemMetrics(SM_CXSCREEN) - layout.width) / 2), m);
   box.y = ToUnitsY(std::max(0, (GetSystemMetrics(SM_CYSCREEN) - layout.height) / 2), m);
-  box.caption = caption ? caption : "Error";
+  box.caption = caption;
   resource::DialogItem label = ItemAt(layout.text, m);
   label.className = "STATIC";
   label.style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX;
@@ -289,7 +294,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box.type = type;
   box.buttons = ButtonsOf(type);
   const bool withIcon = (type & MB_ICONMASK) != 0;
-  const Layout layout = LayOut(text ? text : "", withIcon, box.buttons);
+  caption = caption ? caption : "Error";
+  const Layout layout = LayOut(text ? text : "", caption, withIcon, box.buttons);
   box.icon = layout.icon;
   const platform::resource::DialogTemplate dialog = BoxTemplate(text, caption, type, layout, box.buttons);
   owner = TopLevelOf(owner);

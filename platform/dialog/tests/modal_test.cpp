@@ -204,6 +204,20 @@ TEST_F(ModalTest, AMessageBoxFitsItsTextAndIsCalledErrorWithoutACaption) {
   EXPECT_GE(label.right - label.left, needed.right);
   EXPECT_GE(label.bottom - label.top, needed.bottom);
   EXPECT_GT(box.right, label.right - label.left + 32);  // room for the icon beside the text
+
+  // A short text under a long caption: the box is as wide as its caption.
+  const std::string longCaption = "A caption far longer than the text of the box it names";
+  StartScript({[] { return NewestBox() != 0; },
+               [&] {
+                 GetClientRect(NewestBox(), &box);
+                 return screen::PressKey(VK_RETURN);
+               }});
+  EXPECT_EQ(MessageBox(frame_, "Short.", longCaption.c_str(), MB_OK), IDOK);
+  hdc = GetDC(0);
+  SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+  const int captionWidth = LOWORD(GetTextExtent(hdc, longCaption.c_str(), static_cast<int>(longCaption.size())));
+  ReleaseDC(0, hdc);
+  EXPECT_GT(box.right, captionWidth);
 }
 
 // ---- The help hook: F1 in a dialog posts the registered help message to the dialog ----------
