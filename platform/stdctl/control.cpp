@@ -68,6 +68,7 @@ struct StandardClass {
 const StandardClass kStandardClasses[] = {
     {"BUTTON", ButtonProc, CS_DBLCLKS, IDC_ARROW},
     {"STATIC", StaticProc, 0, IDC_ARROW},
+    {"EDIT", EditProc, CS_DBLCLKS, IDC_IBEAM},
     {"SCROLLBAR", ScrollBarProc, CS_DBLCLKS, IDC_ARROW},
 };
 

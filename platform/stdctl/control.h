@@ -100,5 +100,6 @@ bool RegisterStandardClass(LPCSTR name);
 // The procedures of the classes.
 LRESULT ButtonProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform::stdctl

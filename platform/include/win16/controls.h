@@ -165,3 +165,27 @@ int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw);  // the previous posi
 int GetScrollPos(HWND wnd, int bar);
 void ShowScrollBar(HWND wnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND wnd, int bar, UINT arrows);  // ESB_*
+
+// ---- Edits ----------------------------------------------------------------------------------------
+// Lines of a multi-line edit end with "\r\n". Character positions count from 0.
+constexpr UINT EM_GETSEL = WM_USER + 0;  // MAKELONG(start, end)
+constexpr UINT EM_SETSEL = WM_USER + 1;  // lParam MAKELONG(start, end); start -1: no selection
+constexpr UINT EM_LINESCROLL = WM_USER + 6;  // lParam MAKELONG(lines down, characters right)
+constexpr UINT EM_GETMODIFY = WM_USER + 8;
+constexpr UINT EM_SETMODIFY = WM_USER + 9;
+constexpr UINT EM_GETLINECOUNT = WM_USER + 10;
+constexpr UINT EM_LINEINDEX = WM_USER + 11;  // wParam line (-1: the caret's), its first character
+constexpr UINT EM_LINELENGTH = WM_USER + 17;  // wParam a character of the line
+constexpr UINT EM_REPLACESEL = WM_USER + 18;  // lParam the text
+constexpr UINT EM_GETLINE = WM_USER + 20;  // wParam line, lParam buffer whose first WORD is its size
+constexpr UINT EM_LIMITTEXT = WM_USER + 21;  // wParam the most characters, 0: no limit
+constexpr UINT EM_LINEFROMCHAR = WM_USER + 25;  // wParam -1: the caret's line
+constexpr UINT EM_SETPASSWORDCHAR = WM_USER + 28;
+constexpr UINT EM_GETFIRSTVISIBLELINE = WM_USER + 30;
+constexpr UINT EM_SETREADONLY = WM_USER + 31;
+
+constexpr WORD EN_SETFOCUS = 0x0100;
+constexpr WORD EN_KILLFOCUS = 0x0200;
+constexpr WORD EN_CHANGE = 0x0300;  // after the user changed the text and it is shown
+constexpr WORD EN_UPDATE = 0x0400;  // after the user changed the text, before it is shown
+constexpr WORD EN_MAXTEXT = 0x0501;  // typing went past the limit
