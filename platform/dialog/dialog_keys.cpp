@@ -14,7 +14,6 @@ namespace platform::dialog {
 
 namespace {
 
-constexpr UINT kEditSetSel = WM_USER + 1;  // EM_SETSEL: lParam the start (low word) and end
 
 DWORD StyleOf(HWND wnd) { return static_cast<DWORD>(GetWindowLong(wnd, GWL_STYLE)); }
 
@@ -212,7 +211,7 @@ void SetDialogFocus(HWND dialog, HWND control) {
     SetActiveWindow(top);
     if (GetFocus() == control) return;
   }
-  if (DialogCode(control, nullptr) & DLGC_HASSETSEL) SendMessage(control, kEditSetSel, 0, MAKELONG(0, 0xFFFF));
+  if (DialogCode(control, nullptr) & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
   ShowDefaultButton(dialog, control);
   SetFocus(control);
 }

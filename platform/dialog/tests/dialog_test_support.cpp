@@ -7,7 +7,6 @@ namespace dialog_test {
 
 namespace {
 
-constexpr UINT kEditSetSel = WM_USER + 1;
 
 constexpr int kCheckOffset = 0;
 
@@ -33,7 +32,7 @@ LRESULT ButtonProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case kEditSetSel: EditSelections().push_back(wnd); return 0;
+    case EM_SETSEL: EditSelections().push_back(wnd); return 0;
     case WM_CHAR: {
       char text[256];
       GetWindowText(wnd, text, sizeof text);
