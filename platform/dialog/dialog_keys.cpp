@@ -14,7 +14,6 @@ namespace platform::dialog {
 
 namespace {
 
-
 DWORD StyleOf(HWND wnd) { return static_cast<DWORD>(GetWindowLong(wnd, GWL_STYLE)); }
 
 // By the control's own style, so that it holds while the dialog is still hidden.

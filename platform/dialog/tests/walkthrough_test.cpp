@@ -13,6 +13,7 @@ using namespace dialog_test;
 namespace screen = platform::screen;
 
 struct Choices {
+  std::string name = "Organ";
   UINT loud = 0;
   int speed = 104;  // 104 slow, 105 fast
 };
@@ -41,6 +42,7 @@ BOOL ButtonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       choices = reinterpret_cast<Choices*>(lParam);
+      SetDlgItemText(dialog, 101, choices->name.c_str());
       CheckDlgButton(dialog, 102, choices->loud);
       CheckRadioButton(dialog, 104, 105, choices->speed);
       gWalk.dialog = dialog;
@@ -48,6 +50,9 @@ BOOL ButtonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_COMMAND:
       if (wParam == IDOK) {
+        char text[64];
+        GetDlgItemText(dialog, 101, text, sizeof text);
+        choices->name = text;
         choices->loud = IsDlgButtonChecked(dialog, 102);
         choices->speed = IsDlgButtonChecked(dialog, 105) ? 105 : 104;
         EndDialog(dialog, 1);
@@ -86,27 +91,31 @@ class WalkthroughTest : public ::testing::Test {
   platform::ScopedTask task_;
 };
 
-TEST_F(WalkthroughTest, ButtonsAndTextsTabbedThroughAndChecked) {
+TEST_F(WalkthroughTest, AnEditAndButtonsTabbedThroughTypedIntoAndChecked) {
   Choices choices;
-  gWalk.prefix = "walkthrough_buttons";
+  gWalk.prefix = "walkthrough_no_lists";
   gWalk.steps = {
-      [] { screen::PressKey(VK_SPACE); },  // the focus starts on "Loud"
+      [] { screen::TypeText("Piano"); },   // the edit has the focus, its text selected
+      [] { screen::PressKey(VK_TAB); },    // "Loud"
+      [] { screen::PressKey(VK_SPACE); },
       [] { screen::PressKey(VK_TAB); },    // to the checked radio button, "Slow"
       [] { screen::PressKey(VK_DOWN); },   // "Fast", checked as the focus arrives
       [] { screen::PressKey(VK_RETURN); },
   };
-  EXPECT_EQ(DialogBoxParam(0, "ButtonsOnly", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 1);
+  EXPECT_EQ(DialogBoxParam(0, "NoLists", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 1);
+  EXPECT_EQ(choices.name, "Piano");
   EXPECT_EQ(choices.loud, 1u);
   EXPECT_EQ(choices.speed, 105);
-  EXPECT_EQ(gWalk.pictures, 4);
+  EXPECT_EQ(gWalk.pictures, 6);
 }
 
 TEST_F(WalkthroughTest, EscapeCancelsAndLeavesTheValues) {
   Choices choices;
   choices.loud = 1;
   gWalk.prefix = "walkthrough_cancel";
-  gWalk.steps = {[] { screen::PressKey(VK_SPACE); }, [] { screen::PressKey(VK_ESCAPE); }};
-  EXPECT_EQ(DialogBoxParam(0, "ButtonsOnly", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 0);
+  gWalk.steps = {[] { screen::TypeText("x"); }, [] { screen::PressKey(VK_ESCAPE); }};
+  EXPECT_EQ(DialogBoxParam(0, "NoLists", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 0);
+  EXPECT_EQ(choices.name, "Organ");
   EXPECT_EQ(choices.loud, 1u);
   EXPECT_EQ(choices.speed, 104);
 }
