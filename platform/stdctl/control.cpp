@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include "listbox.h"
 #include "scrollbar.h"
 
 #include "user/atoms.h"
@@ -69,6 +70,7 @@ const StandardClass kStandardClasses[] = {
     {"BUTTON", ButtonProc, CS_DBLCLKS, IDC_ARROW},
     {"STATIC", StaticProc, 0, IDC_ARROW},
     {"EDIT", EditProc, CS_DBLCLKS, IDC_IBEAM},
+    {"LISTBOX", ListBoxProc, CS_DBLCLKS, IDC_ARROW},
     {"SCROLLBAR", ScrollBarProc, CS_DBLCLKS, IDC_ARROW},
 };
 

@@ -189,3 +189,57 @@ constexpr WORD EN_KILLFOCUS = 0x0200;
 constexpr WORD EN_CHANGE = 0x0300;  // after the user changed the text and it is shown
 constexpr WORD EN_UPDATE = 0x0400;  // after the user changed the text, before it is shown
 constexpr WORD EN_MAXTEXT = 0x0501;  // typing went past the limit
+
+// ---- List boxes -----------------------------------------------------------------------------------
+constexpr LRESULT LB_OKAY = 0;
+constexpr LRESULT LB_ERR = -1;
+constexpr LRESULT LB_ERRSPACE = -2;
+
+constexpr UINT LB_ADDSTRING = WM_USER + 1;  // lParam the text (the item data without LBS_HASSTRINGS when owner-drawn)
+constexpr UINT LB_INSERTSTRING = WM_USER + 2;  // wParam the index, -1: at the end
+constexpr UINT LB_DELETESTRING = WM_USER + 3;
+constexpr UINT LB_RESETCONTENT = WM_USER + 5;
+constexpr UINT LB_SETSEL = WM_USER + 6;  // multiple selection: wParam TRUE to select, lParam the index (-1: all)
+constexpr UINT LB_SETCURSEL = WM_USER + 7;  // single selection: wParam the index, -1: none
+constexpr UINT LB_GETSEL = WM_USER + 8;
+constexpr UINT LB_GETCURSEL = WM_USER + 9;
+constexpr UINT LB_GETTEXT = WM_USER + 10;
+constexpr UINT LB_GETTEXTLEN = WM_USER + 11;
+constexpr UINT LB_GETCOUNT = WM_USER + 12;
+constexpr UINT LB_SELECTSTRING = WM_USER + 13;  // wParam the item to search after (-1: all), lParam the prefix
+constexpr UINT LB_DIR = WM_USER + 14;  // wParam DDL_* attributes, lParam the file pattern
+constexpr UINT LB_GETTOPINDEX = WM_USER + 15;
+constexpr UINT LB_FINDSTRING = WM_USER + 16;  // as LB_SELECTSTRING, without selecting
+constexpr UINT LB_GETSELCOUNT = WM_USER + 17;
+constexpr UINT LB_GETSELITEMS = WM_USER + 18;  // wParam the room, lParam an int array
+constexpr UINT LB_SETTABSTOPS = WM_USER + 19;  // wParam the count, lParam an int array of dialog units
+constexpr UINT LB_GETHORIZONTALEXTENT = WM_USER + 20;
+constexpr UINT LB_SETHORIZONTALEXTENT = WM_USER + 21;
+constexpr UINT LB_SETCOLUMNWIDTH = WM_USER + 22;
+constexpr UINT LB_SETTOPINDEX = WM_USER + 24;
+constexpr UINT LB_GETITEMRECT = WM_USER + 25;
+constexpr UINT LB_GETITEMDATA = WM_USER + 26;
+constexpr UINT LB_SETITEMDATA = WM_USER + 27;
+constexpr UINT LB_SETCARETINDEX = WM_USER + 31;
+constexpr UINT LB_GETCARETINDEX = WM_USER + 32;
+constexpr UINT LB_SETITEMHEIGHT = WM_USER + 33;
+constexpr UINT LB_GETITEMHEIGHT = WM_USER + 34;
+constexpr UINT LB_FINDSTRINGEXACT = WM_USER + 35;
+
+// With LBS_NOTIFY.
+constexpr WORD LBN_ERRSPACE = static_cast<WORD>(-2);
+constexpr WORD LBN_SELCHANGE = 1;
+constexpr WORD LBN_DBLCLK = 2;
+constexpr WORD LBN_SELCANCEL = 3;
+constexpr WORD LBN_SETFOCUS = 4;
+constexpr WORD LBN_KILLFOCUS = 5;
+
+// LB_DIR's attributes: which files, and directories (shown as "[name]"). Drives are not listed.
+constexpr UINT DDL_READWRITE = 0x0000;
+constexpr UINT DDL_READONLY = 0x0001;
+constexpr UINT DDL_HIDDEN = 0x0002;
+constexpr UINT DDL_SYSTEM = 0x0004;
+constexpr UINT DDL_DIRECTORY = 0x0010;
+constexpr UINT DDL_ARCHIVE = 0x0020;
+constexpr UINT DDL_DRIVES = 0x4000;
+constexpr UINT DDL_EXCLUSIVE = 0x8000;
