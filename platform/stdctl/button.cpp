@@ -251,6 +251,7 @@ bool Inside(HWND wnd, LPARAM lParam) {
 }
 
 LRESULT Message(HWND wnd, ButtonState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto answer = CaptionMessage(wnd, state.font, message, wParam, lParam, [wnd] { Redraw(wnd); })) return *answer;
   const bool group = KindOf(TypeOf(wnd)) == Kind::Group;
   switch (message) {
     case WM_PAINT: PaintMessage(wnd, [](HWND w, HDC dc) { Paint(w, dc); }); return 0;
@@ -300,17 +301,6 @@ LRESULT Message(HWND wnd, ButtonState& state, UINT message, WPARAM wParam, LPARA
       state.pushed = false;
       Redraw(wnd, ODA_FOCUS);
       return 0;
-    case WM_ENABLE: Redraw(wnd); return 0;
-    case WM_SETTEXT: {
-      const LRESULT result = DefWindowProc(wnd, message, wParam, lParam);
-      Redraw(wnd);
-      return result;
-    }
-    case WM_SETFONT:
-      state.font = static_cast<HFONT>(wParam);
-      if (lParam) Redraw(wnd);
-      return 0;
-    case WM_GETFONT: return state.font;
     case BM_GETCHECK: return static_cast<LRESULT>(state.check);
     case BM_SETCHECK: SetCheck(wnd, state, wParam); return 0;
     case BM_GETSTATE:

@@ -26,6 +26,14 @@ HBRUSH AskColours(HWND control, HDC dc, WORD type) {
   return GetSysColorBrush(type == CTLCOLOR_SCROLLBAR ? COLOR_SCROLLBAR : COLOR_WINDOW);
 }
 
+HBRUSH FillBackground(HWND control, HDC dc, WORD type) {
+  const HBRUSH brush = AskColours(control, dc, type);
+  RECT client;
+  GetClientRect(control, &client);
+  FillRect(dc, &client, brush);
+  return brush;
+}
+
 DWORD ControlStyle(HWND control) { return static_cast<DWORD>(GetWindowLong(control, GWL_STYLE)) & 0xFFFF; }
 
 std::string TextOf(HWND control) {
@@ -71,6 +79,7 @@ const StandardClass kStandardClasses[] = {
     {"STATIC", StaticProc, 0, IDC_ARROW},
     {"EDIT", EditProc, CS_DBLCLKS, IDC_IBEAM},
     {"LISTBOX", ListBoxProc, CS_DBLCLKS, IDC_ARROW},
+    {"COMBOBOX", ComboBoxProc, CS_DBLCLKS, IDC_ARROW},
     {"SCROLLBAR", ScrollBarProc, CS_DBLCLKS, IDC_ARROW},
 };
 

@@ -6,6 +6,7 @@
 #include <win16/gdi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -65,6 +66,30 @@ void Notify(HWND control, WORD code);
 // answers none gets the window colours (the scroll bar's colour for a scroll bar).
 HBRUSH AskColours(HWND control, HDC dc, WORD type);
 
+// Asks the parent for the colours and fills the client area with its brush, which it answers.
+HBRUSH FillBackground(HWND control, HDC dc, WORD type);
+
+// What a control with a caption and a font does with WM_ENABLE, WM_SETTEXT, WM_SETFONT and
+// WM_GETFONT (`redraw` shows the change); nothing for other messages.
+template <class Redraw>
+std::optional<LRESULT> CaptionMessage(HWND wnd, HFONT& font, UINT message, WPARAM wParam, LPARAM lParam,
+                                      Redraw redraw) {
+  switch (message) {
+    case WM_ENABLE: redraw(); return 0;
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProc(wnd, message, wParam, lParam);
+      redraw();
+      return result;
+    }
+    case WM_SETFONT:
+      font = static_cast<HFONT>(wParam);
+      if (lParam) redraw();
+      return 0;
+    case WM_GETFONT: return font;
+    default: return std::nullopt;
+  }
+}
+
 // The control's style bits below 16 (its type).
 DWORD ControlStyle(HWND control);
 
@@ -101,5 +126,6 @@ bool RegisterStandardClass(LPCSTR name);
 LRESULT ButtonProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboBoxProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform::stdctl

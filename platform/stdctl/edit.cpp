@@ -173,10 +173,7 @@ void Paint(HWND wnd, HDC dc) {
   EditState* s = Edits().Find(wnd);
   if (!s) return;
   FontInDc font(dc, s->font);
-  RECT client;
-  GetClientRect(wnd, &client);
-  const HBRUSH background = AskColours(wnd, dc, CTLCOLOR_EDIT);
-  FillRect(dc, &client, background);
+  FillBackground(wnd, dc, CTLCOLOR_EDIT);
   if (!IsWindowEnabled(wnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(dc, OPAQUE);
   const RECT area = TextArea(wnd);

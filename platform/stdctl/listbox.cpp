@@ -200,10 +200,7 @@ void Paint(HWND wnd, HDC dc) {
   ListState* s = Lists().Find(wnd);
   if (!s) return;
   FontInDc font(dc, s->font);
-  RECT client;
-  GetClientRect(wnd, &client);
-  const HBRUSH background = AskColours(wnd, dc, CTLCOLOR_LISTBOX);
-  FillRect(dc, &client, background);
+  const HBRUSH background = FillBackground(wnd, dc, CTLCOLOR_LISTBOX);
   const int last = std::min(Count(*s), s->top + PageSize(wnd, *s) + Rows(wnd, *s));
   for (int i = s->top; i < last; ++i) DrawItem(wnd, dc, *s, i, background);
 }

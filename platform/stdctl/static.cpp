@@ -44,9 +44,8 @@ bool IsFrame(DWORD type) { return type == SS_BLACKFRAME || type == SS_GRAYFRAME 
 
 void PaintText(HWND wnd, HDC dc, const StaticState& state, const RECT& client) {
   FontInDc font(dc, state.font);
-  const HBRUSH background = AskColours(wnd, dc, CTLCOLOR_STATIC);
+  FillBackground(wnd, dc, CTLCOLOR_STATIC);
   const DWORD style = ControlStyle(wnd);
-  if ((style & 0x0F) != SS_SIMPLE || background) FillRect(dc, &client, background);
   if (!IsWindowEnabled(wnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(dc, TRANSPARENT);
   const std::string text = TextOf(wnd);
@@ -71,22 +70,12 @@ void Redraw(HWND wnd) {
 }
 
 LRESULT Message(HWND wnd, StaticState& state, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto answer = CaptionMessage(wnd, state.font, message, wParam, lParam, [wnd] { Redraw(wnd); })) return *answer;
   switch (message) {
     case WM_PAINT: PaintMessage(wnd, [](HWND w, HDC dc) { Paint(w, dc); }); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_NCHITTEST: return HTTRANSPARENT;  // clicks go to the window beneath
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_ENABLE: Redraw(wnd); return 0;
-    case WM_SETTEXT: {
-      const LRESULT result = DefWindowProc(wnd, message, wParam, lParam);
-      Redraw(wnd);
-      return result;
-    }
-    case WM_SETFONT:
-      state.font = static_cast<HFONT>(wParam);
-      if (lParam) Redraw(wnd);
-      return 0;
-    case WM_GETFONT: return state.font;
     default: return DefWindowProc(wnd, message, wParam, lParam);
   }
 }
