@@ -2,6 +2,7 @@
 // dialogs end with the values the user gave, and a picture of every step is saved.
 #include "dialog_test_support.h"
 
+#include <win16/controls.h>
 #include <win16/gdi.h>
 
 #include <functional>
@@ -118,6 +119,73 @@ TEST_F(WalkthroughTest, EscapeCancelsAndLeavesTheValues) {
   EXPECT_EQ(choices.name, "Organ");
   EXPECT_EQ(choices.loud, 1u);
   EXPECT_EQ(choices.speed, 104);
+}
+
+struct Settings {
+  std::string name = "Organ";
+  UINT loud = 0;
+  int speed = 104;
+  int port = 0;
+  int key = 0;
+};
+
+BOOL EveryControlProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  static Settings* settings = nullptr;
+  switch (message) {
+    case WM_INITDIALOG:
+      settings = reinterpret_cast<Settings*>(lParam);
+      SetDlgItemText(dialog, 101, settings->name.c_str());
+      CheckDlgButton(dialog, 102, settings->loud);
+      CheckRadioButton(dialog, 104, 105, settings->speed);
+      for (const char* port : {"Port 1", "Port 2", "Port 3", "Port 4"})
+        SendDlgItemMessage(dialog, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(port));
+      for (const char* key : {"C", "D", "E", "F"})
+        SendDlgItemMessage(dialog, 109, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
+      SendDlgItemMessage(dialog, 107, LB_SETCURSEL, settings->port, 0);
+      SendDlgItemMessage(dialog, 109, CB_SETCURSEL, settings->key, 0);
+      gWalk.dialog = dialog;
+      SetTimer(dialog, 1, 5, TakeStep);
+      return TRUE;
+    case WM_COMMAND:
+      if (wParam == IDOK) {
+        char text[64];
+        GetDlgItemText(dialog, 101, text, sizeof text);
+        settings->name = text;
+        settings->loud = IsDlgButtonChecked(dialog, 102);
+        settings->speed = IsDlgButtonChecked(dialog, 105) ? 105 : 104;
+        settings->port = static_cast<int>(SendDlgItemMessage(dialog, 107, LB_GETCURSEL, 0, 0));
+        settings->key = static_cast<int>(SendDlgItemMessage(dialog, 109, CB_GETCURSEL, 0, 0));
+        EndDialog(dialog, 1);
+      } else if (wParam == IDCANCEL) {
+        EndDialog(dialog, 0);
+      }
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+TEST_F(WalkthroughTest, EveryControlTabbedThroughTypedIntoPickedAndChecked) {
+  Settings settings;
+  gWalk.prefix = "walkthrough_every_control";
+  gWalk.steps = {
+      [] { screen::TypeText("Piano"); },  // the edit has the focus, its text selected
+      [] { screen::PressKey(VK_TAB); },   // "Loud"
+      [] { screen::PressKey(VK_SPACE); },
+      [] { screen::PressKey(VK_TAB); },   // "Slow", the checked radio button
+      [] { screen::PressKey(VK_DOWN); },  // "Fast"
+      [] { screen::PressKey(VK_TAB); },   // the list
+      [] { screen::PressKey(VK_DOWN); },
+      [] { screen::PressKey(VK_DOWN); },
+      [] { screen::PressKey(VK_TAB); },   // the combo box
+      [] { screen::PressKey(VK_DOWN); },
+      [] { screen::PressKey(VK_RETURN); },
+  };
+  EXPECT_EQ(DialogBoxParam(0, "EveryControl", 0, EveryControlProc, reinterpret_cast<LPARAM>(&settings)), 1);
+  EXPECT_EQ(settings.name, "Piano");
+  EXPECT_EQ(settings.loud, 1u);
+  EXPECT_EQ(settings.speed, 105);
+  EXPECT_EQ(settings.port, 2);
+  EXPECT_EQ(settings.key, 1);
 }
 
 }  // namespace
