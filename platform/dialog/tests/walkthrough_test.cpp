@@ -13,12 +13,6 @@ namespace {
 using namespace dialog_test;
 namespace screen = platform::screen;
 
-struct Choices {
-  std::string name = "Organ";
-  UINT loud = 0;
-  int speed = 104;  // 104 slow, 105 fast
-};
-
 // The steps run one per timer tick inside the dialog's own loop, each saving a picture first.
 struct Walk {
   HWND dialog = 0;
@@ -38,14 +32,30 @@ void TakeStep(HWND wnd, UINT, UINT id, DWORD) {
   gWalk.steps[gWalk.next++]();
 }
 
-BOOL ButtonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  static Choices* choices = nullptr;
+struct Settings {
+  std::string name = "Organ";
+  UINT loud = 0;
+  int speed = 104;
+  int port = 0;
+  int key = 0;
+};
+
+// Sets the controls from the settings it is given and reads them back on OK; a dialog without
+// lists leaves their entries alone.
+BOOL SettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  static Settings* settings = nullptr;
   switch (message) {
     case WM_INITDIALOG:
-      choices = reinterpret_cast<Choices*>(lParam);
-      SetDlgItemText(dialog, 101, choices->name.c_str());
-      CheckDlgButton(dialog, 102, choices->loud);
-      CheckRadioButton(dialog, 104, 105, choices->speed);
+      settings = reinterpret_cast<Settings*>(lParam);
+      SetDlgItemText(dialog, 101, settings->name.c_str());
+      CheckDlgButton(dialog, 102, settings->loud);
+      CheckRadioButton(dialog, 104, 105, settings->speed);
+      for (const char* port : {"Port 1", "Port 2", "Port 3", "Port 4"})
+        SendDlgItemMessage(dialog, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(port));
+      for (const char* key : {"C", "D", "E", "F"})
+        SendDlgItemMessage(dialog, 109, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
+      SendDlgItemMessage(dialog, 107, LB_SETCURSEL, settings->port, 0);
+      SendDlgItemMessage(dialog, 109, CB_SETCURSEL, settings->key, 0);
       gWalk.dialog = dialog;
       SetTimer(dialog, 1, 5, TakeStep);
       return TRUE;
@@ -53,9 +63,11 @@ BOOL ButtonsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == IDOK) {
         char text[64];
         GetDlgItemText(dialog, 101, text, sizeof text);
-        choices->name = text;
-        choices->loud = IsDlgButtonChecked(dialog, 102);
-        choices->speed = IsDlgButtonChecked(dialog, 105) ? 105 : 104;
+        settings->name = text;
+        settings->loud = IsDlgButtonChecked(dialog, 102);
+        settings->speed = IsDlgButtonChecked(dialog, 105) ? 105 : 104;
+        settings->port = static_cast<int>(SendDlgItemMessage(dialog, 107, LB_GETCURSEL, 0, 0));
+        settings->key = static_cast<int>(SendDlgItemMessage(dialog, 109, CB_GETCURSEL, 0, 0));
         EndDialog(dialog, 1);
       } else if (wParam == IDCANCEL) {
         EndDialog(dialog, 0);
@@ -93,7 +105,7 @@ class WalkthroughTest : public ::testing::Test {
 };
 
 TEST_F(WalkthroughTest, AnEditAndButtonsTabbedThroughTypedIntoAndChecked) {
-  Choices choices;
+  Settings settings;
   gWalk.prefix = "walkthrough_no_lists";
   gWalk.steps = {
       [] { screen::TypeText("Piano"); },   // the edit has the focus, its text selected
@@ -103,65 +115,22 @@ TEST_F(WalkthroughTest, AnEditAndButtonsTabbedThroughTypedIntoAndChecked) {
       [] { screen::PressKey(VK_DOWN); },   // "Fast", checked as the focus arrives
       [] { screen::PressKey(VK_RETURN); },
   };
-  EXPECT_EQ(DialogBoxParam(0, "NoLists", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 1);
-  EXPECT_EQ(choices.name, "Piano");
-  EXPECT_EQ(choices.loud, 1u);
-  EXPECT_EQ(choices.speed, 105);
+  EXPECT_EQ(DialogBoxParam(0, "NoLists", 0, SettingsProc, reinterpret_cast<LPARAM>(&settings)), 1);
+  EXPECT_EQ(settings.name, "Piano");
+  EXPECT_EQ(settings.loud, 1u);
+  EXPECT_EQ(settings.speed, 105);
   EXPECT_EQ(gWalk.pictures, 6);
 }
 
 TEST_F(WalkthroughTest, EscapeCancelsAndLeavesTheValues) {
-  Choices choices;
-  choices.loud = 1;
+  Settings settings;
+  settings.loud = 1;
   gWalk.prefix = "walkthrough_cancel";
   gWalk.steps = {[] { screen::TypeText("x"); }, [] { screen::PressKey(VK_ESCAPE); }};
-  EXPECT_EQ(DialogBoxParam(0, "NoLists", 0, ButtonsProc, reinterpret_cast<LPARAM>(&choices)), 0);
-  EXPECT_EQ(choices.name, "Organ");
-  EXPECT_EQ(choices.loud, 1u);
-  EXPECT_EQ(choices.speed, 104);
-}
-
-struct Settings {
-  std::string name = "Organ";
-  UINT loud = 0;
-  int speed = 104;
-  int port = 0;
-  int key = 0;
-};
-
-BOOL EveryControlProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  static Settings* settings = nullptr;
-  switch (message) {
-    case WM_INITDIALOG:
-      settings = reinterpret_cast<Settings*>(lParam);
-      SetDlgItemText(dialog, 101, settings->name.c_str());
-      CheckDlgButton(dialog, 102, settings->loud);
-      CheckRadioButton(dialog, 104, 105, settings->speed);
-      for (const char* port : {"Port 1", "Port 2", "Port 3", "Port 4"})
-        SendDlgItemMessage(dialog, 107, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(port));
-      for (const char* key : {"C", "D", "E", "F"})
-        SendDlgItemMessage(dialog, 109, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
-      SendDlgItemMessage(dialog, 107, LB_SETCURSEL, settings->port, 0);
-      SendDlgItemMessage(dialog, 109, CB_SETCURSEL, settings->key, 0);
-      gWalk.dialog = dialog;
-      SetTimer(dialog, 1, 5, TakeStep);
-      return TRUE;
-    case WM_COMMAND:
-      if (wParam == IDOK) {
-        char text[64];
-        GetDlgItemText(dialog, 101, text, sizeof text);
-        settings->name = text;
-        settings->loud = IsDlgButtonChecked(dialog, 102);
-        settings->speed = IsDlgButtonChecked(dialog, 105) ? 105 : 104;
-        settings->port = static_cast<int>(SendDlgItemMessage(dialog, 107, LB_GETCURSEL, 0, 0));
-        settings->key = static_cast<int>(SendDlgItemMessage(dialog, 109, CB_GETCURSEL, 0, 0));
-        EndDialog(dialog, 1);
-      } else if (wParam == IDCANCEL) {
-        EndDialog(dialog, 0);
-      }
-      return TRUE;
-    default: return FALSE;
-  }
+  EXPECT_EQ(DialogBoxParam(0, "NoLists", 0, SettingsProc, reinterpret_cast<LPARAM>(&settings)), 0);
+  EXPECT_EQ(settings.name, "Organ");
+  EXPECT_EQ(settings.loud, 1u);
+  EXPECT_EQ(settings.speed, 104);
 }
 
 TEST_F(WalkthroughTest, EveryControlTabbedThroughTypedIntoPickedAndChecked) {
@@ -180,7 +149,7 @@ TEST_F(WalkthroughTest, EveryControlTabbedThroughTypedIntoPickedAndChecked) {
       [] { screen::PressKey(VK_DOWN); },
       [] { screen::PressKey(VK_RETURN); },
   };
-  EXPECT_EQ(DialogBoxParam(0, "EveryControl", 0, EveryControlProc, reinterpret_cast<LPARAM>(&settings)), 1);
+  EXPECT_EQ(DialogBoxParam(0, "EveryControl", 0, SettingsProc, reinterpret_cast<LPARAM>(&settings)), 1);
   EXPECT_EQ(settings.name, "Piano");
   EXPECT_EQ(settings.loud, 1u);
   EXPECT_EQ(settings.speed, 105);
