@@ -2,6 +2,7 @@
 #include "screen.h"
 #include "menu/menu_track.h"
 #include "windowing.h"
+#include "stdctl/scrollbar.h"
 
 #include <win16/gdi.h>
 
@@ -59,7 +60,12 @@ std::optional<LRESULT> DefaultWindowBehaviour(const std::shared_ptr<Window>& win
     case WM_ACTIVATE:
       if (wParam != WA_INACTIVE && !IsIconic(wnd)) SetFocus(wnd);
       return 0;
-    case WM_NCLBUTTONDOWN: ClickOnFrame(wnd, static_cast<LRESULT>(wParam)); return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wParam == HTHSCROLL || wParam == HTVSCROLL)
+        platform::stdctl::TrackWindowScrollBar(wnd, static_cast<LRESULT>(wParam), MAKEPOINT(lParam));
+      else
+        ClickOnFrame(wnd, static_cast<LRESULT>(wParam));
+      return 0;
     case WM_SETTEXT: {
       auto text = reinterpret_cast<LPCSTR>(lParam);
       window->text = text ? text : "";

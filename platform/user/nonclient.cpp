@@ -3,6 +3,7 @@
 #include "windowing.h"
 
 #include "menu/menu_view.h"
+#include "stdctl/scrollbar.h"
 
 #include <win16/gdi.h>
 
@@ -133,22 +134,6 @@ class FramePainter {
     SelectObject(dc_, old);
   }
 
-  void ScrollBar(const RECT& bar, bool vertical) const {
-    if (IsEmpty(bar)) return;
-    Fill(bar, COLOR_SCROLLBAR);
-    Frame(bar, COLOR_WINDOWFRAME);
-    const int extent = vertical ? bar.right - bar.left : bar.bottom - bar.top;
-    const RECT first = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + extent}
-                                : RECT{bar.left, bar.top, bar.left + extent, bar.bottom};
-    const RECT last = vertical ? RECT{bar.left, bar.bottom - extent, bar.right, bar.bottom}
-                               : RECT{bar.right - extent, bar.top, bar.right, bar.bottom};
-    const RECT thumb = vertical ? RECT{first.left, first.bottom, first.right, first.bottom + extent}
-                                : RECT{first.right, first.top, first.right + extent, first.bottom};
-    for (const RECT& box : {first, last, thumb}) Button(box);
-    Arrow(first, vertical ? 0 : -1, vertical ? -1 : 0);
-    Arrow(last, vertical ? 0 : 1, vertical ? 1 : 0);
-  }
-
   void MenuBar(const RECT& bar, HMENU menu) const { platform::menu::PaintMenuBar(dc_, bar, menu); }
 
   // Outer line, then the frame's band, then its inner line.
@@ -218,13 +203,15 @@ LRESULT DefaultHitTest(const Window& window, POINT screen) {
 
 void DrawFrame(const std::shared_ptr<Window>& window) {
   const FrameParts parts = PartsOf(*window);
-  FramePainter painter(window->handle);
-  painter.Border(*window);
-  if (!IsEmpty(parts.caption)) painter.Caption(*window, parts);
-  if (!IsEmpty(parts.menuBar)) painter.MenuBar(parts.menuBar, window->menu);
-  painter.ScrollBar(parts.vScroll, true);
-  painter.ScrollBar(parts.hScroll, false);
-  if (!IsEmpty(parts.sizeBox)) painter.Fill(parts.sizeBox, COLOR_BTNFACE);
+  {
+    FramePainter painter(window->handle);
+    painter.Border(*window);
+    if (!IsEmpty(parts.caption)) painter.Caption(*window, parts);
+    if (!IsEmpty(parts.menuBar)) painter.MenuBar(parts.menuBar, window->menu);
+    if (!IsEmpty(parts.sizeBox)) painter.Fill(parts.sizeBox, COLOR_BTNFACE);
+  }
+  // The scroll bars show their range and position: the standard controls draw them.
+  platform::stdctl::DrawWindowScrollBars(window->handle);
 }
 
 }  // namespace platform::user

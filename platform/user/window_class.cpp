@@ -1,6 +1,7 @@
 #include "window_class.h"
 
 #include "atoms.h"
+#include "stdctl/control.h"
 #include "window.h"
 
 #include <algorithm>
@@ -68,9 +69,11 @@ bool IsValidClass(const WNDCLASS* wc) {
 
 }  // namespace
 
+// The standard controls' classes are registered when first asked for.
 std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance) {
-  auto local = FindLocalClass(name, instance);
-  return local ? local : FindGlobalClass(name);
+  if (auto local = FindLocalClass(name, instance)) return local;
+  if (auto global = FindGlobalClass(name)) return global;
+  return platform::stdctl::RegisterStandardClass(name) ? FindGlobalClass(name) : nullptr;
 }
 
 void UnregisterInstanceClasses(HINSTANCE instance) {
