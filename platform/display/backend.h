@@ -93,7 +93,8 @@ enum class StandardCursor : std::uint8_t {
 };
 
 // A cursor drawn from a picture in program pixels: pixels of kTransparentCursorPixel (magenta)
-// are not drawn, so a cursor picture marks its see-through part in magenta.
+// are not drawn, so a cursor picture marks its see-through part in magenta. A display with
+// two-colour cursors (x11) draws the dark pixels black and the others white.
 struct CursorPicture {
   static constexpr std::uint32_t kTransparentCursorPixel = 0xFF00FF;
   Image image;

@@ -240,8 +240,12 @@ TEST_F(InputTest, TheCursorShownReachesTheDisplayForTheWindowUnderThePointer) {
   EXPECT_EQ(picture.image.At(0, 0), 0xFFFFFFu) << "its left half is white";
   EXPECT_EQ(picture.image.At(7, 7), 0u) << "its right half is black";
 
+  HWND other = CreateWindow("Plain", "Other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50, 0, 0, 0, nullptr);
+  Pump();
   SetCursor(LoadCursor(0, IDC_WAIT));
   EXPECT_EQ(std::get<StandardCursor>(*headless->CursorOf(top_)), StandardCursor::Wait);
+  EXPECT_FALSE(headless->CursorOf(other)) << "the pointer is not over it";
+  DestroyWindow(other);
 
   SetCursorPos(150, 160);
   EXPECT_EQ(headless->CursorPos().x, 150);
