@@ -12,12 +12,14 @@
 // After GoogleTest: Xlib's macros (None, Bool, ...) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
+
+#include "shown_cursor.h"
 
 namespace platform::display {
 namespace {
 
+using testing::CursorShownBy;
 using testing::EventLog;
 using testing::ScopedEnv;
 using testing::TestPattern;
@@ -155,24 +157,8 @@ TEST_P(X11ScaleTest, PresentedPixelsReadBackEnlargedPixelForPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, X11ScaleTest, ::testing::Values(1, 2));
 
-// The cursor the server shows at the pointer: size and hot spot in X pixels, and its serial.
-struct ShownCursor {
-  int width, height, hotX, hotY;
-  unsigned long serial;
-};
-
-std::optional<ShownCursor> CursorShownBy(Display* display) {
-  XFixesCursorImage* image = XFixesGetCursorImage(display);
-  if (!image) return std::nullopt;
-  ShownCursor shown{image->width, image->height, image->xhot, image->yhot, image->cursor_serial};
-  XFree(image);
-  return shown;
-}
-
 TEST_F(X11Test, CursorsAndWarpsReachTheServerEnlarged) {
   ASSERT_TRUE(Open(2));
-  int eventBase = 0, errorBase = 0;
-  if (!XFixesQueryExtension(Peer(), &eventBase, &errorBase)) GTEST_SKIP() << "the server has no XFIXES";
   const Window xid = ShowMainWindow();
   Image picture{8, 8, std::vector<std::uint32_t>(64, 0)};
   picture.pixels[0] = CursorPicture::kTransparentCursorPixel;

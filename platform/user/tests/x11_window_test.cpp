@@ -7,11 +7,11 @@
 #include "xvfb.h"
 
 // After GoogleTest: Xlib's macros would break its headers.
-#include <X11/Xlib.h>
-#include <X11/extensions/Xfixes.h>
+#include "shown_cursor.h"
 
 namespace {
 
+using platform::display::testing::CursorShownBy;
 using platform::display::testing::XvfbServer;
 using window_test::Pump;
 using window_test::TestClass;
@@ -57,28 +57,9 @@ TEST_F(X11WindowTest, TheFramedWindowReadsBackAsTheHeadlessPicture) {
   EXPECT_TRUE(window_test::ShowsAsReference(wnd, LK_WINDOW_REFERENCE_DIR "/framed_window.png", "x11_framed_window"));
 }
 
-// The cursor the server shows at the pointer: size, hot spot and serial.
-struct ShownCursor {
-  int width, height, hotX, hotY;
-  unsigned long serial;
-};
-
-std::optional<ShownCursor> CursorShownBy(Display* display) {
-  XFixesCursorImage* image = XFixesGetCursorImage(display);
-  if (!image) return std::nullopt;
-  ShownCursor shown{image->width, image->height, image->xhot, image->yhot, image->cursor_serial};
-  XFree(image);
-  return shown;
-}
-
 TEST_F(X11WindowTest, SetCursorAndSetCursorPosReachTheServer) {
   Display* peer = XOpenDisplay(server_->DisplayName().c_str());
   ASSERT_NE(peer, nullptr);
-  int eventBase = 0, errorBase = 0;
-  if (!XFixesQueryExtension(peer, &eventBase, &errorBase)) {
-    XCloseDisplay(peer);
-    GTEST_SKIP() << "the server has no XFIXES";
-  }
   auto& x11 = dynamic_cast<platform::display::X11Backend&>(platform::user::Screen());
   HWND wnd = CreateWindow("White", "Cursors", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0, nullptr);
   Pump();
