@@ -32,12 +32,18 @@ struct CursorShape {
   std::string name;  // "#id" for a number
 };
 
+// What one back end has been told.
+struct OnScreen {
+  const display::Backend* screen = nullptr;
+  std::set<HCURSOR> defined;         // shapes it has been given
+  std::pair<HWND, HCURSOR> shown{};  // the last cursor shown, and over which window
+};
+
 struct Cursors {
   HandleTable<CursorShape> table{kFirstCursorHandle, kCursorHandleStep};
   std::map<std::pair<HINSTANCE, std::string>, HCURSOR> loaded;
   HCURSOR current = 0;
-  std::set<HCURSOR> defined;          // shapes the back end has been given
-  std::pair<HWND, HCURSOR> shown{};   // the last cursor shown, and over which window
+  OnScreen onScreen;
 };
 
 Cursors& TheCursors() {
@@ -128,16 +134,18 @@ HWND TopLevelUnderPointer() {
 // Tells the back end, for the window under the pointer, only when the cursor there changes.
 void ShowOnScreen(HCURSOR cursor) {
   const HWND wnd = TopLevelUnderPointer();
-  Cursors& cursors = TheCursors();
-  if (!cursor || !wnd || cursors.shown == std::pair{wnd, cursor}) return;
-  if (!cursors.defined.contains(cursor)) {
+  if (!cursor || !wnd) return;
+  OnScreen& told = TheCursors().onScreen;
+  if (told.screen != &Screen()) told = OnScreen{&Screen(), {}, {}};  // a new back end knows none
+  if (told.shown == std::pair{wnd, cursor}) return;
+  if (!told.defined.contains(cursor)) {
     auto shape = ScreenShapeOf(cursor);
     if (!shape) return;
     Screen().DefineCursor(cursor, *shape);
-    cursors.defined.insert(cursor);
+    told.defined.insert(cursor);
   }
   Screen().SetWindowCursor(wnd, cursor);
-  cursors.shown = {wnd, cursor};
+  told.shown = {wnd, cursor};
 }
 
 // Where the pointer goes: the window at the point, else the topmost; 0 when there is none.
