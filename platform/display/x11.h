@@ -33,6 +33,9 @@ class X11Backend final : public Backend {
   void SpeakerOn(unsigned hertz) override;
   void SpeakerOff() override;
   POINT ScreenSize() const override;
+  void DefineCursor(CursorId cursor, const ScreenCursor& shape) override;
+  void SetWindowCursor(ScreenWindowId id, CursorId cursor) override;
+  void WarpPointer(ScreenWindowId id, POINT pos) override;
 
   int Scale() const;
 
