@@ -28,7 +28,8 @@ endfunction()
 
 # lk_add_test(<name> LABELS ... SOURCES ... [LIBS ...] [DEPENDS targets...])
 # One GoogleTest executable, one CTest entry labelled with its subsystem.
-# Each test gets a settings directory of its own.
+# Each test gets a settings directory of its own, and leaves the host's MIDI ports alone
+# (so that no test meets the ports another test opened); the tests of host ports say so.
 function(lk_add_test name)
   cmake_parse_arguments(T "" "" "LABELS;SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -41,7 +42,7 @@ function(lk_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
-    ENVIRONMENT "LINKORA_HOME=${home};LINKORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;LINKORA_DISPLAY=headless"
+    ENVIRONMENT "LINKORA_HOME=${home};LINKORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;LINKORA_DISPLAY=headless;LINKORA_MIDI_HOST=0"
     FIXTURES_REQUIRED lk_test_home)
 endfunction()
 

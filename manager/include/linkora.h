@@ -105,8 +105,8 @@ enum InfoItem : INT16 {
   II_METROKIND = 34,
   II_OPENAPPS = 35,
   II_LASTERROR = 36,
-  II_MTCFRAMES = 37,
-  II_MTCPOS = 38,
+  II_MTCFRAMES = 37,  // the current time code in frames
+  II_MTCPOS = 38,     // the time-code base: the offset (22 to 25) in milliseconds
   II_CTRLRESET = 39,
   II_TEMPOMAP = 40,
   II_STRIPE = 41,
@@ -114,6 +114,8 @@ enum InfoItem : INT16 {
 };
 
 // ---- Exports ----------------------------------------------------------------------------------
+// The library shows these names only; everything else of it stays inside.
+#pragma GCC visibility push(default)
 extern "C" {
 int WEP(int nExitCode);
 INT16 OPENMIDI(HINSTANCE hInst, HWND hWnd, INT16 nMode, MIDIRING* lpInRing, MIDIRING* lpOutRing);
@@ -167,3 +169,4 @@ void MYMMTIMERENTRY(UINT wTimerId, UINT wMsg, std::uintptr_t dwUser, std::uintpt
 INT16 MIDIINSTALLTIMER(INT16 nPeriod, HWND hPanel);
 void MIDIREMOVETIMER();
 }
+#pragma GCC visibility pop

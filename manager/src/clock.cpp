@@ -117,8 +117,8 @@ void DeriveTicks() {
 void TickRoutine() {
   dwRawClock += dwTickStep;
   if (bRunning) {
-    if (nSyncMode != 2) dwMsecPos = dwRawClock;
-    if (nSyncMode == 0) DeriveTicks();
+    if (nSyncMode != SYNC_TIMECODE) dwMsecPos = dwRawClock;
+    if (nSyncMode == SYNC_INTERNAL) DeriveTicks();
     if (!bPosBusy) {
       bPosBusy = 1;
       SendMidiClock();
@@ -126,6 +126,7 @@ void TickRoutine() {
       bPosBusy = 0;
     }
   }
+  if (nSyncMode == SYNC_TIMECODE) CheckMtcWatchdog();
   if (!bServiceBusy) {
     bServiceBusy = 1;
     ServiceRings();

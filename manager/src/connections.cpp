@@ -14,7 +14,6 @@ namespace {
 constexpr const char* szIniFile = "LINKORA.INI";
 constexpr const char* szPortsSection = "Linkora.Ports";
 constexpr const char* szSetupCaption = "Linkora Setup Error";
-constexpr INT16 NO_THRU = -1;
 
 INT16 LoadAppId(const APPSLOT& stApp) {
   return std::atomic_ref<INT16>(const_cast<INT16&>(stApp.nAppId)).load(std::memory_order_acquire);

@@ -3,6 +3,9 @@
 #include "manager.h"
 #include "ring.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 enum : WORD { IN_IGNORE = 0, IN_MESSAGE = 1, IN_SYSEX = 2, IN_SYNC = 4 };
@@ -30,14 +33,35 @@ void Stamp(INPUTSTATE& stIn) {
   stIn.dwMsecStamp = bLive ? dwMsecPos : dwStartMsec;
 }
 
+constexpr INT16 ERR_INPUT_OVERRUN = 1;   // counted as the setup panel's "Input Overruns"
+constexpr INT16 ERR_OUTPUT_OVERRUN = 2;  // and "Output Overruns"
+
+// One producer at a time per ring: two inputs of a driver may deliver at once.
+std::atomic_flag afInRingBusy[MAX_APPS];
+std::atomic_flag afThruBusy;
+
+class ProducerLock {
+ public:
+  explicit ProducerLock(std::atomic_flag& afBusy) : afBusy_(afBusy) {
+    while (afBusy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~ProducerLock() { afBusy_.clear(std::memory_order_release); }
+  ProducerLock(const ProducerLock&) = delete;
+  ProducerLock& operator=(const ProducerLock&) = delete;
+
+ private:
+  std::atomic_flag& afBusy_;
+};
+
 // Writes an event only when it fits, so that a full ring loses the new event, not stored ones.
+// A ring whose indices a program left beyond its capacity takes nothing.
 class RingWriter {
  public:
   explicit RingWriter(MIDIRING* lpRing)
-      : lpRing_(lpRing), wStart_(LoadIndex(lpRing->wWrite)), wWrite_(wStart_),
-        nFree_(RingFreeRoom(lpRing, wStart_, LoadIndex(lpRing->wRead))) {}
+      : lpRing_(lpRing), wStart_(LoadIndex(lpRing->wWrite)), wRead_(LoadIndex(lpRing->wRead)), wWrite_(wStart_),
+        nFree_(IndicesValid() ? RingFreeRoom(lpRing, wStart_, wRead_) : 0) {}
   bool Fits(int nBytes) const { return nBytes + 1 <= nFree_; }
-  bool WasEmpty() const { return wStart_ == LoadIndex(lpRing_->wRead); }
+  bool WasEmpty() const { return wStart_ == wRead_; }
   void Put(BYTE c) {
     RingData(lpRing_)[wWrite_] = c;
     wWrite_ = NextIndex(lpRing_, wWrite_);
@@ -48,27 +72,43 @@ class RingWriter {
   void Publish() { PublishIndex(lpRing_->wWrite, wWrite_); }
 
  private:
+  bool IndicesValid() const { return wStart_ < lpRing_->wSize && wRead_ < lpRing_->wSize; }
   MIDIRING* lpRing_;
   WORD wStart_;
+  WORD wRead_;
   WORD wWrite_;
   int nFree_;
 };
 
 void EchoToThru(INT16 nPort, BYTE cStatus, const INPUTSTATE& stIn) {
   const signed char cTarget = abThruTarget[nPort];
-  if (!bThru || stIn.wState == IN_SYSEX || cTarget < 0 || !lpThruRing) return;
-  RingWriter stRing(lpThruRing);
-  const int nData = stIn.nExpected > 0 ? stIn.nExpected : 0;
-  if (!stRing.Fits(2 + nData)) return;
-  stRing.Put(cStatus);
-  stRing.Put(static_cast<BYTE>(cTarget));
-  for (int i = 0; i < nData; ++i) stRing.Put(stIn.abData[i]);
-  stRing.Publish();
+  if (!bThru || stIn.wState == IN_SYSEX || cTarget < 0) return;
+  WriteThruEvent(cStatus, cTarget, stIn.abData, stIn.nExpected > 0 ? stIn.nExpected : 0);
 }
 
 bool Hears(const APPSLOT& stApp, INT16 nPort, BYTE cStatus) {
   if (!stApp.lpInRing || stApp.lpInRing->wSize == 0 || !stApp.bListen[nPort]) return false;
   return stApp.bMode != OM_SYSEXONLY || cStatus == 0xF0 || cStatus == 0xF7;
+}
+
+enum class WRITTEN { LOST, STORED, POSTED };
+
+WRITTEN WriteInEvent(APPSLOT& stApp, INT16 nPort, BYTE cStatus, const INPUTSTATE& stIn, int nData) {
+  const bool bTimed = IsTimedMode(stApp.bMode);
+  RingWriter stRing(stApp.lpInRing);
+  if (!stRing.Fits(2 + (bTimed ? 4 : 0) + nData)) {
+    PostStatusError(ERR_INPUT_OVERRUN);
+    return WRITTEN::LOST;
+  }
+  const bool bWasEmpty = stRing.WasEmpty();
+  stRing.Put(cStatus);
+  stRing.Put(static_cast<BYTE>(nPort));
+  if (bTimed) stRing.PutStamp(stApp.bMode == OM_TICKS ? stIn.dwTickStamp : stIn.dwMsecStamp);
+  for (int i = 0; i < nData; ++i) stRing.Put(stIn.abData[i]);
+  stRing.Publish();  // before the message, so that the program finds the event
+  if ((!bWasEmpty && !stIn.bForcePost) || !stApp.hWnd) return WRITTEN::STORED;
+  stHost.lpfnPostMessage(stApp.hWnd, IM_INPUT, stApp.nAppId, 0);
+  return WRITTEN::POSTED;
 }
 
 void DeliverInMessage(INT16 nPort) {
@@ -80,33 +120,33 @@ void DeliverInMessage(INT16 nPort) {
   const int nData = stIn.nCollected > 0 ? stIn.nCollected : 0;
   for (int nSlot = 0; nSlot < MAX_APPS; ++nSlot) {
     if (!IsSlotOpen(nSlot) || !Hears(stApps[nSlot], nPort, cStatus)) continue;
-    APPSLOT& stApp = stApps[nSlot];
-    const bool bTimed = IsTimedMode(stApp.bMode);
-    RingWriter stRing(stApp.lpInRing);
-    if (!stRing.Fits(2 + (bTimed ? 4 : 0) + nData)) continue;
-    const bool bWasEmpty = stRing.WasEmpty();
-    stRing.Put(cStatus);
-    stRing.Put(static_cast<BYTE>(nPort));
-    if (bTimed) stRing.PutStamp(stApp.bMode == OM_TICKS ? stIn.dwTickStamp : stIn.dwMsecStamp);
-    for (int i = 0; i < nData; ++i) stRing.Put(stIn.abData[i]);
-    stRing.Publish();  // before the message, so that the program finds the event
-    if ((bWasEmpty || stIn.bForcePost) && stApp.hWnd) {
-      stHost.lpfnPostMessage(stApp.hWnd, IM_INPUT, stApp.nAppId, 0);
-      stIn.bForcePost = 0;
-    }
+    ProducerLock stLock(afInRingBusy[nSlot]);
+    const WRITTEN eWritten = WriteInEvent(stApps[nSlot], nPort, cStatus, stIn, nData);
+    if (eWritten == WRITTEN::POSTED) stIn.bForcePost = 0;
+    // The data of a system exclusive whose start was lost would stick to the event before.
+    if (eWritten == WRITTEN::LOST && stIn.wState == IN_SYSEX) stIn.wSysexLost |= static_cast<WORD>(1u << nSlot);
   }
   stIn.nCollected = -1;
 }
 
+// Once a ring lost a byte of a system exclusive message, it takes no more of it: what it holds
+// is the message's start, never a message with a hole.
 void DeliverSysexByte(INT16 nPort, BYTE cByte) {
+  INPUTSTATE& stIn = stInputs[nPort];
   for (int nSlot = 0; nSlot < MAX_APPS; ++nSlot) {
-    if (!IsSlotOpen(nSlot) || !Hears(stApps[nSlot], nPort, 0xF0)) continue;
+    const WORD wSlotBit = static_cast<WORD>(1u << nSlot);
+    if (!IsSlotOpen(nSlot) || !Hears(stApps[nSlot], nPort, 0xF0) || (stIn.wSysexLost & wSlotBit)) continue;
+    ProducerLock stLock(afInRingBusy[nSlot]);
     RingWriter stRing(stApps[nSlot].lpInRing);
-    if (!stRing.Fits(1)) continue;
+    if (!stRing.Fits(1)) {
+      stIn.wSysexLost |= wSlotBit;
+      PostStatusError(ERR_INPUT_OVERRUN);
+      continue;
+    }
     stRing.Put(cByte);
     stRing.Publish();
   }
-  stInputs[nPort].nCollected = 0;
+  stIn.nCollected = 0;
 }
 
 void StartSystemMessage(INT16 nPort, BYTE cStatus) {
@@ -140,6 +180,7 @@ void TakeStatusByte(INT16 nPort, BYTE cStatus) {
   INPUTSTATE& stIn = stInputs[nPort];
   if (stIn.nCollected > 0) PostStatusError(ERR_PENDING_DATA);
   stIn.bStatus = cStatus;
+  stIn.wSysexLost = 0;
   stIn.nExpected = static_cast<INT16>(DataLength(cStatus));
   stIn.nCollected = 0;
   Stamp(stIn);
@@ -165,8 +206,7 @@ void TakeDataByte(INT16 nPort, BYTE cByte) {
       DeliverSysexByte(nPort, cByte);
       return;
     case IN_SYNC:
-      // Following external clock and time code is not built: the message is assembled and let go.
-      if (CollectDataByte(stIn, cByte, ERR_EXTRA_SYNC_DATA)) stIn.nCollected = 0;
+      if (CollectDataByte(stIn, cByte, ERR_EXTRA_SYNC_DATA)) HandleSyncMessage(nPort);
       return;
     case IN_MESSAGE:
       if (stIn.nCollected < 0) {
@@ -181,6 +221,21 @@ void TakeDataByte(INT16 nPort, BYTE cByte) {
 }
 
 }  // namespace
+
+bool WriteThruEvent(BYTE cStatus, INT16 nTarget, const BYTE* lpData, int nData) {
+  if (!lpThruRing) return false;
+  ProducerLock stLock(afThruBusy);
+  RingWriter stRing(lpThruRing);
+  if (!stRing.Fits(2 + nData)) {
+    PostStatusError(ERR_OUTPUT_OVERRUN);
+    return false;
+  }
+  stRing.Put(cStatus);
+  stRing.Put(static_cast<BYTE>(nTarget));
+  for (int i = 0; i < nData; ++i) stRing.Put(lpData[i]);
+  stRing.Publish();
+  return true;
+}
 
 INPUTSTATE stInputs[MAX_PORTS];
 
@@ -240,7 +295,11 @@ void SetInputChannel(INT16 nInput, INT16 nChannel) {
 extern "C" INT16 STOREINBYTES(INT16 nByte, INT16 nInput) {
   if (nInput < 0 || nInput >= MAX_PORTS) return 0;
   const BYTE cByte = static_cast<BYTE>(nByte);
-  if (cByte >= 0xF8) return 0;  // real-time bytes serve only external sync, which is not built
+  if (cByte >= 0xF8) {
+    // Real-time bytes from any other input are dropped, thru or not.
+    if (nInput == nSyncPort) HandleRealTimeByte(cByte);
+    return 0;
+  }
   if (IsStatus(cByte))
     TakeStatusByte(nInput, cByte);
   else

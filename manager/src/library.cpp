@@ -45,7 +45,7 @@ const bool bStarted = [] {
 
 extern "C" {
 
-int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
+__attribute__((visibility("default"))) int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
   hLibInstance = hInstance;
   return bStarted ? 1 : 0;
 }

@@ -106,12 +106,15 @@ struct INPUTSTATE {
   WORD wTypeMask;
   BOOL16 bForcePost;
   BYTE abData[10];
+  WORD wSysexLost;  // connection slots that lost a byte of the current system exclusive
 };
 extern INPUTSTATE stInputs[MAX_PORTS];
 void ResetInputStates();
 INT16 SetInputThru(INT16 nInput, INT16 nOutput);
 void SetInputFilter(INT16 nInput, INT16 nMask);
 void SetInputChannel(INT16 nInput, INT16 nChannel);
+// Writes one whole event into the thru ring, or nothing when it lacks room (reported).
+bool WriteThruEvent(BYTE cStatus, INT16 nTarget, const BYTE* lpData, int nData);
 
 bool IsOutputInstalled(INT16 nPort);
 
@@ -281,3 +284,32 @@ void PostToSetup(UINT wMsg, WPARAM wParam, LPARAM lParam);
 LONG InfoMidi(INT16 nItem);
 void SetFlagsMidi(INT16 nItem, INT16 nValue);
 void LoadSetupDefaults();
+
+// ---- External sync ---------------------------------------------------------------------------
+extern BOOL16 bWaitFirstClock;
+extern BYTE abMtcTime[4];  // hours, minutes, seconds, frames
+extern WORD wPieceMask;
+extern WORD wNextPiece;
+extern DWORD dwMtcPos;
+extern DWORD dwMtcOffset;
+extern float fMsecPerQF;
+extern BOOL16 bChasing;
+extern DWORD dwWatchdog;
+
+constexpr INT16 SYNC_INTERNAL = 0;
+constexpr INT16 SYNC_MIDICLOCK = 1;
+constexpr INT16 SYNC_TIMECODE = 2;
+constexpr WORD PIECES_LOCKED = 0xFF;
+
+float MsecPerQuarterFrame(WORD wRate);
+DWORD TimeToQuarterFrames(WORD wRate, DWORD dwHours, DWORD dwMinutes, DWORD dwSeconds, DWORD dwFrames);
+INT16 StartClockFromSync(INT16 bFromZero);
+INT16 SelectSyncSource(INT16 nMode);
+void HandleRealTimeByte(BYTE cByte);
+void HandleSyncMessage(INT16 nPort);
+void CheckMtcWatchdog();
+void ClearChaseState();
+void StripeTimeCode();
+LONG MtcFrames();
+LONG MtcBaseMsecs();
+void ResetSyncState();

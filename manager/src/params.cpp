@@ -119,6 +119,8 @@ LONG InfoMidi(INT16 nItem) {
     case II_OPENAPPS: return Unsigned(nOpenApps);
     case II_LASTERROR: return nLastError;
     case II_CTRLRESET: return bCtrlReset;
+    case II_MTCFRAMES: return MtcFrames();
+    case II_MTCPOS: return MtcBaseMsecs();
     case II_TEMPOMAP: return static_cast<LONG>(reinterpret_cast<std::uintptr_t>(lpTempoMap));
     case II_VERSION: return INTERFACE_VERSION;
     default: return 0;
@@ -138,6 +140,12 @@ void SetFlagsMidi(INT16 nItem, INT16 nValue) {
     case II_BEATS:
       SetBeats(nValue);
       return;
+    case II_SYNCMODE:
+      nValue = SelectSyncSource(nValue);
+      break;
+    case II_STRIPE:
+      StripeTimeCode();
+      break;
     default: {
       InterruptGuard stGuard;
       if (!StoreItem(nItem, nValue)) return;

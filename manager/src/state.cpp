@@ -154,6 +154,7 @@ void InitInterfaceManager() {
   wTimerDivisor = 0;
   InitClock();
   InitParameters();
+  ResetSyncState();
   ResetKeyMaps();
   ResetProgMaps();
   ClearMapAssignments();

@@ -183,6 +183,8 @@ INT16 StartClock(INT16 bFromZero) {
 
 INT16 StopClock() {
   bRunning = 0;
+  bWaitFirstClock = 0;
+  ClearChaseState();
   SetNormalSpeed();
   if (bClockOut) {
     const BYTE cStop = 0xFC;

@@ -71,6 +71,12 @@ void ManagerTest::InstallFakeDriver(INT16 nPorts) {
   for (INT16 i = 0; i < nPorts; ++i) stInPorts[i] = stOutPorts[i] = PORTENTRY{0, i};
 }
 
+void ManagerTest::InstallFakeInputs(INT16 nPorts) {
+  InstallFakeDriver(nPorts);
+  ResetInputStates();
+  for (auto& c : abThruTarget) c = -1;
+}
+
 INT16 ManagerTest::Open(INT16 nMode, TestRing* lpIn, TestRing* lpOut, HWND hWnd) {
   bSetUp = 1;  // the set-up itself is tested with the real library
   return OpenConnection(1, hWnd, nMode, lpIn ? lpIn->Get() : nullptr, lpOut ? lpOut->Get() : nullptr);

@@ -75,6 +75,8 @@ class ManagerTest : public ::testing::Test {
   void SetUp() override;
   // A driver with this many outputs (and inputs), installed as record 0.
   void InstallFakeDriver(INT16 nPorts);
+  // The same, with fresh input states and no thru targets.
+  void InstallFakeInputs(INT16 nPorts);
   INT16 Open(INT16 nMode, TestRing* lpIn, TestRing* lpOut, HWND hWnd = 0x100);
   std::vector<BYTE> BytesOn(INT16 nPort) const;
   std::vector<BYTE> AllBytes() const;

@@ -17,6 +17,7 @@ namespace {
 using SENTPROC = int (*)(int, int, INT16*, BYTE*);
 using INSTALLPROC = INT16 (*)(INT16*, WORD*, INT16*);
 using CLEARPROC = void (*)();
+using RECEIVEPROC = void (*)(BYTE, INT16);
 
 class Ring {
  public:
@@ -99,6 +100,24 @@ TEST_F(LibraryTest, TheFirstOpenLoadsTheDriverNamedInTheSettings) {
 }
 
 // Without "Multimedia" in the timer section the manager takes over IRQ0 while it is set up.
+TEST_F(LibraryTest, ExternalMidiClockArrivingThroughTheDriverMovesTheTicks) {
+  ASSERT_EQ(Open(OM_TICKS), 32);
+  SETFLAGSMIDI(II_SYNCMODE, 1);
+  ASSERT_EQ(INFOMIDI(II_SYNCMODE), 1);
+  auto lpfnReceive = TestPortEntry<RECEIVEPROC>("TestPortReceive");
+  auto Receive = [lpfnReceive](BYTE cByte) {
+    _disable();  // as the driver's interrupt would: never beside the tick
+    lpfnReceive(cByte, 0);
+    _enable();
+  };
+  for (BYTE cByte : {0xFA, 0xF8, 0xF8, 0xF8}) Receive(cByte);
+  EXPECT_EQ(INFOMIDI(II_RUNNING), 1);
+  EXPECT_EQ(INFOMIDI(II_TICKPOS), 40);
+  Receive(0xFC);
+  EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
+  SETFLAGSMIDI(II_SYNCMODE, 0);
+}
+
 TEST_F(LibraryTest, TheSystemTimerIsTheDefault) {
   const INTERRUPTPROC lpfnBefore = _dos_getvect(8);
   const INT16 nId = Open(OM_TICKS);

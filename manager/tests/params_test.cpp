@@ -61,6 +61,47 @@ TEST_F(ParamsTest, TheSetupDefaults) {
   EXPECT_EQ(INFOMIDI(II_VERSION), 2);
 }
 
+struct ITEMVALUE {
+  INT16 nItem;
+  LONG lValue;
+};
+
+TEST_F(ParamsTest, EveryItemAtLoadAndAfterTheSetup) {
+  const ITEMVALUE astAtLoad[] = {{II_THRU, 0}, {II_METRONOME, 1}, {II_ACCENT, 1}, {II_FRAMERATE, 30},
+                                 {II_STARTDELAY, 1}, {II_COUNTIN, 1}, {II_COUNTINLEN, 4}};
+  for (const ITEMVALUE& st : astAtLoad) EXPECT_EQ(INFOMIDI(st.nItem), st.lValue) << st.nItem;
+  InstallFakeDriver(2);
+  LoadSetupDefaults();
+  // The frame rate keeps 30: a rate of 0 would divide the programs' frame arithmetic by zero.
+  const ITEMVALUE astAfterSetup[] = {
+      {II_SYNCMODE, 0},       {II_SYNCPORT, 0},      {II_THRU, 1},          {II_TEMPO, 120},
+      {II_BEATS, 4},          {II_METRONOME, 0},     {II_CLOCKOUT, 0},      {II_EXTSTART, 0},
+      {II_METROCHANNEL, 9},   {II_METRONOTE, 37},    {II_METROVELOCITY, 80}, {II_ACCENTNOTE, 37},
+      {II_ACCENTVELOCITY, 127}, {II_ACCENT, 0},      {II_ECHOMTC, 0},       {II_FRAMERATE, 30},
+      {II_STARTDELAY, 0},     {II_OFFSETHOURS, 0},   {II_OFFSETMINUTES, 0}, {II_OFFSETSECONDS, 0},
+      {II_OFFSETFRAMES, 0},   {II_METROPORT, 0},     {II_COUNTIN, 0},       {II_COUNTINLEN, -1},
+      {II_METROLENGTH, 20},   {II_FASTSPEED, 2},     {II_SPEED, 1},         {II_NORMSPEED, 1},
+      {II_BEATLEN, 480},      {II_METROKIND, 1},     {II_LASTERROR, 0},     {II_MTCFRAMES, 0},
+      {II_MTCPOS, 0},         {II_CTRLRESET, 1},     {II_STRIPE, 0},        {II_VERSION, 2},
+      {50, 0}};
+  for (const ITEMVALUE& st : astAfterSetup) EXPECT_EQ(INFOMIDI(st.nItem), st.lValue) << st.nItem;
+  for (INT16 nInput = 0; nInput < 2; ++nInput) {
+    EXPECT_EQ(GETMIDIINTHRU(nInput), 0);
+    EXPECT_EQ(GETMIDIINFILTERS(nInput), 0xFF);
+    EXPECT_EQ(GETMIDIINCHANNEL(nInput), 255);
+    EXPECT_EQ(ISMIDIINPUTACTIVE(nInput), 1);
+  }
+}
+
+TEST_F(ParamsTest, EveryReadOnlyItemIgnoresASet) {
+  hSetupWnd = 0x300;
+  for (int nItem : std::initializer_list<int>{II_INPUTS, II_OUTPUTS, II_MSECPOS, II_TICKPOS, II_RUNNING, II_OPENAPPS, II_MTCFRAMES, II_MTCPOS,
+                   II_TEMPOMAP, II_VERSION, 100, 103})
+    SETFLAGSMIDI(static_cast<INT16>(nItem), 7);
+  EXPECT_TRUE(stWorld.stPosted.empty());
+  EXPECT_EQ(INFOMIDI(II_VERSION), 2);
+}
+
 TEST_F(ParamsTest, InputSettersRefuseMissingInputsAndBroadcastTheirItems) {
   InstallFakeDriver(2);
   ResetInputStates();

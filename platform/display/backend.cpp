@@ -67,6 +67,11 @@ bool InputState::IsDown(UINT vk) const {
   return vk < down_.size() && down_.test(vk);
 }
 
+void InputState::MoveCursor(POINT screen) {
+  std::lock_guard lock(mutex_);
+  cursor_ = screen;
+}
+
 POINT InputState::CursorPos() const {
   std::lock_guard lock(mutex_);
   return cursor_;

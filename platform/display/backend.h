@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace platform::display {
@@ -83,6 +84,25 @@ struct InputEvent {
 
 using EventSink = std::function<void(const InputEvent&)>;
 
+// The window code's name for a cursor shape (e.g. the HCURSOR).
+using CursorId = std::uint32_t;
+
+// The shapes every display draws itself.
+enum class StandardCursor : std::uint8_t {
+  Arrow, IBeam, Wait, Cross, UpArrow, SizeAll, SizeNWSE, SizeNESW, SizeWE, SizeNS,
+};
+
+// A cursor drawn from a picture in program pixels: pixels of kTransparentCursorPixel (magenta)
+// are not drawn, so a cursor picture marks its see-through part in magenta. A display with
+// two-colour cursors (x11) draws the dark pixels black and the others white.
+struct CursorPicture {
+  static constexpr std::uint32_t kTransparentCursorPixel = 0xFF00FF;
+  Image image;
+  POINT hotSpot{};
+};
+
+using ScreenCursor = std::variant<StandardCursor, CursorPicture>;
+
 // What the user holds down right now, kept from the events a back end delivers: the source
 // of GetAsyncKeyState and GetCursorPos while a task polls in a loop.
 class InputState {
@@ -93,6 +113,8 @@ class InputState {
   void SyncModifiers(bool shift, bool control, bool alt);
   bool IsDown(UINT vk) const;
   POINT CursorPos() const;
+  // The pointer was moved by the program, not by a mouse event.
+  void MoveCursor(POINT screen);
 
  private:
   WORD KeyStateLocked() const;
@@ -135,6 +157,13 @@ class Backend {
 
   // Plain text (Latin-1) the session put on its clipboard, offered to the host's clipboard.
   virtual void OfferClipboardText(std::string_view latin1) = 0;
+
+  // Cursors: each shape is defined once under its id (a new definition replaces the old), then
+  // shown over a screen window by id; an unknown window or cursor id is ignored.
+  virtual void DefineCursor(CursorId cursor, const ScreenCursor& shape) = 0;
+  virtual void SetWindowCursor(ScreenWindowId id, CursorId cursor) = 0;
+  // Moves the pointer to pos in the window (which may lie outside it); CursorPos follows.
+  virtual void WarpPointer(ScreenWindowId id, POINT pos) = 0;
 
   POINT CursorPos() const { return state_.CursorPos(); }
   // VK_* codes, mouse buttons included (VK_LBUTTON, ...).

@@ -22,7 +22,7 @@ bool IsUpperCaseLatin1(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (c
 
 void HeadlessBackend::CreateWindow(ScreenWindowId id, const RECT& frame) {
   std::lock_guard lock(mutex_);
-  windows_[id] = Window{ScreenWindowState{frame, false, {}}, BlankImage(WidthOf(frame), HeightOf(frame))};
+  windows_[id] = Window{ScreenWindowState{frame, false, {}}, BlankImage(WidthOf(frame), HeightOf(frame)), false, std::nullopt};
 }
 
 void HeadlessBackend::DestroyWindow(ScreenWindowId id) {
@@ -107,6 +107,28 @@ void HeadlessBackend::SpeakerOn(unsigned hertz) {
 void HeadlessBackend::SpeakerOff() {
   std::lock_guard lock(mutex_);
   speakerHertz_ = 0;
+}
+
+void HeadlessBackend::DefineCursor(CursorId cursor, const ScreenCursor& shape) {
+  std::lock_guard lock(mutex_);
+  cursors_.insert_or_assign(cursor, shape);
+}
+
+void HeadlessBackend::SetWindowCursor(ScreenWindowId id, CursorId cursor) {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  if (it != windows_.end() && cursors_.contains(cursor)) it->second.cursor = cursor;
+}
+
+void HeadlessBackend::WarpPointer(ScreenWindowId id, POINT pos) {
+  if (auto screen = ScreenPointOf(id, pos)) State().MoveCursor(*screen);
+}
+
+std::optional<ScreenCursor> HeadlessBackend::CursorOf(ScreenWindowId id) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(id);
+  if (it == windows_.end() || !it->second.cursor) return std::nullopt;
+  return cursors_.at(*it->second.cursor);
 }
 
 void HeadlessBackend::Focus(ScreenWindowId id) {

@@ -35,6 +35,9 @@ class HeadlessBackend final : public Backend {
   void SpeakerOn(unsigned hertz) override;
   void SpeakerOff() override;
   POINT ScreenSize() const override { return kScreenSize; }
+  void DefineCursor(CursorId cursor, const ScreenCursor& shape) override;
+  void SetWindowCursor(ScreenWindowId id, CursorId cursor) override;
+  void WarpPointer(ScreenWindowId id, POINT pos) override;
 
   // ---- For tests: the user's side. Positions are in the window; unknown windows are ignored.
   // Keys go to the focused window: the one last shown, clicked or focused here.
@@ -63,12 +66,15 @@ class HeadlessBackend final : public Backend {
   bool SavePng(ScreenWindowId id, const std::string& path) const;
   std::optional<ScreenWindowState> StateOf(ScreenWindowId id) const;
   unsigned SpeakerHertz() const;  // 0 when silent
+  // The shape shown over the window; none before one is set or for an unknown window.
+  std::optional<ScreenCursor> CursorOf(ScreenWindowId id) const;
 
  private:
   struct Window {
     ScreenWindowState state;
     Image image;
     bool presented = false;
+    std::optional<CursorId> cursor;
   };
 
   // Whether the window is shown (and so must be drawn again); none for an unknown window.
@@ -82,6 +88,7 @@ class HeadlessBackend final : public Backend {
 
   mutable std::mutex mutex_;
   std::map<ScreenWindowId, Window> windows_;
+  std::map<CursorId, ScreenCursor> cursors_;
   ScreenWindowId focused_ = 0;
   unsigned speakerHertz_ = 0;
   std::string clipboardText_;

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -77,6 +78,43 @@ Time ServerTime(Display* display, Window root) {
   XWindowEvent(display, probe, PropertyChangeMask, &event);
   XDestroyWindow(display, probe);
   return event.xproperty.time;
+}
+
+unsigned FontGlyphOf(StandardCursor shape) {
+  switch (shape) {
+    case StandardCursor::Arrow: return XC_left_ptr;
+    case StandardCursor::IBeam: return XC_xterm;
+    case StandardCursor::Wait: return XC_watch;
+    case StandardCursor::Cross: return XC_crosshair;
+    case StandardCursor::UpArrow: return XC_sb_up_arrow;
+    case StandardCursor::SizeAll: return XC_fleur;
+    case StandardCursor::SizeNWSE: return XC_bottom_right_corner;
+    case StandardCursor::SizeNESW: return XC_bottom_left_corner;
+    case StandardCursor::SizeWE: return XC_sb_h_double_arrow;
+    case StandardCursor::SizeNS: return XC_sb_v_double_arrow;
+  }
+  return XC_left_ptr;
+}
+
+// A 1-bit X bitmap's bytes (rows padded to bytes, least significant bit leftmost) of the
+// picture enlarged by scale, a pixel set where the rule says so.
+template <typename Rule>
+std::vector<char> ScaledBits(const Image& image, int scale, Rule rule) {
+  const int width = image.width * scale;
+  const int rowBytes = (width + 7) / 8;
+  std::vector<char> bits(static_cast<std::size_t>(rowBytes) * image.height * scale);
+  for (int y = 0; y < image.height * scale; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (rule(image.At(x / scale, y / scale)))
+        bits[static_cast<std::size_t>(y) * rowBytes + x / 8] |= static_cast<char>(1 << (x % 8));
+    }
+  }
+  return bits;
+}
+
+bool IsDark(std::uint32_t rgb) {
+  const unsigned red = (rgb >> 16) & 0xFF, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
+  return red * 3 + green * 6 + blue < 128 * 10;
 }
 
 bool IsStandardTrueColour(const Visual* visual, int depth) {
@@ -153,11 +191,15 @@ struct X11Backend::Connection {
   std::map<ScreenWindowId, Picture> pictures;
 
   std::map<ScreenWindowId, XWindow> windows;  // display thread only
+  std::map<CursorId, Cursor> cursors;         // display thread only
   std::uint32_t speakerHertz = 0;             // display thread only
   DWORD serverClockOffset = 0;  // our clock minus the server's, both in milliseconds
 
   ~Connection() {
-    if (display) XCloseDisplay(display);
+    if (display) {
+      for (const auto& [id, cursor] : cursors) XFreeCursor(display, cursor);
+      XCloseDisplay(display);
+    }
     if (wakeFd >= 0) close(wakeFd);
   }
 
@@ -374,6 +416,50 @@ struct X11Backend::Connection {
     }
     XDestroyImage(image);
     return Unscale(raw, scale);
+  }
+
+  // ---- Cursors ----------------------------------------------------------------------------
+
+  // X draws a picture cursor in two colours: dark pixels black, the others white.
+  Cursor PictureCursor(const CursorPicture& picture) {
+    const Image& image = picture.image;
+    if (image.width <= 0 || image.height <= 0) return XCreateFontCursor(display, XC_left_ptr);
+    const auto width = static_cast<unsigned>(image.width * scale);
+    const auto height = static_cast<unsigned>(image.height * scale);
+    auto shape = ScaledBits(image, scale, IsDark);
+    auto mask = ScaledBits(image, scale, [](std::uint32_t rgb) { return rgb != CursorPicture::kTransparentCursorPixel; });
+    Pixmap shapeMap = XCreateBitmapFromData(display, root, shape.data(), width, height);
+    Pixmap maskMap = XCreateBitmapFromData(display, root, mask.data(), width, height);
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    const auto hotX = static_cast<unsigned>(std::clamp(picture.hotSpot.x, 0, image.width - 1) * scale);
+    const auto hotY = static_cast<unsigned>(std::clamp(picture.hotSpot.y, 0, image.height - 1) * scale);
+    Cursor cursor = XCreatePixmapCursor(display, shapeMap, maskMap, &black, &white, hotX, hotY);
+    XFreePixmap(display, shapeMap);
+    XFreePixmap(display, maskMap);
+    return cursor;
+  }
+
+  void Define(CursorId id, const ScreenCursor& shape) {
+    Cursor cursor = std::holds_alternative<StandardCursor>(shape)
+                        ? XCreateFontCursor(display, FontGlyphOf(std::get<StandardCursor>(shape)))
+                        : PictureCursor(std::get<CursorPicture>(shape));
+    // Windows showing the old cursor keep it until told otherwise: the server holds it for them.
+    if (auto old = cursors.find(id); old != cursors.end()) XFreeCursor(display, old->second);
+    cursors[id] = cursor;
+  }
+
+  void ShowCursor(ScreenWindowId id, CursorId cursorId) {
+    XWindow* window = Find(id);
+    auto cursor = cursors.find(cursorId);
+    if (window && cursor != cursors.end()) XDefineCursor(display, window->xid, cursor->second);
+  }
+
+  void Warp(ScreenWindowId id, POINT pos) {
+    if (XWindow* window = Find(id)) {
+      XWarpPointer(display, None, window->xid, 0, 0, 0, 0, pos.x * scale, pos.y * scale);
+      owner->State().MoveCursor(POINT{window->origin.x + pos.x, window->origin.y + pos.y});
+    }
   }
 
   // ---- Speaker ----------------------------------------------------------------------------
@@ -671,6 +757,18 @@ void X11Backend::SpeakerOff() {
 
 POINT X11Backend::ScreenSize() const {
   return connection_->screenSize;  // fixed for the connection's life
+}
+
+void X11Backend::DefineCursor(CursorId cursor, const ScreenCursor& shape) {
+  connection_->Post([c = connection_.get(), cursor, shape] { c->Define(cursor, shape); });
+}
+
+void X11Backend::SetWindowCursor(ScreenWindowId id, CursorId cursor) {
+  connection_->Post([c = connection_.get(), id, cursor] { c->ShowCursor(id, cursor); });
+}
+
+void X11Backend::WarpPointer(ScreenWindowId id, POINT pos) {
+  connection_->Post([c = connection_.get(), id, pos] { c->Warp(id, pos); });
 }
 
 int X11Backend::Scale() const { return connection_->scale; }

@@ -35,6 +35,9 @@ class X11Backend final : public Backend {
   // Owns the CLIPBOARD selection with the text, as UTF8_STRING and STRING.
   void OfferClipboardText(std::string_view latin1) override;
   POINT ScreenSize() const override;
+  void DefineCursor(CursorId cursor, const ScreenCursor& shape) override;
+  void SetWindowCursor(ScreenWindowId id, CursorId cursor) override;
+  void WarpPointer(ScreenWindowId id, POINT pos) override;
 
   int Scale() const;
 

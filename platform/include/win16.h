@@ -6,3 +6,6 @@
 #include <win16/user.h>
 #include <win16/resource.h>
 #include <win16/gdi.h>
+#include <win16/menu.h>
+#include <win16/controls.h>
+#include <win16/dialog.h>

@@ -23,6 +23,9 @@ constexpr double kJackBytesPerSecond = 65536;
 constexpr auto kJackBurst = std::chrono::microseconds(3900);
 constexpr auto kRingFullRetry = std::chrono::milliseconds(1);
 constexpr auto kRingFullLimit = std::chrono::seconds(2);
+// RtMidi's JACK back end frees its buffers while the server's thread may still be in a period
+// that began before the port closed: a closed port is given this long before its client goes.
+constexpr auto kLastPeriod = std::chrono::milliseconds(100);
 
 // RtMidi reports trouble through this instead of printing it.
 struct ErrorLog {
@@ -47,9 +50,17 @@ struct ErrorLog {
   }
 };
 
+// LINKORA_MIDI_HOST=0 leaves the host's ports out (tests that must not meet other programs'
+// MIDI traffic, nor send any to them).
+bool HostPortsWanted() {
+  const char* wanted = std::getenv("LINKORA_MIDI_HOST");
+  return !wanted || std::string(wanted) != "0";
+}
+
 std::vector<RtMidi::Api> ServedApis() {
   setenv("JACK_NO_START_SERVER", "1", 0);  // looking for ports must never start a server
   std::vector<RtMidi::Api> compiled, served;
+  if (!HostPortsWanted()) return served;
   RtMidi::getCompiledApi(compiled);
   for (auto api : compiled) {
     if (api == RtMidi::LINUX_ALSA && access("/dev/snd/seq", R_OK | W_OK) == 0) served.push_back(api);
@@ -106,6 +117,10 @@ class HostSink : public MidiSink {
  public:
   HostSink(std::unique_ptr<RtMidiOut> out, std::unique_ptr<ErrorLog> log, RtMidi::Api api)
       : out_(std::move(out)), log_(std::move(log)), jack_(api == RtMidi::UNIX_JACK) {}
+  ~HostSink() override {
+    out_->closePort();
+    if (jack_) std::this_thread::sleep_for(kLastPeriod);
+  }
 
   bool Send(const BYTE* bytes, std::size_t count) override {
     if (broken_) return false;
@@ -166,15 +181,21 @@ class HostSink : public MidiSink {
 
 class HostSource : public MidiSource {
  public:
+  // The callback is set before the port opens, so that nothing waits in RtMidi's own queue.
   HostSource(std::unique_ptr<RtMidiIn> in, std::unique_ptr<ErrorLog> log, ByteReceiver receiver)
       : in_(std::move(in)), log_(std::move(log)), receiver_(std::move(receiver)) {
     in_->ignoreTypes(false, false, false);
     in_->setCallback(&HostSource::Arrived, this);
   }
+  // Closing the client stops the server's thread, which may be inside Arrived right now; only
+  // then may the receiver go.
   ~HostSource() override {
-    in_->cancelCallback();
     in_->closePort();
+    std::this_thread::sleep_for(kLastPeriod);
+    in_.reset();
   }
+
+  RtMidiIn& Port() { return *in_; }
 
  private:
   static void Arrived(double, std::vector<unsigned char>* message, void* self) {
@@ -209,15 +230,16 @@ std::unique_ptr<MidiSource> OpenHostSource(const DeviceInfo& device, ByteReceive
   auto log = std::make_unique<ErrorLog>();
   auto in = Connect<RtMidiIn>(RtMidi::Api(device.api), *log);
   if (!in) return nullptr;
-  if (device.kind == DeviceKind::SuiteInput) {
-    in->openVirtualPort(kSuiteInputPort);
-  } else {
-    int index = FindPort(*in, device.port);
-    if (index < 0) return nullptr;
-    in->openPort(unsigned(index), kSuiteInputPort);
-  }
-  if (log->Take().first) return nullptr;
-  return std::make_unique<HostSource>(std::move(in), std::move(log), std::move(receiver));
+  int index = device.kind == DeviceKind::SuiteInput ? 0 : FindPort(*in, device.port);
+  if (index < 0) return nullptr;
+  ErrorLog& errors = *log;
+  auto source = std::make_unique<HostSource>(std::move(in), std::move(log), std::move(receiver));
+  if (device.kind == DeviceKind::SuiteInput)
+    source->Port().openVirtualPort(kSuiteInputPort);
+  else
+    source->Port().openPort(unsigned(index), kSuiteInputPort);
+  if (errors.Take().first) return nullptr;
+  return source;
 }
 
 }  // namespace platform::mm

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -15,18 +16,34 @@ namespace {
 
 constexpr WORD kFirstCursorHandle = 0x2001;
 constexpr WORD kCursorHandleStep = 2;
-constexpr std::uintptr_t kFirstStandardCursor = 32512;
-constexpr std::uintptr_t kLastStandardCursor = 32645;
+
+using display::StandardCursor;
+
+// IDC_ICON has no shape of its own on these displays: the arrow stands in.
+const std::map<std::uintptr_t, StandardCursor> kStandardShapes{
+    {32512, StandardCursor::Arrow},    {32513, StandardCursor::IBeam},   {32514, StandardCursor::Wait},
+    {32515, StandardCursor::Cross},    {32516, StandardCursor::UpArrow}, {32640, StandardCursor::SizeAll},
+    {32641, StandardCursor::Arrow},    {32642, StandardCursor::SizeNWSE}, {32643, StandardCursor::SizeNESW},
+    {32644, StandardCursor::SizeWE},   {32645, StandardCursor::SizeNS},
+};
 
 struct CursorShape {
   HINSTANCE instance;
   std::string name;  // "#id" for a number
 };
 
+// What one back end has been told.
+struct OnScreen {
+  const display::Backend* screen = nullptr;
+  std::set<HCURSOR> defined;         // shapes it has been given
+  std::pair<HWND, HCURSOR> shown{};  // the last cursor shown, and over which window
+};
+
 struct Cursors {
   HandleTable<CursorShape> table{kFirstCursorHandle, kCursorHandleStep};
   std::map<std::pair<HINSTANCE, std::string>, HCURSOR> loaded;
   HCURSOR current = 0;
+  OnScreen onScreen;
 };
 
 Cursors& TheCursors() {
@@ -45,9 +62,97 @@ std::string KeyOf(LPCSTR name) {
   return key;
 }
 
-bool IsStandard(LPCSTR name) {
-  const auto id = reinterpret_cast<std::uintptr_t>(name);
-  return IsResourceNumber(name) && id >= kFirstStandardCursor && id <= kLastStandardCursor;
+std::optional<StandardCursor> StandardShapeOf(LPCSTR name) {
+  if (!IsResourceNumber(name)) return std::nullopt;
+  auto found = kStandardShapes.find(reinterpret_cast<std::uintptr_t>(name));
+  if (found == kStandardShapes.end()) return std::nullopt;
+  return found->second;
+}
+
+LPCSTR NameOf(const CursorShape& shape) {
+  if (shape.name.starts_with('#'))
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(std::stoul(shape.name.substr(1))));
+  return shape.name.c_str();
+}
+
+std::uint32_t PaletteColour(const resource::Bitmap& bitmap, unsigned index) {
+  const std::size_t at = std::size_t{index} * 4;
+  if (at + 3 > bitmap.colours.size()) return 0;
+  return std::uint32_t{bitmap.colours[at + 2]} << 16 | std::uint32_t{bitmap.colours[at + 1]} << 8 | bitmap.colours[at];
+}
+
+std::uint32_t PixelOf(const resource::Bitmap& bitmap, int x, int y) {
+  const int row = bitmap.topDown ? y : bitmap.height - 1 - y;
+  const BYTE* line = bitmap.pixels.data() + static_cast<std::size_t>(row) * bitmap.stride;
+  switch (bitmap.bitCount) {
+    case 1: return PaletteColour(bitmap, (line[x / 8] >> (7 - x % 8)) & 1);
+    case 4: return PaletteColour(bitmap, (line[x / 2] >> (x % 2 ? 0 : 4)) & 0xF);
+    case 8: return PaletteColour(bitmap, line[x]);
+    case 16: {
+      const unsigned word = line[x * 2] | line[x * 2 + 1] << 8;  // 5-5-5
+      return ((word >> 10) & 31) << 19 | ((word >> 5) & 31) << 11 | (word & 31) << 3;
+    }
+    default: {
+      const BYTE* p = line + static_cast<std::size_t>(x) * (bitmap.bitCount / 8);
+      return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+    }
+  }
+}
+
+// A module's cursor as the back end takes it; its magenta pixels are the see-through ones.
+display::CursorPicture PictureOf(const resource::Cursor& cursor) {
+  display::CursorPicture picture{display::Image{cursor.image.width, cursor.image.height, {}}, cursor.hotSpot};
+  picture.image.pixels.reserve(static_cast<std::size_t>(cursor.image.width) * cursor.image.height);
+  for (int y = 0; y < cursor.image.height; ++y) {
+    for (int x = 0; x < cursor.image.width; ++x) picture.image.pixels.push_back(PixelOf(cursor.image, x, y));
+  }
+  return picture;
+}
+
+std::optional<display::ScreenCursor> ScreenShapeOf(HCURSOR handle) {
+  auto shape = TheCursors().table.Find(handle);
+  if (!shape) return std::nullopt;
+  const LPCSTR name = NameOf(*shape);
+  if (shape->instance == 0)
+    if (auto standard = StandardShapeOf(name)) return *standard;
+  if (auto cursor = resource::FindCursor(shape->instance, name)) return PictureOf(*cursor);
+  return std::nullopt;
+}
+
+// The visible top-level window the pointer is over, topmost first; 0 for none.
+HWND TopLevelUnderPointer() {
+  const POINT p = CursorPosition();
+  for (HWND wnd : TheDesktop().topLevels) {
+    auto window = FindWindowRecord(wnd);
+    if (window && (window->style & WS_VISIBLE) && p.x >= window->rect.left && p.x < window->rect.right &&
+        p.y >= window->rect.top && p.y < window->rect.bottom)
+      return wnd;
+  }
+  return 0;
+}
+
+// Tells the back end, for the window under the pointer, only when the cursor there changes.
+void ShowOnScreen(HCURSOR cursor) {
+  const HWND wnd = TopLevelUnderPointer();
+  if (!cursor || !wnd) return;
+  OnScreen& told = TheCursors().onScreen;
+  if (told.screen != &Screen()) told = OnScreen{&Screen(), {}, {}};  // a new back end knows none
+  if (told.shown == std::pair{wnd, cursor}) return;
+  if (!told.defined.contains(cursor)) {
+    auto shape = ScreenShapeOf(cursor);
+    if (!shape) return;
+    Screen().DefineCursor(cursor, *shape);
+    told.defined.insert(cursor);
+  }
+  Screen().SetWindowCursor(wnd, cursor);
+  told.shown = {wnd, cursor};
+}
+
+// Where the pointer goes: the window at the point, else the topmost; 0 when there is none.
+HWND WarpTarget() {
+  if (HWND under = TopLevelUnderPointer()) return under;
+  const auto& topLevels = TheDesktop().topLevels;
+  return topLevels.empty() ? 0 : topLevels.front();
 }
 
 }  // namespace
@@ -67,13 +172,16 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   Cursors& cursors = TheCursors();
   const auto key = std::pair{instance, KeyOf(name)};
   if (auto found = cursors.loaded.find(key); found != cursors.loaded.end()) return found->second;
-  if ((instance != 0 || !IsStandard(name)) && !platform::resource::FindCursor(instance, name)) return 0;
+  if ((instance != 0 || !StandardShapeOf(name)) && !platform::resource::FindCursor(instance, name)) return 0;
   const HCURSOR handle = cursors.table.Add(std::make_shared<CursorShape>(CursorShape{instance, key.second}));
   if (handle) cursors.loaded[key] = handle;
   return handle;
 }
 
-HCURSOR SetCursor(HCURSOR cursor) { return std::exchange(TheCursors().current, cursor); }
+HCURSOR SetCursor(HCURSOR cursor) {
+  ShowOnScreen(cursor);
+  return std::exchange(TheCursors().current, cursor);
+}
 
 HCURSOR GetCursor() { return TheCursors().current; }
 
@@ -83,7 +191,14 @@ BOOL GetCursorPos(POINT* point) {
   return TRUE;
 }
 
-void SetCursorPos(int x, int y) { SetCursorPosition(POINT{x, y}); }
+void SetCursorPos(int x, int y) {
+  SetCursorPosition(POINT{x, y});
+  auto window = FindWindowRecord(WarpTarget());
+  if (!window) return;
+  const POINT p = CursorPosition();  // as the clip rectangle allows
+  Screen().WarpPointer(window->handle, POINT{p.x - window->rect.left, p.y - window->rect.top});
+  ShowOnScreen(GetCursor());
+}
 
 void ClipCursor(const RECT* rect) { ClipCursorTo(rect); }
 

@@ -1,5 +1,6 @@
 // What DefWindowProc does for the frame, painting, the cursor and activation.
 #include "screen.h"
+#include "menu/menu_track.h"
 #include "windowing.h"
 #include "stdctl/scrollbar.h"
 
@@ -38,6 +39,7 @@ void ShowActive(const std::shared_ptr<Window>& window, bool active) {
 std::optional<LRESULT> DefaultWindowBehaviour(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
   const HWND wnd = window->handle;
+  if (auto answer = platform::menu::MenuBehaviour(wnd, message, wParam, lParam)) return answer;
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -131,7 +131,8 @@ void RouteMouse(const display::InputEvent& event) {
 
 void RouteKey(const display::InputEvent& event) {
   const Desktop& desktop = TheDesktop();
-  const bool system = event.alt || desktop.focus == 0 || event.vk == VK_F10;
+  // The Alt key itself, going up too, is a system key: its release opens the menu bar.
+  const bool system = event.alt || desktop.focus == 0 || event.vk == VK_F10 || event.vk == VK_MENU;
   const HWND target = desktop.focus ? desktop.focus : desktop.active;
   auto window = FindWindowRecord(target);
   if (!window) return;

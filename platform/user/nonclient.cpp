@@ -2,6 +2,7 @@
 // its system-menu, minimize and maximize boxes, the menu bar's room and the scroll bars' look.
 #include "windowing.h"
 
+#include "menu/menu_view.h"
 #include "stdctl/scrollbar.h"
 
 #include <win16/gdi.h>
@@ -133,6 +134,8 @@ class FramePainter {
     SelectObject(dc_, old);
   }
 
+  void MenuBar(const RECT& bar, HMENU menu) const { platform::menu::PaintMenuBar(dc_, bar, menu); }
+
   // Outer line, then the frame's band, then its inner line.
   void Border(const Window& window) const {
     const int w = window.Width(), h = window.Height();
@@ -164,6 +167,8 @@ RECT DefaultClientRect(DWORD style, DWORD exStyle, bool hasMenu, const RECT& win
   client.bottom = std::max(client.bottom, client.top);
   return client;
 }
+
+RECT MenuBarRect(const Window& window) { return PartsOf(window).menuBar; }
 
 LRESULT DefaultHitTest(const Window& window, POINT screen) {
   const RECT outer = WindowRectOnScreen(window);
@@ -202,10 +207,7 @@ void DrawFrame(const std::shared_ptr<Window>& window) {
     FramePainter painter(window->handle);
     painter.Border(*window);
     if (!IsEmpty(parts.caption)) painter.Caption(*window, parts);
-    if (!IsEmpty(parts.menuBar)) {
-      painter.Fill(parts.menuBar, COLOR_MENU);
-      painter.HLine(parts.menuBar.left, parts.menuBar.right, parts.menuBar.bottom - 1, COLOR_WINDOWFRAME);
-    }
+    if (!IsEmpty(parts.menuBar)) painter.MenuBar(parts.menuBar, window->menu);
     if (!IsEmpty(parts.sizeBox)) painter.Fill(parts.sizeBox, COLOR_BTNFACE);
   }
   // The scroll bars show their range and position: the standard controls draw them.

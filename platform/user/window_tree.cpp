@@ -5,6 +5,8 @@
 #include "task.h"
 #include "windowing.h"
 
+#include <win16/menu.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -89,7 +91,8 @@ std::shared_ptr<Window> MakeWindow(Task& creator, std::shared_ptr<WindowClass> c
     window->id = cs.hMenu;
   } else {
     window->owner = TopLevelOf(cs.hwndParent);
-    window->menu = cs.hMenu;
+    // No menu given: the class's menu, if it names one.
+    window->menu = cs.hMenu ? cs.hMenu : (window->windowClass->menuName ? LoadMenu(cs.hInstance, window->windowClass->menuName) : 0);
   }
   return window;
 }

@@ -47,6 +47,8 @@ HWND DeepestWindowAt(const Window& window, POINT screen);
 // The client rectangle that the layer's frame leaves inside a window rectangle.
 RECT DefaultClientRect(DWORD style, DWORD exStyle, bool hasMenu, const RECT& windowRect);
 LRESULT DefaultHitTest(const Window& window, POINT screen);
+// Where a top-level window's menu bar lies, in window coordinates; empty without a menu.
+RECT MenuBarRect(const Window& window);
 void DrawFrame(const std::shared_ptr<Window>& window);
 
 // ---- Painting --------------------------------------------------------------------------------

@@ -17,15 +17,6 @@ BOOL EndPatternRecord(LONG lPosition);
 // Reads a settings file into the song's settings fields; leaves the file open.
 BOOL LoadSettings(HFILE hFile);
 
-// A position as measure, beat and tick, measure and beat counted from 0.
-struct MBT {
-  std::int16_t nMeasure;
-  std::int16_t nBeat;
-  std::int16_t nTick;
-};
-// The time conversion through the conductor's meter; returns the beats per bar at the tick.
-std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition);
-
 // The score window's print settings, stored whole by the song and settings files.
 constexpr int SCOREPRINT_SIZE = 294;
 extern BYTE stScorePrint[SCOREPRINT_SIZE];

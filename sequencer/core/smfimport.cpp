@@ -5,6 +5,7 @@
 
 #include "loadprogress.h"
 #include "services.h"
+#include "timeconv.h"
 #include "smfread.h"
 
 #include <algorithm>
@@ -63,18 +64,9 @@ CONDEVENT ConductorRecord(CONDHEADER* lpConductor, WORD wOffset) {
   return stRecord;
 }
 
-// Inserts in time order, after the records of the same tick, while 7 more bytes fit.
+// A new record may stand among the tempo records SmpteToTicks has walked past.
 void InsertConductorRecord(IMPORT& s, BYTE cType, LONG lTime, std::int16_t nValue) {
-  CONDHEADER* lpConductor = s.lpConductor;
-  if (!lpConductor || lpConductor->wUsed + sizeof(CONDEVENT) >= lpConductor->wSize) return;
-  WORD wAt = lpConductor->wUsed;
-  while (wAt >= sizeof(CONDEVENT) && ConductorRecord(lpConductor, wAt - sizeof(CONDEVENT)).lTime > lTime)
-    wAt -= sizeof(CONDEVENT);
-  BYTE* lpRecords = ConductorRecords(lpConductor);
-  std::memmove(lpRecords + wAt + sizeof(CONDEVENT), lpRecords + wAt, lpConductor->wUsed - wAt);
-  CONDEVENT stRecord{cType, lTime, nValue};
-  std::memcpy(lpRecords + wAt, &stRecord, sizeof stRecord);
-  lpConductor->wUsed += sizeof(CONDEVENT);
+  InsertConductorEvent(CONDEVENT{cType, lTime, nValue}, s.lpConductor);
   s.stWalk.bValid = 0;
 }
 
@@ -351,17 +343,6 @@ struct COUNTPASS {
 };
 
 // ---- Second pass ------------------------------------------------------------------------------
-
-EVENT MakeEvent(BYTE cStatus, LONG lTime, BYTE cData1 = 0, BYTE cData2 = 0) {
-  EVENT e{};
-  e.cStatus = cStatus;
-  e.lTime = lTime;
-  e.cData1 = cData1;
-  e.cData2 = cData2;
-  e.cOffVel = OFFVEL_OPEN;
-  e.lOffTime = lTime;
-  return e;
-}
 
 // A data block of capacity and length lBytes, then the bytes; locked for filling.
 HGLOBAL NewDataBlock(LONG lBytes, BYTE** lplpBytes) {

@@ -17,6 +17,8 @@ LONG lBlockEnd;
 BOOL16 bSongChanged;
 BOOL16 bRecording;
 BOOL16 bPatternMode;
+BOOL16 bPatternWindowActive;
+std::int16_t nSelPattern;
 
 HINSTANCE hInst;
 DWORD dwWinFlags;

@@ -50,6 +50,18 @@ struct EVENT {
   WORD wSpare2;
 };
 static_assert(sizeof(EVENT) == 16);
+
+// An event as the readers and recorders first make it: no end of its own yet.
+inline EVENT MakeEvent(BYTE cStatus, LONG lTime, BYTE cData1 = 0, BYTE cData2 = 0) {
+  EVENT e{};
+  e.cStatus = cStatus;
+  e.lTime = lTime;
+  e.cData1 = cData1;
+  e.cData2 = cData2;
+  e.cOffVel = OFFVEL_OPEN;
+  e.lOffTime = lTime;
+  return e;
+}
 static_assert(offsetof(EVENT, lOffTime) == 8);
 
 // The header of an event list block; the events follow it.
@@ -267,6 +279,10 @@ extern LONG lBlockEnd;
 extern BOOL16 bSongChanged;
 extern BOOL16 bRecording;
 extern BOOL16 bPatternMode;
+// Set while the active editor shows a pattern; the time conversion then uses pattern
+// nSelPattern's meter.
+extern BOOL16 bPatternWindowActive;
+extern std::int16_t nSelPattern;
 
 extern HINSTANCE hInst;    // the program's instance, kept by the start-up
 extern DWORD dwWinFlags;   // the Windows mode flags, read once at start-up

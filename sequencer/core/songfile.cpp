@@ -5,6 +5,7 @@
 
 #include "loadprogress.h"
 #include "services.h"
+#include "timeconv.h"
 
 #include <algorithm>
 #include <cstring>

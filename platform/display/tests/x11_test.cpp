@@ -14,9 +14,12 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "shown_cursor.h"
+
 namespace platform::display {
 namespace {
 
+using testing::CursorShownBy;
 using testing::EventLog;
 using testing::ScopedEnv;
 using testing::TestPattern;
@@ -153,6 +156,41 @@ TEST_P(X11ScaleTest, PresentedPixelsReadBackEnlargedPixelForPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, X11ScaleTest, ::testing::Values(1, 2));
+
+TEST_F(X11Test, CursorsAndWarpsReachTheServerEnlarged) {
+  ASSERT_TRUE(Open(2));
+  const Window xid = ShowMainWindow();
+  Image picture{8, 8, std::vector<std::uint32_t>(64, 0)};
+  picture.pixels[0] = CursorPicture::kTransparentCursorPixel;
+  backend_->DefineCursor(1, CursorPicture{picture, POINT{3, 4}});
+  backend_->DefineCursor(2, StandardCursor::Cross);
+  backend_->SetWindowCursor(kMain, 1);
+  backend_->WarpPointer(kMain, POINT{10, 12});
+  backend_->Sync();
+
+  Window rootReturn, child;
+  int rootX, rootY, x, y;
+  unsigned mask;
+  ASSERT_TRUE(XQueryPointer(Peer(), xid, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask));
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(y, 24);
+  EXPECT_EQ(backend_->CursorPos().x, 20 + 10) << "the program's own pixels on the screen";
+  EXPECT_EQ(backend_->CursorPos().y, 30 + 12);
+
+  auto own = CursorShownBy(Peer());
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->width, 16);
+  EXPECT_EQ(own->height, 16);
+  EXPECT_EQ(own->hotX, 6);
+  EXPECT_EQ(own->hotY, 8);
+
+  backend_->SetWindowCursor(kMain, 2);
+  backend_->Sync();
+  auto cross = CursorShownBy(Peer());
+  ASSERT_TRUE(cross);
+  EXPECT_NE(cross->serial, own->serial) << "the standard cross replaced the picture";
+  EXPECT_GT(cross->width, 0);
+}
 
 TEST_F(X11Test, MouseEventsMapBackToProgramPixels) {
   ASSERT_TRUE(Open(2));

@@ -38,26 +38,6 @@ class RingInput {
   std::unique_ptr<Buffer> buffers[4];
 };
 
-// Sends a message through long buffers of at most pieceSize bytes and waits for every MOM_DONE.
-void SendLong(HMIDIOUT out, Recorder& recorder, const std::vector<BYTE>& message,
-              std::size_t pieceSize) {
-  std::vector<std::unique_ptr<Buffer>> pieces;
-  for (std::size_t at = 0; at < message.size(); at += pieceSize) {
-    std::size_t length = std::min(pieceSize, message.size() - at);
-    auto& piece = pieces.emplace_back(std::make_unique<Buffer>(length));
-    std::memcpy(piece->data.data(), message.data() + at, length);
-    ASSERT_EQ(midiOutPrepareHeader(out, &piece->header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(midiOutLongMsg(out, &piece->header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-  }
-  std::size_t count = pieces.size();
-  ASSERT_TRUE(recorder.WaitFor([&](Recorder& r) { return r.returned.size() >= count; }));
-  for (auto& piece : pieces) {
-    EXPECT_TRUE(piece->header.dwFlags & MHDR_DONE);
-    EXPECT_FALSE(piece->header.dwFlags & MHDR_INQUEUE);
-    EXPECT_EQ(midiOutUnprepareHeader(out, &piece->header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
-  }
-}
-
 TEST(MidiDevices, LoopbacksComeFirstWithTheirNames) {
   ASSERT_GE(midiOutGetNumDevs(), MIDI_LOOPBACK_DEVICES);
   ASSERT_GE(midiInGetNumDevs(), MIDI_LOOPBACK_DEVICES);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -76,6 +78,26 @@ inline std::vector<BYTE> SysexMessage(std::size_t length) {
   for (std::size_t i = 1; i + 1 < length; ++i) message[i] = BYTE((i * 7 + i / 128) & 0x7F);
   message.back() = 0xF7;
   return message;
+}
+
+// Sends a message through long buffers of at most pieceSize bytes and waits for every MOM_DONE.
+inline void SendLong(HMIDIOUT out, Recorder& recorder, const std::vector<BYTE>& message,
+                     std::size_t pieceSize) {
+  std::vector<std::unique_ptr<Buffer>> pieces;
+  for (std::size_t at = 0; at < message.size(); at += pieceSize) {
+    std::size_t length = std::min(pieceSize, message.size() - at);
+    auto& piece = pieces.emplace_back(std::make_unique<Buffer>(length));
+    std::memcpy(piece->data.data(), message.data() + at, length);
+    ASSERT_EQ(midiOutPrepareHeader(out, &piece->header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(midiOutLongMsg(out, &piece->header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+  }
+  std::size_t count = pieces.size();
+  ASSERT_TRUE(recorder.WaitFor([&](Recorder& r) { return r.returned.size() >= count; }));
+  for (auto& piece : pieces) {
+    EXPECT_TRUE(piece->header.dwFlags & MHDR_DONE);
+    EXPECT_FALSE(piece->header.dwFlags & MHDR_INQUEUE);
+    EXPECT_EQ(midiOutUnprepareHeader(out, &piece->header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+  }
 }
 
 }  // namespace platform::test

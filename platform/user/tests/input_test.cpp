@@ -2,6 +2,8 @@
 // double clicks by class, focus and activation, key state and translated characters.
 #include "window_test_support.h"
 
+#include "display/headless.h"
+
 namespace {
 
 using window_test::Behaviour;
@@ -211,6 +213,47 @@ TEST_F(InputTest, TheClassCursorIsSetOverTheClientArea) {
   GetCursorPos(&pos);
   EXPECT_EQ(pos.x, 149);
   ClipCursor(nullptr);
+}
+
+TEST_F(InputTest, TheCursorShownReachesTheDisplayForTheWindowUnderThePointer) {
+  auto* headless = dynamic_cast<platform::display::HeadlessBackend*>(&platform::user::Screen());
+  ASSERT_NE(headless, nullptr);
+  using platform::display::CursorPicture;
+  using platform::display::StandardCursor;
+  EXPECT_EQ(LoadCursor(0, reinterpret_cast<LPCSTR>(std::uintptr_t{32600})), 0) << "no standard cursor has this id";
+
+  SetClassWord(child_, GCW_HCURSOR, LoadCursor(0, IDC_CROSS));
+  platform::screen::MoveMouse(child_, POINT{70, 70});
+  Pump();
+  auto shown = headless->CursorOf(top_);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(std::get<StandardCursor>(*shown), StandardCursor::Cross) << "the class cursor, on WM_SETCURSOR";
+
+  SetCursor(LoadCursor(0, reinterpret_cast<LPCSTR>(std::uintptr_t{905})));
+  shown = headless->CursorOf(top_);
+  ASSERT_TRUE(shown && std::holds_alternative<CursorPicture>(*shown));
+  const auto& picture = std::get<CursorPicture>(*shown);
+  EXPECT_EQ(picture.image.width, 8);
+  EXPECT_EQ(picture.image.height, 8);
+  EXPECT_EQ(picture.hotSpot.x, 3);
+  EXPECT_EQ(picture.hotSpot.y, 4);
+  EXPECT_EQ(picture.image.At(0, 0), 0xFFFFFFu) << "its left half is white";
+  EXPECT_EQ(picture.image.At(7, 7), 0u) << "its right half is black";
+
+  HWND other = CreateWindow("Plain", "Other", WS_POPUP | WS_VISIBLE, 400, 400, 50, 50, 0, 0, 0, nullptr);
+  Pump();
+  SetCursor(LoadCursor(0, IDC_WAIT));
+  EXPECT_EQ(std::get<StandardCursor>(*headless->CursorOf(top_)), StandardCursor::Wait);
+  EXPECT_FALSE(headless->CursorOf(other)) << "the pointer is not over it";
+  DestroyWindow(other);
+
+  SetCursorPos(150, 160);
+  EXPECT_EQ(headless->CursorPos().x, 150);
+  EXPECT_EQ(headless->CursorPos().y, 160);
+  POINT pos;
+  GetCursorPos(&pos);
+  EXPECT_EQ(pos.x, 150);
+  EXPECT_EQ(pos.y, 160);
 }
 
 }  // namespace

@@ -77,19 +77,9 @@ void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
 
 HFILE OpenForReading(const std::string& path) { return _lopen(path.c_str(), READ); }
 
-EVENT Event(BYTE cStatus, LONG lTime, BYTE cData1, BYTE cData2) {
-  EVENT e{};
-  e.cStatus = cStatus;
-  e.lTime = lTime;
-  e.cData1 = cData1;
-  e.cData2 = cData2;
-  e.cOffVel = OFFVEL_OPEN;
-  e.lOffTime = lTime;
-  return e;
-}
 
 EVENT Note(LONG lTime, LONG lOffTime, BYTE cNote, BYTE cOffVel, BYTE cChan) {
-  EVENT e = Event(0x90 | cChan, lTime, cNote, 100);
+  EVENT e = MakeEvent(0x90 | cChan, lTime, cNote, 100);
   e.cOffVel = cOffVel;
   e.lOffTime = lOffTime;
   return e;
@@ -103,7 +93,7 @@ EVENT WithText(BYTE cStatus, LONG lTime, const std::string& text) {
   std::memcpy(p + 4, &lLength, 4);
   std::memcpy(p + 8, text.c_str(), text.size() + 1);
   GlobalUnlock(hData);
-  EVENT e = Event(cStatus, lTime);
+  EVENT e = MakeEvent(cStatus, lTime);
   SetEventData(e, hData);
   return e;
 }

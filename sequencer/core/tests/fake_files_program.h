@@ -29,7 +29,6 @@ void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes);
 HFILE OpenForReading(const std::string& path);
 
 // The events of the tests: every kind a list holds.
-EVENT Event(BYTE cStatus, LONG lTime, BYTE cData1 = 0, BYTE cData2 = 0);
 EVENT Note(LONG lTime, LONG lOffTime, BYTE cNote, BYTE cOffVel = 64, BYTE cChan = 0);
 EVENT WithText(BYTE cStatus, LONG lTime, const std::string& text);  // a data block of its own
 std::string DataBytes(HGLOBAL hData);

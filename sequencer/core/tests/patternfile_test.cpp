@@ -27,8 +27,8 @@ class PatternFileTest : public ::testing::Test {
     stPatterns[4].cBeats = 7;
     stPatterns[4].cBeatUnit = 8;
     stPatterns[4].lLength = 1680;
-    AddPatternEvents(4, {Note(0, 120, 36, 90), WithText(EV_SYSEX, 240, "\x43\x10"), Event(EV_LYRIC, 300),
-                         Event(0xB0, 400, 1, 2)});
+    AddPatternEvents(4, {Note(0, 120, 36, 90), WithText(EV_SYSEX, 240, "\x43\x10"), MakeEvent(EV_LYRIC, 300),
+                         MakeEvent(0xB0, 400, 1, 2)});
     EXPECT_TRUE(SavePatternFile(TestPath("fill.TVP").c_str(), 4));
     return ReadBytes(TestPath("fill.TVP"));
   }

@@ -34,14 +34,14 @@ void BuildQuickLoadSong() {
   stTracks[0].cVolume = 127;
   stTracks[0].bRoland = 1;
   AddTrackEvents(0, {Note(0, 480, 60, 40), Note(0, 240, 64, OFFVEL_NONE), Note(240, 240, 67, 1),
-                     Note(480, 960, 60, 50), Note(700, 700, 62, OFFVEL_OPEN), Event(0xB0, 10, 7, 90),
-                     WithText(EV_SYSEX, 100, "\x41\x42"), WithText(EV_LYRIC, 200, "oh"), Event(EV_MARK, 300),
-                     Event(EV_SYMBOL, 400, 0, 3), Note(1400, 2000, 65, 30)});
+                     Note(480, 960, 60, 50), Note(700, 700, 62, OFFVEL_OPEN), MakeEvent(0xB0, 10, 7, 90),
+                     WithText(EV_SYSEX, 100, "\x41\x42"), WithText(EV_LYRIC, 200, "oh"), MakeEvent(EV_MARK, 300),
+                     MakeEvent(EV_SYMBOL, 400, 0, 3), Note(1400, 2000, 65, 30)});
   stTracks[1].nMode = MODE_LINK;
   stTracks[1].cLinks[0] = 1;
   stTracks[1].bPlay = 0;
   stTracks[3].nMode = MODE_SETUP;
-  AddTrackEvents(3, {Event(0xC3, 0, 12)});
+  AddTrackEvents(3, {MakeEvent(0xC3, 0, 12)});
   stTracks[5].nMode = MODE_LOOP;
   AddTrackEvents(5, {Note(0, 100, 40)});
   SetConductor({{CT_TEMPO, 0, 132}, {CT_BEATS, 0, 3}, {CT_TEMPO, 1440, 90}}, 3);
@@ -144,7 +144,7 @@ TEST_F(QuickLoadTest, RecordsBecomeNotesAndTheTrackHeaderTranslates) {
 
 TEST_F(QuickLoadTest, AOneEventTrackIsReadAsEmptyAndMuted) {
   stTracks[3].nMode = MODE_SETUP;
-  AddTrackEvents(3, {Event(0xC3, 0, 12)});
+  AddTrackEvents(3, {MakeEvent(0xC3, 0, 12)});
   AddTrackEvents(5, {Note(0, 100, 40)});
   ASSERT_TRUE(WriteQuickLoad(TestPath("one.SNG").c_str()));
   auto bytes = ReadBytes(TestPath("one.SNG"));

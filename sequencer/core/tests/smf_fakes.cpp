@@ -27,16 +27,6 @@ BOOL PumpMessages() {
 }
 void EndLoadProgress() { stProgress.calls.push_back("End"); }
 
-// The tests' songs change meter only at their start.
-std::int16_t TicksToMBT(LONG lTick, MBT* lpPosition) {
-  LONG lBeat = 1920 / stSongHdr.nBeatUnit;
-  LONG lBeats = stSongHdr.nBeats;
-  lpPosition->nMeasure = static_cast<std::int16_t>(lTick / (lBeats * lBeat));
-  lpPosition->nBeat = static_cast<std::int16_t>((lTick / lBeat) % lBeats);
-  lpPosition->nTick = static_cast<std::int16_t>(lTick % lBeat);
-  return static_cast<std::int16_t>(lBeats);
-}
-
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

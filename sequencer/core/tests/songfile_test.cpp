@@ -30,12 +30,12 @@ void BuildFullSong() {
 
   lstrcpy(stTracks[0].szName, "Piano");
   AddTrackEvents(0, {Note(0, 400, 60, 70), Note(0, 480, 64, OFFVEL_NONE), Note(480, 480, 67, OFFVEL_OPEN),
-                     Event(0xB0, 240, 7, 100), Event(0xC0, 240, 5), Event(0xE0, 300, 0, 64), Event(0xA0, 310, 60, 9),
-                     Event(0xD0, 320, 40), WithText(EV_SYSEX, 960, std::string("\x41\x10\x42\xF7", 4)),
-                     WithText(EV_LYRIC, 1000, "la"), Event(EV_MARK, 1100), WithText(EV_MCI, 1200, "play cd"),
-                     Event(EV_SYMBOL, 1300, 0, 77), Event(EV_LYRIC, 1400), Note(7000, 7600, 72, 10, 3)});
+                     MakeEvent(0xB0, 240, 7, 100), MakeEvent(0xC0, 240, 5), MakeEvent(0xE0, 300, 0, 64), MakeEvent(0xA0, 310, 60, 9),
+                     MakeEvent(0xD0, 320, 40), WithText(EV_SYSEX, 960, std::string("\x41\x10\x42\xF7", 4)),
+                     WithText(EV_LYRIC, 1000, "la"), MakeEvent(EV_MARK, 1100), WithText(EV_MCI, 1200, "play cd"),
+                     MakeEvent(EV_SYMBOL, 1300, 0, 77), MakeEvent(EV_LYRIC, 1400), Note(7000, 7600, 72, 10, 3)});
   stTracks[1].nMode = MODE_LOOP;
-  AddTrackEvents(1, {Note(0, 100, 36), Event(0xB1, 9000, 10, 3)});
+  AddTrackEvents(1, {Note(0, 100, 36), MakeEvent(0xB1, 9000, 10, 3)});
   stTracks[1].lEvents = 99;  // a stale count: the list holds 3
   stTracks[2].nMode = MODE_PATTERN;  // only its end event, and a pattern list
   GetTrackEvents(2);
@@ -49,7 +49,7 @@ void BuildFullSong() {
   stTracks[2].nPatCount = 3;  // one entry more is allocated than in use
   stTracks[2].nPatAlloc = 4;
   stTracks[3].nMode = MODE_SETUP;
-  AddTrackEvents(3, {Event(0xB2, 0, 0, 1), Event(0xB2, 0, 32, 2)});
+  AddTrackEvents(3, {MakeEvent(0xB2, 0, 0, 1), MakeEvent(0xB2, 0, 32, 2)});
   stTracks[4].nMode = MODE_LINK;
   stTracks[4].cLinks[0] = 1;
   stTracks[4].cLinks[1] = 2;
@@ -62,7 +62,7 @@ void BuildFullSong() {
   AddPatternEvents(0, {Note(0, 100, 38), WithText(EV_SYSEX, 10, "\x7E\x7F")});
   stPatterns[1].cBeats = 3;
   stPatterns[1].lLength = 1440;
-  AddPatternEvents(1, {Note(480, 960, 42, OFFVEL_NONE), Event(EV_MARK, 500)});
+  AddPatternEvents(1, {Note(480, 960, 42, OFFVEL_NONE), MakeEvent(EV_MARK, 500)});
 
   SetConductor({{CT_TEMPO, 0, 96}, {CT_BEATS, 1920, 3}, {CT_KEY, 3840, 2}}, 10);
   SetBookmarks({{"Intro", 0}, {"Chorus", 3840}});
@@ -137,10 +137,10 @@ TEST_F(SongFileTest, ALoadShowsItsProgressAndTheSongLengthRoundsToTheMeasure) {
   };
   for (Case c : {Case{2500, 3840}, Case{2000, 2000}, Case{2400, 2400}, Case{0, 1}}) {
     StartEmptySong();
-    AddTrackEvents(0, {Event(0xB0, c.lLatest, 7, 1)});
+    AddTrackEvents(0, {MakeEvent(0xB0, c.lLatest, 7, 1)});
     stTracks[5].nMode = MODE_LOOP;  // only Linear tracks lengthen the song
-    AddTrackEvents(5, {Event(0xB0, 90000, 7, 1)});
-    AddPatternEvents(3, {Event(0xB0, 1000, 7, 1)});
+    AddTrackEvents(5, {MakeEvent(0xB0, 90000, 7, 1)});
+    AddPatternEvents(3, {MakeEvent(0xB0, 1000, 7, 1)});
     ASSERT_TRUE(SaveSong(TestPath("len.TVQ").c_str()));
     ASSERT_TRUE(Load(TestPath("len.TVQ")));
     EXPECT_EQ(+stSongHdr.lSongLength, c.lLength) << c.lLatest;
@@ -278,7 +278,7 @@ TEST_F(SongFileTest, ASettingsFileTakesOnlyTheSettings) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 11), "TivrelSetup");
 
   StartEmptySong();
-  AddTrackEvents(0, {Event(0xB0, 5, 7, 1)});
+  AddTrackEvents(0, {MakeEvent(0xB0, 5, 7, 1)});
   SetComments("mine");
   stSongHdr.lSongLength = 1234;
   stSongHdr.bShowComments = 1;

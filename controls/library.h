@@ -1,0 +1,59 @@
+// What the controls share inside the library: the instance, the drawing objects made at start,
+// the time source, pictures and cursors of the library, and the notification.
+#pragma once
+
+#include "include/ovctrl.h"
+
+#include <win16/gdi.h>
+#include <win16/user.h>
+
+namespace ovctrl {
+
+struct SharedObjects {
+  HBRUSH hbrFace = 0, hbrShadow = 0, hbrText = 0;
+  HPEN hpenShadow = 0, hpenHighlight = 0, hpenFace = 0, hpenText = 0;
+  HBITMAP hbmStipple = 0;  // picture 99
+  HBRUSH hbrStipple = 0;   // disabled pictures and focus frames
+  int nThumbX = 0;  // horizontal fader thumb width
+  int nThumbY = 0;  // vertical fader thumb height
+};
+
+HINSTANCE LibraryInstance();
+const SharedObjects& Shared();
+
+// Milliseconds of the system's tick count, or of the source a test put in its place.
+DWORD TickCount();
+
+// A bitmap of the library's resources, 0 when there is none.
+HBITMAP LoadLibraryBitmap(WORD id);
+// A bitmap of the given module's resources (instance 0: the program itself), 0 when there is none.
+HBITMAP LoadModuleBitmap(HINSTANCE instance, WORD id);
+HCURSOR LoadLibraryCursor(WORD id);
+// A device-dependent bitmap from a packed device-independent one (40-byte header); 0 when the
+// bytes are no such bitmap.
+HBITMAP BitmapFromDib(const void* bytes, DWORD size);
+
+// WM_COMMAND to the parent with the control's id, sent so that it runs before the control goes on.
+void Notify(HWND wnd, WORD low, WORD high);
+
+constexpr UINT OVM_SETPARAM = OVC_SETPARAM;
+constexpr UINT OVM_GETPARAM = OVC_GETPARAM;
+
+constexpr LRESULT DLGC_STATIC = 0x100;
+constexpr LRESULT DLGC_BUTTON = 0x2000;
+constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+
+constexpr WPARAM CTLCOLOR_MSGBOX = 0;
+constexpr WPARAM CTLCOLOR_BTN = 3;
+constexpr WPARAM CTLCOLOR_DLG = 4;
+constexpr WPARAM CTLCOLOR_STATIC = 6;
+
+}  // namespace ovctrl
+
+extern "C" {
+using OVCTICKSOURCE = DWORD (*)();
+// Puts a clock in place of the tick count for the repeating controls; null restores it.
+void OvcSetTickSource(OVCTICKSOURCE source);
+}

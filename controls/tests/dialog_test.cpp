@@ -1,0 +1,392 @@
+// A dialog holding every control, driven through the headless display as a user would.
+#include "ovctrl_fixture.h"
+
+#include "../library.h"
+#include "../values.h"
+
+#include <win16/gdi.h>
+#include <win16/keys.h>
+#include <win16/resource.h>
+#include <win16/screen.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ovctrl_test::LibraryTest;
+namespace screen = platform::screen;
+
+struct Command {
+  WORD id;
+  WORD low, high;
+  DWORD time;  // the test clock when it arrived; not compared
+  bool operator==(const Command& o) const { return id == o.id && low == o.low && high == o.high; }
+};
+
+std::vector<Command> gCommands;
+DWORD gNow = 0;         // the test clock
+DWORD gLast = 0;        // its last answer
+DWORD gReleaseAt = 0;   // when the held button goes up (0: never by the clock)
+HWND gHeld = 0;
+UINT gHeldButton = VK_LBUTTON;
+WNDPROC gDefDlgProc = nullptr;  // the library's dialog procedure
+
+DWORD TestTicks() {
+  gLast = gNow;
+  gNow += 10;
+  if (gReleaseAt != 0 && gLast >= gReleaseAt && gHeld != 0) {
+    screen::Release(gHeld, {3, 3}, gHeldButton);
+    gHeld = 0;
+  }
+  return gLast;
+}
+
+LRESULT DialogProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) gCommands.push_back({wParam, LOWORD(lParam), HIWORD(lParam), gLast});
+  return CallWindowProc(gDefDlgProc, wnd, message, wParam, lParam);
+}
+
+enum : WORD {
+  ID_FADER = 101, ID_HFADER, ID_POT, ID_TOGGLE, ID_MOMENTARY, ID_ROCKER, ID_LED, ID_METER, ID_VMETER,
+  ID_ARROW, ID_CLICKTEXT, ID_STEPTEXT, ID_GROUP, ID_RADIO1, ID_RADIO2, ID_RADIO3, ID_CHECK, ID_BITBUTTON
+};
+
+class DialogTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    gCommands.clear();
+    gReleaseAt = 0;
+    gHeldButton = VK_LBUTTON;
+    gNow = 1000;
+    using SetTicks = void(OVCTICKSOURCE);
+    lib_.Get<SetTicks>("OvcSetTickSource")(TestTicks);
+    gDefDlgProc = lib_.Get<LRESULT(HWND, UINT, WPARAM, LPARAM)>("OVCLDEFDLGPROC");
+    hDlg = CreateWindow("OrvnDlg", "Every control", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 420, 260, 0, 0,
+                        0, nullptr);
+    ASSERT_NE(hDlg, 0);
+    SetWindowLong(hDlg, GWL_WNDPROC, reinterpret_cast<LPARAM>(&DialogProc));
+    Child("OVFaderScroll", "", 0x41, 10, 10, 20, 112, ID_FADER);
+    Child("OVFaderScroll", "16711680", 0, 40, 10, 118, 14, ID_HFADER);
+    Child("OVRotaryPot", "", 0, 40, 40, 41, 41, ID_POT);
+    Child("OVSwitch", "", 0xC0, 100, 40, 32, 16, ID_TOGGLE);
+    Child("OVSwitch", "255", 0x80, 100, 64, 32, 16, ID_MOMENTARY);
+    Child("OVSwitch", "", 0xD1, 140, 40, 16, 32, ID_ROCKER);
+    Child("OVLed", "", 1, 170, 40, 12, 12, ID_LED);
+    Child("OVMeter", "", 0x10, 40, 100, 100, 10, ID_METER);
+    Child("OVMeter", "65280 255 10 8", 0x11, 190, 10, 12, 112, ID_VMETER);
+    Child("OVIncButton", "", 0, 210, 10, 16, 16, ID_ARROW);
+    Child("OVMouseText", "Click", 0, 230, 10, 60, 16, ID_CLICKTEXT);
+    Child("OVSMouseText", "Step", 0, 230, 30, 60, 16, ID_STEPTEXT);
+    Child("OVChkRadioButton", "One", 9 | WS_GROUP, 230, 70, 80, 16, ID_RADIO1);
+    Child("OVChkRadioButton", "Two", 9, 230, 90, 80, 16, ID_RADIO2);
+    Child("OVChkRadioButton", "Three", 9, 230, 110, 80, 16, ID_RADIO3);
+    Child("OVChkRadioButton", "Check", 3 | WS_GROUP, 320, 70, 70, 16, ID_CHECK);
+    // Beneath the buttons it frames: the window layer passes a transparent hit to the parent,
+    // not to the sibling below.
+    Child("OVGroup", "", 1, 220, 60, 180, 90, ID_GROUP);
+    Child("OVBitRadioButton", "Press", 0 | WS_GROUP, 40, 160, 63, 39, ID_BITBUTTON);
+    Child("OVBitRadioButton", "OK", 1, 120, 160, 63, 39, 1);
+    Child("OVBitRadioButton", "Cancel", 0, 200, 160, 63, 39, 2);
+    Child("OVBitRadioButton", "Help", 0 | WS_DISABLED, 280, 160, 63, 39, 998);
+    Pump();
+  }
+  void TearDown() override {
+    using SetTicks = void(OVCTICKSOURCE);
+    lib_.Get<SetTicks>("OvcSetTickSource")(nullptr);
+    DestroyWindow(hDlg);
+  }
+
+  void Child(const char* cls, const char* caption, DWORD style, int x, int y, int w, int h, WORD id) {
+    ASSERT_NE(CreateWindow(cls, caption, WS_CHILD | WS_VISIBLE | style, x, y, w, h, hDlg, id, 0, nullptr), 0) << cls;
+  }
+  HWND Item(WORD id) const {
+    for (HWND child = GetWindow(hDlg, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgCtrlID(child) == id) return child;
+    }
+    return 0;
+  }
+  static void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  std::vector<Command> CommandsOf(WORD id) const {
+    std::vector<Command> of;
+    for (const Command& c : gCommands) {
+      if (c.id == id) of.push_back(c);
+    }
+    return of;
+  }
+  void Snapshot(const char* name) {
+    Pump();
+    UpdateWindow(hDlg);
+    const char* dir = std::getenv("LINKORA_TEST_OUTPUT");
+    if (dir == nullptr) return;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(screen::SaveWindowPng(hDlg, std::string(dir) + "/" + name + ".png"));
+  }
+  std::int16_t Value(WORD id) { return static_cast<std::int16_t>(OVCGETPOS_(Item(id))); }
+  LRESULT OVCGETPOS_(HWND wnd) { return lib_.Get<std::int16_t(HWND)>("OVCGETPOS")(wnd); }
+
+  HWND hDlg = 0;
+};
+
+TEST_F(DialogTest, DraggingTheVerticalFaderNotifiesEveryStepAndEndsWhereThePointerIs) {
+  const ovctrl::FaderGeometry g{true, 20, 112, GetSystemMetrics(SM_CXHTHUMB), GetSystemMetrics(SM_CYVTHUMB)};
+  ASSERT_TRUE(screen::Drag(Item(ID_FADER), {10, 100}, {10, 40}, VK_LBUTTON));
+  Pump();
+  const std::vector<Command> got = CommandsOf(ID_FADER);
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got.front().high, WM_LBUTTONDOWN);
+  EXPECT_EQ(static_cast<std::int16_t>(got.front().low), ovctrl::FaderValueFromPoint(g, 10, 100, 0, 127));
+  EXPECT_EQ(got[1].high, WM_MOUSEMOVE);
+  const std::int16_t end = ovctrl::FaderValueFromPoint(g, 10, 40, 0, 127);
+  EXPECT_EQ(got.back().high, WM_LBUTTONUP);
+  EXPECT_EQ(static_cast<std::int16_t>(got.back().low), end);
+  EXPECT_EQ(Value(ID_FADER), end);
+  Snapshot("controls_fader_dragged");
+}
+
+TEST_F(DialogTest, EachFaderKeepsItsOwnDrag) {
+  // Moves over a fader that is not being dragged leave it alone, also while another one is.
+  ASSERT_TRUE(screen::Press(Item(ID_FADER), {10, 100}, VK_LBUTTON));
+  Pump();
+  SendMessage(Item(ID_HFADER), WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(100, 5));
+  EXPECT_EQ(Value(ID_HFADER), 0);
+  EXPECT_TRUE(CommandsOf(ID_HFADER).empty());
+  ASSERT_TRUE(screen::Release(Item(ID_FADER), {10, 100}, VK_LBUTTON));
+  Pump();
+}
+
+TEST_F(DialogTest, NegativeMinimumFaderMapsItsTravel) {
+  lib_.Get<void(HWND, std::int16_t, std::int16_t, BOOL)>("OVCSETRANGE")(Item(ID_HFADER), -64, 63, TRUE);
+  const ovctrl::FaderGeometry g{false, 118, 14, GetSystemMetrics(SM_CXHTHUMB), GetSystemMetrics(SM_CYVTHUMB)};
+  ASSERT_TRUE(screen::Drag(Item(ID_HFADER), {0, 7}, {g.th / 2 + g.Track() / 2, 7}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(Value(ID_HFADER), ovctrl::FaderValueFromPoint(g, g.th / 2 + g.Track() / 2, 7, -64, 63));
+  EXPECT_LT(Value(ID_HFADER), 1);
+  EXPECT_GT(Value(ID_HFADER), -3);
+}
+
+TEST_F(DialogTest, DraggingThePotFollowsTheAngle) {
+  ASSERT_TRUE(screen::Drag(Item(ID_POT), {0, 20}, {20, 0}, VK_LBUTTON));
+  Pump();
+  const std::vector<Command> got = CommandsOf(ID_POT);
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got.front().low, 21);  // pressed at the left
+  EXPECT_EQ(got.back(), (Command{ID_POT, 63, WM_LBUTTONUP, got.back().time}));  // released at the top
+  EXPECT_EQ(Value(ID_POT), 63);
+}
+
+TEST_F(DialogTest, ClicksToggleTheSwitch) {
+  ASSERT_TRUE(screen::Click(Item(ID_TOGGLE), {5, 5}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(Value(ID_TOGGLE), 1);
+  ASSERT_TRUE(screen::Click(Item(ID_TOGGLE), {20, 10}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(Value(ID_TOGGLE), 0);
+  const std::vector<Command> got = CommandsOf(ID_TOGGLE);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].low, 1);
+  EXPECT_EQ(got[0].high, WM_LBUTTONDOWN);
+  EXPECT_EQ(got[1].low, 0);
+}
+
+TEST_F(DialogTest, MomentarySwitchNotifiesPressAndRelease) {
+  ASSERT_TRUE(screen::Click(Item(ID_MOMENTARY), {5, 5}, VK_LBUTTON));
+  Pump();
+  const std::vector<Command> got = CommandsOf(ID_MOMENTARY);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].low, 1);
+  EXPECT_EQ(got[0].high, WM_LBUTTONDOWN);
+  EXPECT_EQ(got[1].low, 0);
+  EXPECT_EQ(got[1].high, WM_LBUTTONUP);
+  EXPECT_EQ(Value(ID_MOMENTARY), 0);
+}
+
+TEST_F(DialogTest, RockerActsOnlyInTheHalfPointingToTheOtherState) {
+  ASSERT_TRUE(screen::Click(Item(ID_ROCKER), {8, 28}, VK_LBUTTON));  // off: the lower half does nothing
+  Pump();
+  EXPECT_TRUE(CommandsOf(ID_ROCKER).empty());
+  ASSERT_TRUE(screen::Click(Item(ID_ROCKER), {8, 3}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(Value(ID_ROCKER), 1);
+}
+
+TEST_F(DialogTest, HeldArrowRepeatsAfter250ThenEvery100) {
+  gReleaseAt = 1480;
+  gHeld = Item(ID_ARROW);
+  ASSERT_TRUE(screen::Press(Item(ID_ARROW), {3, 3}, VK_LBUTTON));
+  Pump();
+  const std::vector<Command> got = CommandsOf(ID_ARROW);
+  std::vector<DWORD> times;
+  for (const Command& c : got) {
+    EXPECT_EQ(c.low, 0);
+    EXPECT_EQ(c.high, WM_LBUTTONDOWN);
+    times.push_back(c.time - 1000);
+  }
+  EXPECT_EQ(times, (std::vector<DWORD>{0, 250, 350, 450}));
+}
+
+TEST_F(DialogTest, ArrowPressedAndReleasedAtOnceNotifiesOnce) {
+  ASSERT_TRUE(screen::Click(Item(ID_ARROW), {3, 3}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(ID_ARROW).size(), 1u);
+}
+
+TEST_F(DialogTest, MouseTextsReportTheirButtons) {
+  ASSERT_TRUE(screen::Click(Item(ID_CLICKTEXT), {5, 5}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Click(Item(ID_CLICKTEXT), {40, 5}, VK_RBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(ID_CLICKTEXT), (std::vector<Command>{{ID_CLICKTEXT, WM_LBUTTONDOWN, 0, 0},
+                                                             {ID_CLICKTEXT, WM_RBUTTONDOWN, 0, 0}}));
+  // A brief click on the stepping text still steps once, 250 ms after the press.
+  ASSERT_TRUE(screen::Click(Item(ID_STEPTEXT), {5, 5}, VK_LBUTTON));
+  Pump();
+  const std::vector<Command> steps = CommandsOf(ID_STEPTEXT);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].low, WM_LBUTTONDOWN);
+  EXPECT_EQ(steps[0].time, 1250u);
+}
+
+TEST_F(DialogTest, RadioGroupChecksOneAndChecksBoxesFlip) {
+  ASSERT_TRUE(screen::Click(Item(ID_RADIO1), {5, 8}, VK_LBUTTON));
+  Pump();
+  ASSERT_TRUE(screen::Click(Item(ID_RADIO3), {5, 8}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(ID_RADIO1), 0x400, 0, 0), 0);
+  EXPECT_EQ(SendMessage(Item(ID_RADIO2), 0x400, 0, 0), 0);
+  EXPECT_EQ(SendMessage(Item(ID_RADIO3), 0x400, 0, 0), 1);
+  ASSERT_TRUE(screen::Click(Item(ID_CHECK), {5, 8}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(ID_CHECK), 0x400, 0, 0), 1);
+  EXPECT_EQ(SendMessage(Item(ID_RADIO3), 0x400, 0, 0), 1);  // another group
+  const std::vector<Command> radio = CommandsOf(ID_RADIO3);
+  ASSERT_EQ(radio.size(), 1u);
+  EXPECT_EQ(radio[0].low, Item(ID_RADIO3));
+  EXPECT_EQ(radio[0].high, 0);
+  Snapshot("controls_dialog");
+}
+
+TEST_F(DialogTest, PushButtonReleasedOutsideSendsNothing) {
+  ASSERT_TRUE(screen::Drag(Item(ID_BITBUTTON), {20, 20}, {200, 20}, VK_LBUTTON));
+  Pump();
+  EXPECT_TRUE(CommandsOf(ID_BITBUTTON).empty());
+  ASSERT_TRUE(screen::Click(Item(ID_BITBUTTON), {20, 20}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(ID_BITBUTTON).size(), 1u);
+  ASSERT_TRUE(screen::Press(Item(2), {20, 20}, VK_LBUTTON));  // held: the pressed picture
+  Snapshot("controls_buttons_pressed");
+  ASSERT_TRUE(screen::Release(Item(2), {20, 20}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(2), (std::vector<Command>{{2, Item(2), 0, 0}}));
+}
+
+TEST_F(DialogTest, LedAndMeterNotifyReleaseAndRightPress) {
+  ASSERT_TRUE(screen::Click(Item(ID_LED), {5, 5}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Click(Item(ID_METER), {5, 5}, VK_RBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(ID_LED), (std::vector<Command>{{ID_LED, 0, WM_LBUTTONUP, 0}}));
+  EXPECT_EQ(CommandsOf(ID_METER), (std::vector<Command>{{ID_METER, 0, WM_RBUTTONDOWN, 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, FrozenFaderAndPotReportButDoNotMove) {
+  Child("OVFaderScroll", "", 0x101, 10, 130, 20, 100, 150);
+  Child("OVRotaryPot", "", 0x100, 100, 130, 41, 41, 151);
+  ASSERT_TRUE(screen::Drag(Item(150), {10, 90}, {10, 5}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Click(Item(150), {10, 5}, VK_RBUTTON));
+  ASSERT_TRUE(screen::Drag(Item(151), {0, 20}, {20, 0}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(CommandsOf(150), (std::vector<Command>{{150, 0, WM_LBUTTONDOWN, 0}, {150, 0, WM_RBUTTONDOWN, 0}}));
+  EXPECT_EQ(CommandsOf(151), (std::vector<Command>{{151, 0, WM_LBUTTONUP, 0}}));
+  EXPECT_EQ(Value(150), 0);
+  EXPECT_EQ(Value(151), 0);
+}
+
+TEST_F(DialogTest, EveryPotReleaseNotifies) {
+  SendMessage(Item(ID_POT), WM_LBUTTONUP, 0, MAKELONG(3, 3));
+  EXPECT_EQ(CommandsOf(ID_POT), (std::vector<Command>{{ID_POT, 0, WM_LBUTTONUP, 0}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, HeldRightButtonStepsTheTextEvery100AfterThe250) {
+  gReleaseAt = 1700;
+  gHeld = Item(ID_STEPTEXT);
+  gHeldButton = VK_RBUTTON;
+  ASSERT_TRUE(screen::Press(Item(ID_STEPTEXT), {3, 3}, VK_RBUTTON));
+  Pump();
+  std::vector<DWORD> times;
+  for (const Command& c : CommandsOf(ID_STEPTEXT)) {
+    EXPECT_EQ(c, (Command{ID_STEPTEXT, WM_RBUTTONDOWN, 0, 0}));
+    times.push_back(c.time - 1000);
+  }
+  // The button state is read after each step: the release at 700 ms ends it at the next one.
+  EXPECT_EQ(times, (std::vector<DWORD>{250, 350, 450, 550, 650, 750}));
+  EXPECT_EQ(GetClassWord(Item(ID_STEPTEXT), GCW_HCURSOR), LoadCursor(lib_.Instance(), MAKEINTRESOURCE(900)));
+}
+
+TEST_F(DialogTest, SpaceBarClicksTheFocusedCheckBox) {
+  SetFocus(Item(ID_CHECK));
+  ASSERT_TRUE(screen::KeyDown(VK_SPACE));
+  Pump();
+  EXPECT_NE(GetWindowWord(Item(ID_CHECK), 2) & 0x0004, 0);  // shows pressed
+  EXPECT_TRUE(CommandsOf(ID_CHECK).empty());
+  ASSERT_TRUE(screen::KeyUp(VK_SPACE));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(ID_CHECK), 0x400, 0, 0), 1);
+  EXPECT_EQ(CommandsOf(ID_CHECK).size(), 1u);
+}
+
+TEST_F(DialogTest, MeterShowsItsZones) {
+  lib_.Get<std::int16_t(HWND, std::int16_t, BOOL)>("OVCSETPOS")(Item(ID_METER), 2, TRUE);
+  const HDC hdc = GetDC(Item(ID_METER));
+  // Five segments, breakpoint 3, value 2 of 0..5: two lit low, one dimmed low, two dimmed high.
+  EXPECT_EQ(GetPixel(hdc, 10, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(hdc, 30, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(hdc, 50, 5), RGB(0, 63, 0));
+  EXPECT_EQ(GetPixel(hdc, 70, 5), RGB(63, 0, 0));
+  EXPECT_EQ(GetPixel(hdc, 90, 5), RGB(63, 0, 0));
+  EXPECT_EQ(GetPixel(hdc, 40, 5), GetSysColor(COLOR_BTNSHADOW));  // a divider
+  ReleaseDC(Item(ID_METER), hdc);
+  lib_.Get<std::int16_t(HWND, std::int16_t, BOOL)>("OVCSETPOS")(Item(ID_METER), 4, TRUE);
+  const HDC again = GetDC(Item(ID_METER));
+  EXPECT_EQ(GetPixel(again, 50, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(again, 70, 5), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(again, 90, 5), RGB(63, 0, 0));
+  ReleaseDC(Item(ID_METER), again);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, FocusOnAnAutomaticRadioChecksItWithoutNotifying) {
+  SetFocus(Item(ID_RADIO2));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(ID_RADIO2), 0x400, 0, 0), 1);
+  EXPECT_TRUE(CommandsOf(ID_RADIO2).empty());
+}
+
+TEST_F(DialogTest, PlainCheckBoxIsUncheckedByAClickUntilItsParentChecksIt) {
+  Child("OVChkRadioButton", "Plain", 2 | WS_GROUP, 350, 160, 60, 16, 160);
+  SendMessage(Item(160), 0x401, 1, 0);
+  ASSERT_TRUE(screen::Click(Item(160), {5, 8}, VK_LBUTTON));
+  Pump();
+  EXPECT_EQ(SendMessage(Item(160), 0x400, 0, 0), 0);
+  EXPECT_EQ(CommandsOf(160).size(), 1u);
+}
+
+}  // namespace

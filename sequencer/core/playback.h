@@ -1,0 +1,66 @@
+// The playback engine: fills the main connection's output ring ahead of the manager's position
+// from every track in use, owes and pays the note-offs, feeds the tempo map, chases the state a
+// start needs and silences the outputs.
+#pragma once
+
+#include "song.h"
+
+#include <linkora.h>
+
+#include <cstdint>
+
+constexpr int IDS_NOPLAYMEMORY = 1073;    // "Can't Setup for Playback because there is not enough memory. "
+constexpr int IDS_NOTEOFFMEMORY = 1074;   // "Problem continuing Playback. More memory is required. ..."
+
+// ---- Provided by the program: its connections, rings, settings and recorder state ----------------
+extern INT16 nMainConn;      // tick-stamped connection
+extern INT16 nSecondConn;    // immediate connection
+extern MIDIRING* lpMainIn;
+extern MIDIRING* lpMainOut;
+extern MIDIRING* lpSecondOut;
+extern MIDIRING* lpTempoRing;  // null when it could not be allocated
+extern std::int16_t nFillSeconds;  // "FillBuffers" of section "PlayBack"
+extern std::int16_t nMeterUnit;    // the beat unit last reported by the manager
+extern BOOL16 bPlaying;
+extern std::int16_t nRecTrack;
+extern BOOL16 bEchoOn;
+
+// ---- Engine state ----------------------------------------------------------------------------
+#pragma pack(push, 1)
+struct NOTEOFF {
+  BYTE cStatus;
+  BYTE cNote;
+  BYTE cVelocity;
+  BYTE cPort;
+  LONG lTick;
+};
+static_assert(sizeof(NOTEOFF) == 8);
+
+struct NOTEOFFQUEUE {
+  LONG lCapacity;
+  LONG lCount;
+  LONG lCursor;
+};
+static_assert(sizeof(NOTEOFFQUEUE) == 12);
+#pragma pack(pop)
+
+constexpr LONG NOTEOFF_STEP = 512;
+
+extern LONG lPlayStart;
+extern LONG lFillWindow;
+extern BOOL16 bFillBusy;
+extern HGLOBAL hNoteOffQueue;
+
+// ---- The engine ------------------------------------------------------------------------------
+void StartPlayback(LONG lStart);
+void PrimePlayBuffer();
+void FillPlayBuffer();
+void QueueNoteOff(BYTE cStatus, BYTE cNote, BYTE cVelocity, LONG lTick, BYTE cPort);
+BOOL16 FlushNoteOffs(LONG lLimit, BOOL16 bMain);  // 0 when a ring was full
+void StopPlayback();
+void FeedTempoMap();
+void ChaseControllers();
+void SilenceMIDI(BOOL16 bAllNotes);
+// Plays the events of a track (or pattern) from lFrom to lTo at once, while stopped; returns 0.
+LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack);
+void ComputeFillWindow();
