@@ -167,6 +167,7 @@ INT16 GETPROGMAPDATA(INT16 nMap, INT16 nProgram);
 void SETPROGMAPDATA(INT16 nMap, INT16 nProgram, INT16 nNewProgram);
 void MYMMTIMERENTRY(UINT wTimerId, UINT wMsg, std::uintptr_t dwUser, std::uintptr_t dw1, std::uintptr_t dw2);
 INT16 MIDIINSTALLTIMER(INT16 nPeriod, HWND hPanel);
+BOOL CRDLGFUNC(HWND hPanel, UINT wMsg, WPARAM wParam, LPARAM lParam);  // the start-up panel's
 void MIDIREMOVETIMER();
 }
 #pragma GCC visibility pop

@@ -3,6 +3,7 @@
 #include "ring.h"
 
 #include <win16/kernel.h>
+#include <win16/user.h>
 
 #include <atomic>
 #include <cctype>
@@ -177,22 +178,33 @@ void RegisterSetupWindow(HWND hWnd) {
   hSetupWnd = 0;
 }
 
-BOOL16 FirstOpenSetup(HWND) {
+BOOL16 FirstOpenSetup(HWND hWnd) {
   ResetPortState();
   if (!AllocateThruRing()) return 0;
+  const HWND hPanel = OpenStartupPanel(hWnd);
   char szKeys[512];
   GetPrivateProfileString(szPortsSection, nullptr, "NONE", szKeys, sizeof szKeys, szIniFile);
+  ShowPanelProgress(hPanel, "Setting up Ports", nullptr);
+  EnableWindow(hWnd, FALSE);
+  ShowWindow(hPanel, SW_SHOW);
   if (std::strcmp(szKeys, "NONE") == 0 || szKeys[0] == '\0') {
     const int nAnswer = stHost.lpfnMessageBox(
         "You need to run HookUp\nto setup your MIDI Interface.\nIf you continue MIDI I/O won't work.",
         szSetupCaption, BOX_QUESTION);
-    if (nAnswer == BOX_CANCEL) return 0;
+    if (nAnswer == BOX_CANCEL) {
+      FreeThruRing();  // the next open sets up again and allocates a new one
+      CloseStartupPanel(hPanel, hWnd);
+      return 0;
+    }
   } else {
+    ShowPanelProgress(hPanel, nullptr, szKeys);
     InstallNamedDriver(szKeys);  // the first key only: the list is NUL-separated
   }
+  ShowPanelProgress(hPanel, "Loading:", "Setup Information");
   LoadSetupDefaults();
-  if (!MIDIINSTALLTIMER(TIMER_PERIOD, 0)) ShowSetupError("Couldn't Set up the Timer!");
+  if (!MIDIINSTALLTIMER(TIMER_PERIOD, hPanel)) ShowSetupError("Couldn't Set up the Timer!");
   for (INT16 nInput = 0; nInput < MAX_PORTS; ++nInput) ActivateInput(nInput, abInActive[nInput]);
+  CloseStartupPanel(hPanel, hWnd);
   return 1;
 }
 

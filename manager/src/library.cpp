@@ -4,14 +4,13 @@
 #include <win16/hardware.h>
 #include <win16/kernel.h>
 #include <win16/mmsystem.h>
+#include <win16/dialog.h>
 #include <win16/user.h>
 
 namespace {
 
-HINSTANCE hLibInstance;
-
-// The platform has no message box yet: every box of the manager is answered OK unseen.
-int AnswerBox(LPCSTR, LPCSTR, UINT) { return BOX_OK; }
+// Every box of the manager is owned by the window that has the focus.
+int ShowBox(LPCSTR lpText, LPCSTR lpCaption, UINT wStyle) { return MessageBox(GetFocus(), lpText, lpCaption, wStyle); }
 
 BYTE ReadPort(WORD wPort) { return static_cast<BYTE>(inp(wPort)); }
 void WritePort(WORD wPort, BYTE cValue) { outp(wPort, cValue); }
@@ -33,7 +32,7 @@ BOOL16 ReadTimerChoice() {
 
 // Also for programs that link against the library without loading it by name.
 const bool bStarted = [] {
-  stHost = MANAGERHOST{PostMessage, SendMessage, Yield, AnswerBox, ReadPort, WritePort, timeGetTime,
+  stHost = MANAGERHOST{PostMessage, SendMessage, Yield, ShowBox, ReadPort, WritePort, timeGetTime,
                        EnterGuard, LeaveGuard};
   InitInterfaceManager();
   dwWinFlags = GetWinFlags();
@@ -46,7 +45,7 @@ const bool bStarted = [] {
 extern "C" {
 
 __attribute__((visibility("default"))) int LibMain(HINSTANCE hInstance, WORD, WORD, LPSTR) {
-  hLibInstance = hInstance;
+  hManagerInst = hInstance;
   return bStarted ? 1 : 0;
 }
 

@@ -215,6 +215,16 @@ void RegisterSetupWindow(HWND hWnd);
 BOOL16 FirstOpenSetup(HWND hWnd);
 void ShutdownManager();
 void MarkSlotsFree();
+
+// The start-up panel: progress in control PANEL_STEP (the group box) and PANEL_DETAIL.
+constexpr int PANEL_STEP = 200;
+constexpr int PANEL_DETAIL = 100;
+extern HINSTANCE hManagerInst;  // the library's resources: the panel's template
+HWND OpenStartupPanel(HWND hOwner);
+// A null text leaves its control as it is; a null panel shows nothing.
+void ShowPanelProgress(HWND hPanel, const char* lpStep, const char* lpDetail);
+// Gives the owner back its input and focus.
+void CloseStartupPanel(HWND hPanel, HWND hOwner);
 struct PORTSVALUE {
   INT16 nIrq;
   WORD wPort;

@@ -3,6 +3,7 @@
 #include "manager.h"
 
 #include <win16/hardware.h>
+#include <win16/kernel.h>
 #include <win16/mmsystem.h>
 
 namespace {
@@ -67,7 +68,7 @@ bool InstallMMTimer(UINT wPeriodMs) {
 
 }  // namespace
 
-extern "C" INT16 MIDIINSTALLTIMER(INT16 nPeriod, HWND) {
+extern "C" INT16 MIDIINSTALLTIMER(INT16 nPeriod, HWND hPanel) {
   if (bTimerOn) return 0;
   nPeriod = nPeriod < 1 ? 1 : nPeriod > MAX_PERIOD ? MAX_PERIOD : nPeriod;
   if (bUseMMTimer) {
@@ -86,6 +87,9 @@ extern "C" INT16 MIDIINSTALLTIMER(INT16 nPeriod, HWND) {
     wPeriod = static_cast<WORD>(nPeriod);
     dwTickStep = wPeriod;
   }
+  char szTimer[32];
+  wsprintf(szTimer, bUseMMTimer ? "Multimedia Timer (%d)" : "System Timer (%d)", nPeriod);
+  ShowPanelProgress(hPanel, "Installing:", szTimer);
   if (bUseMMTimer) {
     if (!InstallMMTimer(wPeriod)) return 0;
   } else {

@@ -93,4 +93,14 @@ TEST_F(ConnectionsTest, TheSetupWindowLearnsOfEveryOpen) {
   EXPECT_EQ(PostedOf(IM_APPOPENED), (std::vector<POSTED>{{0x300, IM_APPOPENED, 0x123, 0}}));
 }
 
+// A cancelled set-up gives its thru ring back: the next open allocates a new one.
+TEST_F(ConnectionsTest, CancellingTheQuestionFreesTheThruRing) {
+  WritePrivateProfileString("Linkora.Ports", nullptr, nullptr, "LINKORA.INI");
+  stWorld.nBoxAnswer = BOX_CANCEL;
+  EXPECT_EQ(FirstOpenSetup(0), 0);
+  ASSERT_EQ(stWorld.stBoxes.size(), 1u);
+  EXPECT_EQ(hThruRing, 0);
+  EXPECT_EQ(lpThruRing, nullptr);
+}
+
 }  // namespace
