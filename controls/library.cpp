@@ -146,14 +146,7 @@ HBITMAP BitmapFromDib(const void* bytes, DWORD size) {
   return CreateBitmap(width, height, 1, 32, rgb.data());
 }
 
-HBITMAP LoadModuleBitmap(HINSTANCE instance, WORD id) {
-  const HRSRC found = FindResource(instance, MAKEINTRESOURCE(id), RT_BITMAP);
-  if (found == 0) return 0;
-  const HGLOBAL loaded = LoadResource(instance, found);
-  const HBITMAP bitmap = BitmapFromDib(LockResource(loaded), SizeofResource(instance, found));
-  FreeResource(loaded);
-  return bitmap;
-}
+HBITMAP LoadModuleBitmap(HINSTANCE instance, WORD id) { return LoadBitmap(instance, MAKEINTRESOURCE(id)); }
 
 HBITMAP LoadLibraryBitmap(WORD id) { return LoadModuleBitmap(gLib.hInstance, id); }
 

@@ -44,6 +44,9 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 // Loading the same table again gives the same handle.
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 
+// A new bitmap of the module's picture (1-bit pictures monochrome), 0 when there is none.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+
 // ---- Styles of dialog templates ---------------------------------------------------------------
 // The window styles (WS_*, WS_EX_*) are in <win16/user.h>. Every name here is known to the
 // resource compiler too (tools/rc/names.cpp): a style added here goes into its table as well.

@@ -1,4 +1,5 @@
 // The resources of sample.rc, compiled into this test at build time, read back through the API.
+#include <win16/gdi.h>
 #include <win16/resource.h>
 
 #include "resource/templates.h"
@@ -193,6 +194,23 @@ TEST(Bitmaps, ComeBackAsPackedBitmaps) {
 
   EXPECT_FALSE(FindBitmap(kSelf, MAKEINTRESOURCE(1999)));
   EXPECT_TRUE(FindBitmapBits(kSelf, "NoteIcon").empty());  // an icon is no bitmap
+}
+
+TEST(Bitmaps, LoadAsDrawingObjectsWithTheirPixels) {
+  HBITMAP knob = LoadBitmap(kSelf, MAKEINTRESOURCE(KNOB_BITMAP));
+  ASSERT_NE(knob, 0);
+  BITMAP info{};
+  ASSERT_NE(GetObject(knob, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 3);
+  EXPECT_EQ(info.bmHeight, 2);
+  HDC dc = CreateCompatibleDC(0);
+  HGDIOBJ old = SelectObject(dc, knob);
+  EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));  // the bottom row comes first in the file
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(knob);
+  EXPECT_EQ(LoadBitmap(kSelf, MAKEINTRESOURCE(1999)), 0);
 }
 
 TEST(CursorsAndIcons, CarryTheirPictures) {
