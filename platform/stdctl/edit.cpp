@@ -1,11 +1,13 @@
 // The EDIT class: single-line and multi-line text with a selection, the caret, the clipboard.
 #include "control.h"
+#include "edit_layout.h"
 
 #include <win16/kernel.h>
 #include <win16/keys.h>
 #include <win16/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -48,29 +50,24 @@ bool IsPassword(HWND wnd) { return (StyleOf(wnd) & ES_PASSWORD) && !IsMultiLine(
 
 // ---- Lines -----------------------------------------------------------------------------------
 
-struct Line {
-  std::size_t start;
-  std::size_t length;
-};
-
-std::vector<Line> LinesOf(const std::string& text) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) break;
-    lines.push_back({start, end - start});
-    start = end + 2;
-  }
-  lines.push_back({start, text.size() - start});
-  return lines;
-}
+using Line = EditLine;
 
 int LineOfChar(const std::vector<Line>& lines, std::size_t at) {
   int line = 0;
   while (line + 1 < static_cast<int>(lines.size()) && lines[line + 1].start <= at) ++line;
   return line;
 }
+
+// The last place for the caret on a line: the end of a wrapped line is where the next begins,
+// so the caret stays before the character that ends it.
+std::size_t LastPlace(const std::vector<Line>& lines, int line) {
+  const Line& l = lines[line];
+  const bool wrapped = line + 1 < static_cast<int>(lines.size()) && lines[line + 1].start == l.start + l.length;
+  return l.start + l.length - (wrapped && l.length > 0 ? 1 : 0);
+}
+
+// A multi-line edit without horizontal scrolling wraps its text to the client width.
+bool Wraps(HWND wnd) { return IsMultiLine(wnd) && !(StyleOf(wnd) & ES_AUTOHSCROLL); }
 
 // ---- Measuring -------------------------------------------------------------------------------
 
@@ -91,6 +88,11 @@ class Measure {
     return count ? LOWORD(GetTextExtent(dc_, text.c_str(), static_cast<int>(count))) : 0;
   }
   int Height() const { return LineHeight(dc_); }
+  int CharWidthOf(char c) const {
+    int& w = charWidths_[static_cast<unsigned char>(c)];
+    if (w < 0) w = LOWORD(GetTextExtent(dc_, &c, 1));
+    return w;
+  }
   // The character boundary nearest x in the line's shown text.
   std::size_t Nearest(const std::string& shown, int x) const {
     std::size_t best = 0;
@@ -106,12 +108,24 @@ class Measure {
   HWND wnd_;
   HDC dc_;
   FontInDc font_;
+  mutable std::array<int, 256> charWidths_ = MakeUnmeasured();
+  static std::array<int, 256> MakeUnmeasured() {
+    std::array<int, 256> widths;
+    widths.fill(-1);
+    return widths;
+  }
 };
 
 RECT TextArea(HWND wnd) {
   RECT r;
   GetClientRect(wnd, &r);
   return RECT{r.left + kMargin, r.top + (IsMultiLine(wnd) ? 0 : 1), r.right - kMargin, r.bottom};
+}
+
+std::vector<Line> LinesOf(HWND wnd, const EditState& s, const Measure& m) {
+  if (!Wraps(wnd)) return HardLines(s.text);
+  const RECT area = TextArea(wnd);
+  return WrappedLines(s.text, area.right - area.left, [&m](char c) { return m.CharWidthOf(c); });
 }
 
 int VisibleLines(HWND wnd, const Measure& m) {
@@ -121,7 +135,7 @@ int VisibleLines(HWND wnd, const Measure& m) {
 
 // The caret's place in client coordinates.
 POINT CaretPoint(HWND wnd, const EditState& s, const Measure& m) {
-  const auto lines = LinesOf(s.text);
+  const auto lines = LinesOf(wnd, s, m);
   const int line = LineOfChar(lines, s.caret);
   const RECT area = TextArea(wnd);
   const int x = m.Width(Shown(wnd, s, lines[line]), s.caret - lines[line].start);
@@ -131,7 +145,7 @@ POINT CaretPoint(HWND wnd, const EditState& s, const Measure& m) {
 // Scrolls so that the caret shows.
 void KeepCaretInView(HWND wnd, EditState& s) {
   const Measure m(wnd, s);
-  const auto lines = LinesOf(s.text);
+  const auto lines = LinesOf(wnd, s, m);
   const int line = LineOfChar(lines, s.caret);
   const int visible = VisibleLines(wnd, m);
   if (line < s.firstLine) s.firstLine = line;
@@ -139,13 +153,17 @@ void KeepCaretInView(HWND wnd, EditState& s) {
   const RECT area = TextArea(wnd);
   const int width = area.right - area.left;
   const int x = m.Width(Shown(wnd, s, lines[line]), s.caret - lines[line].start);
+  if (Wraps(wnd)) {
+    s.xOffset = 0;
+    return;
+  }
   if (x < s.xOffset) s.xOffset = std::max(0, x - width / 3);
   if (x > s.xOffset + width - 1) s.xOffset = x - width + width / 3;
 }
 
 std::size_t CharAt(HWND wnd, const EditState& s, POINT p) {
   const Measure m(wnd, s);
-  const auto lines = LinesOf(s.text);
+  const auto lines = LinesOf(wnd, s, m);
   const RECT area = TextArea(wnd);
   const int row = (p.y - area.top) / std::max(1, m.Height()) + s.firstLine - (p.y < area.top ? 1 : 0);
   const Line& line = lines[std::clamp(row, 0, static_cast<int>(lines.size()) - 1)];
@@ -178,7 +196,7 @@ void Paint(HWND wnd, HDC dc) {
   SetBkMode(dc, OPAQUE);
   const RECT area = TextArea(wnd);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-  const auto lines = LinesOf(s->text);
+  const auto lines = LinesOf(wnd, *s, Measure(wnd, *s));
   const int height = LineHeight(dc);
   for (int i = s->firstLine, y = area.top; i < static_cast<int>(lines.size()) && y < area.bottom; ++i, y += height)
     PaintLine(dc, wnd, *s, lines[i], y, area.left - s->xOffset);
@@ -291,12 +309,14 @@ bool Down(int vk) { return GetKeyState(vk) < 0; }
 
 // Where the caret goes for a movement key, if it is one.
 std::optional<std::size_t> Moved(HWND wnd, const EditState& s, WPARAM vk) {
-  const auto lines = LinesOf(s.text);
+  const Measure m(wnd, s);
+  const auto lines = LinesOf(wnd, s, m);
   const int line = LineOfChar(lines, s.caret);
-  const std::size_t column = s.caret - lines[line].start;
+  const int caretX = m.Width(Shown(wnd, s, lines[line]), s.caret - lines[line].start);
   const auto onLine = [&](int to) {
-    const Line& target = lines[std::clamp(to, 0, static_cast<int>(lines.size()) - 1)];
-    return target.start + std::min(column, target.length);
+    const int target = std::clamp(to, 0, static_cast<int>(lines.size()) - 1);
+    const Line& shown = lines[target];
+    return std::min(shown.start + m.Nearest(Shown(wnd, s, shown), caretX), LastPlace(lines, target));
   };
   const auto stepBack = [&] { return s.caret >= 2 && s.text.compare(s.caret - 2, 2, "\r\n") == 0 ? 2u : 1u; };
   const auto stepOn = [&] { return s.text.compare(s.caret, 2, "\r\n") == 0 ? 2u : 1u; };
@@ -305,7 +325,7 @@ std::optional<std::size_t> Moved(HWND wnd, const EditState& s, WPARAM vk) {
     case VK_LEFT: return s.caret == 0 ? 0 : s.caret - stepBack();
     case VK_RIGHT: return std::min(s.text.size(), s.caret + stepOn());
     case VK_HOME: return ctrl ? 0 : lines[line].start;
-    case VK_END: return ctrl ? s.text.size() : lines[line].start + lines[line].length;
+    case VK_END: return ctrl ? s.text.size() : LastPlace(lines, line);
     case VK_UP: return IsMultiLine(wnd) ? std::optional(onLine(line - 1)) : std::nullopt;
     case VK_DOWN: return IsMultiLine(wnd) ? std::optional(onLine(line + 1)) : std::nullopt;
     default: return std::nullopt;
@@ -345,7 +365,7 @@ void Char(HWND wnd, EditState& s, WPARAM ch) {
 // ---- The messages --------------------------------------------------------------------------------
 
 LRESULT LineMessage(HWND wnd, EditState& s, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto lines = LinesOf(s.text);
+  const auto lines = LinesOf(wnd, s, Measure(wnd, s));
   const int count = static_cast<int>(lines.size());
   const int caretLine = LineOfChar(lines, s.caret);
   const auto lineArg = [&] { return static_cast<std::int16_t>(wParam) < 0 ? caretLine : static_cast<int>(wParam); };
@@ -425,6 +445,14 @@ LRESULT TextMessage(HWND wnd, EditState& s, UINT message, WPARAM wParam, LPARAM 
   }
 }
 
+// The lines follow the width and the font: the first line stays in range and the caret in view.
+void Relayout(HWND wnd, EditState& s, bool redraw) {
+  const auto lineCount = static_cast<int>(LinesOf(wnd, s, Measure(wnd, s)).size());
+  s.firstLine = std::min(s.firstLine, lineCount - 1);
+  KeepCaretInView(wnd, s);
+  if (redraw) Redraw(wnd, s);
+}
+
 void Focus(HWND wnd, EditState& s, bool gained) {
   s.focus = gained;
   if (gained) {
@@ -476,8 +504,9 @@ LRESULT Message(HWND wnd, EditState& s, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ENABLE: Redraw(wnd, s); return 0;
     case WM_SETFONT:
       s.font = static_cast<HFONT>(wParam);
-      if (lParam) Redraw(wnd, s);
+      Relayout(wnd, s, lParam != 0);
       return 0;
+    case WM_SIZE: Relayout(wnd, s, true); return 0;
     case WM_GETFONT: return s.font;
     case WM_SETTEXT:
     case WM_GETTEXT:

@@ -1,6 +1,8 @@
 // Edits: typing, the selection by keys and mouse, the clipboard, the line messages.
 #include "control_test_support.h"
 
+#include <algorithm>
+
 namespace {
 
 using control_test::Command;
@@ -100,7 +102,7 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard) {
 }
 
 TEST_F(EditTest, AMultiLineEditAnswersByLine) {
-  const HWND edit = Make("EDIT", "first\r\nsecond line\r\n", WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL, 106,
+  const HWND edit = Make("EDIT", "seven\r\nsecond line\r\n", WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL, 106,
                          {10, 10, 200, 100});
   EXPECT_EQ(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 3);
   EXPECT_EQ(SendMessage(edit, EM_LINEINDEX, 1, 0), 7);
@@ -117,10 +119,77 @@ TEST_F(EditTest, AMultiLineEditAnswersByLine) {
   platform::screen::PressKey(VK_DOWN);
   platform::screen::PressKey(VK_RETURN);
   Pump();
-  EXPECT_EQ(TextOf(edit), "first\r\nse\r\ncond line\r\n");
+  EXPECT_EQ(TextOf(edit), "seven\r\nse\r\ncond line\r\n");
   EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, 0, 0), DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTALLKEYS);
   SendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("X"));
-  EXPECT_EQ(TextOf(edit), "first\r\nse\r\nXcond line\r\n");
+  EXPECT_EQ(TextOf(edit), "seven\r\nse\r\nXcond line\r\n");
+}
+
+// What the edit says its visual lines are.
+std::vector<std::string> VisualLines(HWND edit) {
+  std::vector<std::string> lines;
+  const auto count = static_cast<int>(SendMessage(edit, EM_GETLINECOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const auto index = static_cast<WPARAM>(SendMessage(edit, EM_LINEINDEX, i, 0));
+    EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, index, 0), i);
+    char buffer[256] = {};
+    const WORD size = sizeof buffer;
+    std::memcpy(buffer, &size, sizeof size);
+    const auto copied = SendMessage(edit, EM_GETLINE, i, reinterpret_cast<LPARAM>(buffer));
+    EXPECT_EQ(copied, SendMessage(edit, EM_LINELENGTH, index, 0));
+    lines.emplace_back(buffer, static_cast<std::size_t>(copied));
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  return all;
+}
+
+constexpr const char* kSentence = "The quick brown fox jumps over the lazy dog and keeps on running far away";
+
+TEST_F(EditTest, AMultiLineEditWrapsTypedTextAtWords) {
+  const HWND edit = Make("EDIT", "", WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL, 107, {10, 10, 130, 50});
+  SetFocus(edit);
+  platform::screen::TypeText(kSentence);
+  Pump();
+  // The breaks are soft: the text is as typed, and the lines hold all of it, each ending at a word.
+  EXPECT_EQ(TextOf(edit), kSentence);
+  const std::vector<std::string> lines = VisualLines(edit);
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(Joined(lines), kSentence);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].back(), ' ') << lines[i];
+  // The caret is on the last line, kept in view.
+  const auto last = static_cast<int>(lines.size()) - 1;
+  EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), last);
+  EXPECT_GT(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  Snapshot(parent_, "edit-wrapped");
+
+  // Home and Up move by visual line; End stops before the space that ends a wrapped line.
+  platform::screen::PressKey(VK_HOME);
+  Pump();
+  const auto lastStart = static_cast<WORD>(SendMessage(edit, EM_LINEINDEX, last, 0));
+  EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), Sel(lastStart, lastStart));
+  platform::screen::PressKey(VK_UP);
+  platform::screen::PressKey(VK_END);
+  Pump();
+  EXPECT_EQ(SendMessage(edit, EM_GETSEL, 0, 0), Sel(lastStart - 1, lastStart - 1));
+  EXPECT_EQ(SendMessage(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), last - 1);
+
+  // A wider window takes fewer lines; a word wider than the line breaks inside it.
+  MoveWindow(edit, 10, 10, 400, 40, TRUE);
+  EXPECT_LT(VisualLines(edit).size(), lines.size());
+  MoveWindow(edit, 10, 10, 30, 40, TRUE);
+  const std::vector<std::string> narrow = VisualLines(edit);
+  EXPECT_EQ(Joined(narrow), kSentence);
+  EXPECT_TRUE(std::any_of(narrow.begin(), narrow.end() - 1, [](const std::string& l) { return l.back() != ' '; }));
+}
+
+TEST_F(EditTest, AutoHorizontalScrollKeepsOneLine) {
+  const HWND edit = Make("EDIT", kSentence, WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, 108, {10, 10, 130, 50});
+  EXPECT_EQ(VisualLines(edit), std::vector<std::string>{kSentence});
 }
 
 TEST_F(EditTest, Snapshot) {
