@@ -2,6 +2,8 @@
 #include <kit/acia_port.h>
 #include <kit/port_kit.h>
 
+#include <win16/dialog.h>
+
 #include <array>
 
 using namespace portkit;
@@ -67,4 +69,10 @@ LKEXPORT INT16 SENDPORTBYTE(INT16 nByte, INT16 nOut) {
 LK_SINGLE_INPUT_EXPORTS(stInput, lpfnCallback)
 
 LKEXPORT INT16 SETSYNC(INT16, INT16) { return 1; }
+
+// Handled with a box of its own, so the manager shows none.
+LKEXPORT INT16 STRIPETAPE() {
+  MessageBox(0, "Striping is not supported by this interface.", "CMS-101/104", MB_ICONHAND);
+  return 1;
+}
 LK_DRIVER_EXIT()

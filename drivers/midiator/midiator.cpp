@@ -2,6 +2,7 @@
 // carry seven bits; the eighth and the output number travel on the modem lines.
 #include <kit/port_kit.h>
 
+#include <win16/dialog.h>
 #include <win16/kernel.h>
 
 using namespace portkit;
@@ -53,12 +54,45 @@ void PortInterrupt() {
   stLine.EndOfInterrupt();
 }
 
-// The model is chosen once by the user and kept in the settings. The choice dialog cannot be
-// shown yet: until it is, an unchosen model is taken as the MS-101, its preselection, and
-// nothing is written, so the question stays open.
-int ModelOutputs() {
+constexpr int idMs101 = 101, idMs103 = 102, idMs124 = 103;
+
+HINSTANCE hInstance = 0;
+
+int CheckedModelOutputs(HWND hDlg) {
+  if (IsDlgButtonChecked(hDlg, idMs103)) return 3;
+  if (IsDlgButtonChecked(hDlg, idMs124)) return 4;
+  return 1;
+}
+
+// The model is asked for once and kept in the settings as the output count.
+BOOL MODELPROC(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM) {
+  switch (wMsg) {
+    case WM_INITDIALOG:
+      CheckRadioButton(hDlg, idMs101, idMs124, idMs101);
+      return TRUE;
+    case WM_COMMAND: {
+      if (wParam != IDOK) return FALSE;
+      nOutCount = CheckedModelOutputs(hDlg);
+      char szCount[8];
+      wsprintf(szCount, "%d", nOutCount);
+      WritePrivateProfileString("Linkora.MIDIATOR", "OutPorts", szCount, szSettings);
+      EndDialog(hDlg, 1);
+      return TRUE;
+    }
+    default: return FALSE;
+  }
+}
+
+void ChooseModel() {
+  MessageBeep(0);
+  DialogBox(hInstance, "ModelDial", 0, MODELPROC);
+}
+
+// A count above the four outputs the box can address is taken as four.
+void ReadModel() {
   const int nKept = int(GetPrivateProfileInt("Linkora.MIDIATOR", "OutPorts", 0, szSettings));
-  return nKept == 0 ? 1 : nKept > nMaxOuts ? nMaxOuts : nKept;
+  nOutCount = nKept > nMaxOuts ? nMaxOuts : nKept;
+  if (nOutCount == 0) ChooseModel();
 }
 
 void HideSerialPort() {
@@ -111,9 +145,15 @@ void SignalOutput(int nOut) {
 
 }  // namespace
 
+// The instance makes the model dialog.
+LKEXPORT int LibMain(HINSTANCE hInst, WORD, WORD, LPSTR) {
+  hInstance = hInst;
+  return 1;
+}
+
 LKEXPORT INT16 INSTALLMIDIPORT(INT16 nIrq, WORD wPort, INT16 nExtra, DRIVERRECORD* lpRecord) {
   if (bInstalled) return 1;
-  nOutCount = ModelOutputs();
+  ReadModel();
   WriteRecord(lpRecord, "MIDIATOR", 1, INT16(nOutCount));
   wBase = wPort;
   if (!stLine.Select(nIrq)) return 0;

@@ -4,6 +4,7 @@
 
 #include <kit/port_kit.h>
 
+#include <win16/dialog.h>
 #include <win16/kernel.h>
 #include <win16/mmsystem.h>
 
@@ -26,13 +27,14 @@ constexpr const char* szSettings = "LINKORA.INI";
 struct LOCKEDBLOCK {
   HGLOBAL hMem = 0;
   void* lpData = nullptr;
-  bool Allocate(DWORD dwBytes) {
+  enum class Result { Done, AllocFailed, LockFailed };
+  Result Allocate(DWORD dwBytes) {
     hMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, dwBytes);
-    if (!hMem) return false;
+    if (!hMem) return Result::AllocFailed;
     lpData = GlobalLock(hMem);
-    if (lpData) return true;
+    if (lpData) return Result::Done;
     Free();
-    return false;
+    return Result::LockFailed;
   }
   void Free() {
     if (!hMem) return;
@@ -156,11 +158,28 @@ void OpenInputs() {
   }
 }
 
-bool AllocateBuffer(SYSEXBUFFER& stBuffer, DWORD dwSize, DWORD dwUser, DWORD dwFlags) {
-  if (!stBuffer.stHeader.Allocate(sizeof(MIDIHDR))) return false;
-  if (!stBuffer.stData.Allocate(dwSize)) {
+void BufferError(const char* szText) { MessageBox(0, szText, "LKRA_MPC", MB_OK); }
+
+// Which step of a buffer failed, as the input buffers' boxes name it.
+enum class BUFFERFAULT { None, HeaderAlloc, DataAlloc, HeaderLock, DataLock };
+
+BUFFERFAULT AllocateBlock(LOCKEDBLOCK& stBlock, DWORD dwBytes, BUFFERFAULT eAlloc, BUFFERFAULT eLock) {
+  switch (stBlock.Allocate(dwBytes)) {
+    case LOCKEDBLOCK::Result::Done: return BUFFERFAULT::None;
+    case LOCKEDBLOCK::Result::AllocFailed: return eAlloc;
+    case LOCKEDBLOCK::Result::LockFailed: return eLock;
+  }
+  return eAlloc;
+}
+
+BUFFERFAULT AllocateBuffer(SYSEXBUFFER& stBuffer, DWORD dwSize, DWORD dwUser, DWORD dwFlags) {
+  BUFFERFAULT eFault = AllocateBlock(stBuffer.stHeader, sizeof(MIDIHDR), BUFFERFAULT::HeaderAlloc,
+                                     BUFFERFAULT::HeaderLock);
+  if (eFault != BUFFERFAULT::None) return eFault;
+  eFault = AllocateBlock(stBuffer.stData, dwSize, BUFFERFAULT::DataAlloc, BUFFERFAULT::DataLock);
+  if (eFault != BUFFERFAULT::None) {
     stBuffer.stHeader.Free();
-    return false;
+    return eFault;
   }
   MIDIHDR* lpHeader = stBuffer.Header();
   lpHeader->lpData = static_cast<LPSTR>(stBuffer.stData.lpData);
@@ -169,7 +188,18 @@ bool AllocateBuffer(SYSEXBUFFER& stBuffer, DWORD dwSize, DWORD dwUser, DWORD dwF
   lpHeader->dwUser = dwUser;
   lpHeader->dwFlags = dwFlags;
   stBuffer.bBusy.store(false);
-  return true;
+  return BUFFERFAULT::None;
+}
+
+const char* BufferFaultText(BUFFERFAULT eFault) {
+  switch (eFault) {
+    case BUFFERFAULT::HeaderAlloc: return "MIDIHDR Alloc Failed!";
+    case BUFFERFAULT::DataAlloc: return "MIDIHDR Data Alloc Failed!";
+    case BUFFERFAULT::HeaderLock: return "MIDIHDR Lock Failed!";
+    case BUFFERFAULT::DataLock: return "MIDIHDR Data Lock Failed!";
+    case BUFFERFAULT::None: break;
+  }
+  return "";
 }
 
 void FreeBuffer(SYSEXBUFFER& stBuffer) {
@@ -177,13 +207,18 @@ void FreeBuffer(SYSEXBUFFER& stBuffer) {
   stBuffer.stHeader.Free();
 }
 
-// The message boxes of a failed buffer cannot be shown here yet; the input still delivers
-// short messages and system exclusive stops at the failed buffer.
+// A failed buffer is reported; the input still delivers short messages and system exclusive
+// stops at the failed buffer.
 bool PrepareInputBuffers(INPUTPORT& stIn, int nInput) {
   for (auto& stBuffer : stIn.astBuffers) {
-    if (!AllocateBuffer(stBuffer, wSysexInSize, DWORD(nInput), 0)) return false;
+    const BUFFERFAULT eFault = AllocateBuffer(stBuffer, wSysexInSize, DWORD(nInput), 0);
+    if (eFault != BUFFERFAULT::None) {
+      BufferError(BufferFaultText(eFault));
+      return false;
+    }
     if (midiInPrepareHeader(stIn.hIn, stBuffer.Header(), sizeof(MIDIHDR)) != MMSYSERR_NOERROR) {
       FreeBuffer(stBuffer);
+      BufferError("MIDIHDR Prepare Failed!");
       return false;
     }
   }
@@ -204,7 +239,8 @@ void PrepareBuffers() {
     if (!stOut.bLongMessages) continue;
     for (int b = 0; b < nSysexOutBuffers; ++b) {
       SYSEXBUFFER& stBuffer = stOut.astSysex[b];
-      if (!AllocateBuffer(stBuffer, dwSysexOutSize, DWORD(j | (b << 8)), MHDR_DONE)) return;
+      if (AllocateBuffer(stBuffer, dwSysexOutSize, DWORD(j | (b << 8)), MHDR_DONE) != BUFFERFAULT::None)
+        return;
       if (midiOutPrepareHeader(stOut.hOut, stBuffer.Header(), sizeof(MIDIHDR)) != MMSYSERR_NOERROR) {
         FreeBuffer(stBuffer);
         return;

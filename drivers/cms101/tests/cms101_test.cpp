@@ -1,4 +1,5 @@
 // ifc_cms101 against the CMS 101/104 model.
+#include "dialog_script.h"
 #include "driver_test_util.h"
 
 using namespace drivertest;
@@ -73,6 +74,19 @@ TEST_F(Cms101Test, AFullTransmitRegisterFailsTheSend) {
   UnderBus([&] { card.acias[1].busy = true; });
   EXPECT_EQ(driver.entries.lpfnSendPortByte(0x90, 1), 0);
   EXPECT_EQ(driver.entries.lpfnSendPortByte(0x90, 0), 1);
+}
+
+// Striping is refused with a box of the driver's own, and reported handled.
+TEST_F(Cms101Test, StripingShowsItsOwnBox) {
+  LoadedDriver driver("ifc_cms101.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 1), 1);
+  platform::ScopedTask task;
+  std::string text, caption;
+  DialogScript::Start({AnswerBox(&text, &caption)});
+  ASSERT_NE(driver.entries.lpfnStripeTape, nullptr);
+  EXPECT_EQ(driver.entries.lpfnStripeTape(), 1);
+  EXPECT_EQ(text, "Striping is not supported by this interface.");
+  EXPECT_EQ(caption, "CMS-101/104");
 }
 
 }  // namespace

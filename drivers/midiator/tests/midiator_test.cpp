@@ -1,4 +1,5 @@
 // ifc_midiator against the MIDIATOR box model on an 8250 serial port.
+#include "dialog_script.h"
 #include "driver_test_util.h"
 
 #include <win16/resource.h>
@@ -86,7 +87,7 @@ TEST_F(MidiatorTest, ModelCountComesFromTheSettings) {
     const char* kept;
     int outputs;
   };
-  for (const Case& c : {Case{"2", 2}, Case{"3", 3}, Case{nullptr, 1}}) {
+  for (const Case& c : {Case{"2", 2}, Case{"3", 3}, Case{"9", 4}}) {
     KeepModel(c.kept);
     LoadedDriver driver("ifc_midiator.dll");
     ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
@@ -98,6 +99,50 @@ TEST_F(MidiatorTest, ModelCountComesFromTheSettings) {
   ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
   ASSERT_TRUE(driver.Send(3, {0xF8}));
   EXPECT_EQ(cables[0].Bytes_(), (Bytes{0xF8}));
+}
+
+// With no model kept, installing asks for it once, by mouse or keys, and keeps the answer.
+TEST_F(MidiatorTest, TheModelDialogChoosesAndKeepsTheModel) {
+  struct Case {
+    const char* kept;
+    std::function<bool()> choose;
+    int outputs;
+  };
+  auto dialog = [] { return DialogNamed("MIDIATOR Model Selection"); };
+  auto clickModel = [dialog](int id) {
+    return [dialog, id] { return dialog() && ClickItem(dialog(), id) && ClickItem(dialog(), IDOK); };
+  };
+  auto keys = [dialog](std::vector<UINT> vks) {
+    return [dialog, vks] {
+      if (!dialog()) return false;
+      for (UINT vk : vks) platform::screen::PressKey(vk);
+      return true;
+    };
+  };
+  platform::ScopedTask task;
+  for (const Case& c : {Case{nullptr, keys({VK_RETURN}), 1}, Case{"0", clickModel(102), 3},
+                        Case{nullptr, clickModel(103), 4}, Case{nullptr, keys({VK_DOWN, VK_RETURN}), 3}}) {
+    KeepModel(c.kept);
+    bool checkedFirst = false;
+    DialogScript::Start({[&] {
+                           checkedFirst = dialog() && IsDlgButtonChecked(dialog(), 101) == BST_CHECKED;
+                           return dialog() != 0;
+                         },
+                         c.choose});
+    const int beeps = platform::dialog::BeepCount();
+    LoadedDriver driver("ifc_midiator.dll");
+    ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+    EXPECT_TRUE(DialogScript::Done());
+    EXPECT_TRUE(checkedFirst);
+    EXPECT_EQ(platform::dialog::BeepCount(), beeps + 1);
+    EXPECT_EQ(dialog(), 0);
+    EXPECT_EQ(driver.record.nOutPorts, c.outputs);
+    EXPECT_EQ(GetPrivateProfileInt("Linkora.MIDIATOR", "OutPorts", 0, "LINKORA.INI"), UINT(c.outputs));
+  }
+  // Once kept, the count is read without asking.
+  LoadedDriver driver("ifc_midiator.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);
+  EXPECT_EQ(driver.record.nOutPorts, 3);
 }
 
 TEST_F(MidiatorTest, ABusyTransmitterFailsTheSendAfterItsWait) {

@@ -1,4 +1,5 @@
 // ifc_timepiece against the MIDI Time Piece model.
+#include "dialog_script.h"
 #include "driver_test_util.h"
 
 #include <win16/resource.h>
@@ -133,23 +134,150 @@ TEST_F(TimePieceTest, InstallAndRemoveRestoreTheControllerAndSwitchTheBoxOff) {
 }
 
 TEST(TimePiece, InstallFailsWithoutAnAnswerOrOnALineTheBoxCannotUse) {
+  platform::ScopedTask task;
   const InterruptState before(kIrq);
+  std::string text, caption;
   {
+    DialogScript::Start({AnswerBox(&text, &caption)});
     LoadedDriver driver("ifc_timepiece.dll");
     EXPECT_EQ(driver.Install(kIrq, kBase, 1), 0);  // no card
+    EXPECT_EQ(text, "Can't Find MIDI Time Piece");
+    EXPECT_EQ(caption, "Error");
   }
   TimePieceCard card(kBase, 1);
   card.answersInquiry = false;
   {
+    text.clear();
+    DialogScript::Start({AnswerBox(&text, &caption)});
     LoadedDriver driver("ifc_timepiece.dll");
     EXPECT_EQ(driver.Install(kIrq, kBase, 1), 0);
+    EXPECT_EQ(text, "Can't Find MIDI Time Piece");
   }
   card.answersInquiry = true;
   {
     LoadedDriver driver("ifc_timepiece.dll");
-    EXPECT_EQ(driver.Install(9, kBase, 1), 0);
+    EXPECT_EQ(driver.Install(9, kBase, 1), 0);  // without a box
   }
   EXPECT_EQ(InterruptState(kIrq), before);
+}
+
+Bytes SyncMessage(BYTE u, BYTE m, BYTE a, BYTE b, Bytes times, BYTE t) {
+  Bytes bytes = Header({0x02, 0x0D, u, m, a, b});
+  times.resize(8);
+  bytes.insert(bytes.end(), times.begin(), times.end());
+  bytes.insert(bytes.end(), {0x00, 0x00, t, 0xF7});
+  return bytes;
+}
+
+Bytes FullFrame(BYTE hours, BYTE minutes, BYTE seconds, BYTE frames) {
+  return {0xF0, 0x7F, 0x7F, 0x01, 0x01, hours, minutes, seconds, frames, 0xF7};
+}
+
+constexpr const char* kStripeDial = "Stripe SMPTE";
+constexpr const char* kStatusDial = "SMPTE Striping Status";
+
+void FillTimes(HWND dialog, std::vector<const char*> texts) {
+  const int fields[] = {400, 401, 402, 403, 410, 411, 412, 413};
+  for (size_t n = 0; n < texts.size(); ++n) SetDlgItemText(dialog, fields[n], texts[n]);
+}
+
+// The user stripes from 00:59:58:00 to 01:00:02:10 at 25 fps, level -3, after one refused try;
+// the status dialog follows the full frames the box reports and stops at or after the stop time.
+TEST_F(TimePieceTest, StripingRunsTheDialogsAndStopsAtTheStopTime) {
+  LoadedDriver driver("ifc_timepiece.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 2), 1);
+  ASSERT_EQ(driver.entries.lpfnSetSync(2, 9), 1);
+  card.messages.clear();
+  platform::ScopedTask task;
+  std::string refusal, caption, rateShown, levelShown;
+  bool defaultsShown = false;
+  int lineWhileStriping = -1;
+  std::vector<std::string> positions;
+  auto stripe = [] { return DialogNamed(kStripeDial); };
+  auto status = [] { return DialogNamed(kStatusDial); };
+  DialogScript::Start({
+      [&] {
+        if (!stripe()) return false;
+        defaultsShown = IsDlgButtonChecked(stripe(), 203) && IsDlgButtonChecked(stripe(), 101) &&
+                        ItemText(stripe(), 400) == "0" && ItemText(stripe(), 413) == "0";
+        FillTimes(stripe(), {"0", "59", "58", "0", "1", "0", "2", "30"});
+        // Radio buttons picked with the keyboard, one key per tick, each on its focus.
+        return PressItem(stripe(), 201);
+      },
+      [&] { return PressItem(stripe(), 103); },
+      [&] { return ClickItem(stripe(), IDOK); },
+      AnswerBox(&refusal, &caption),
+      [&] {
+        if (!stripe()) return false;
+        SetDlgItemText(stripe(), 413, "10");
+        return ClickItem(stripe(), IDOK);
+      },
+      [&] {
+        if (!status()) return false;
+        rateShown = ItemText(status(), 102);
+        levelShown = ItemText(status(), 103);
+        lineWhileStriping = card.interruptLine;
+        UnderBus([&] { card.Transmit(FullFrame(0x21, 0, 2, 5)); });
+        return true;
+      },
+      [&] {
+        if (ItemText(status(), 101) != "01:00:02:05") return false;
+        positions.push_back(ItemText(status(), 101));
+        // 01:00:02:10 itself is never reported.
+        UnderBus([&] { card.Transmit(FullFrame(0x21, 0, 2, 12)); });
+        return true;
+      },
+  });
+  EXPECT_EQ(driver.entries.lpfnStripeTape(), 1);
+  EXPECT_TRUE(DialogScript::Done());
+  EXPECT_EQ(status(), 0);
+  EXPECT_TRUE(defaultsShown);
+  EXPECT_EQ(refusal, "Stop Frames are set too high");
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(rateShown, "25 fps");
+  EXPECT_EQ(levelShown, "-3");
+  EXPECT_EQ(lineWhileStriping, 0);
+  EXPECT_EQ(card.messages, (std::vector<Bytes>{
+                               Header({0x04, 0x01, 0x00, 0x02, 0xF7}),  // unhooked
+                               SyncMessage(0x08, 0x03, 0x01, 0x02, {0, 59, 58, 0, 1, 0, 2, 10}, 0x10),
+                               SyncMessage(0x08, 0x00, 0x03, 0x01, {}, 0x00),
+                               Header({0x04, 0x01, 0x00, 0x06, 0xF7}),  // hooked again
+                               SyncMessage(0x08, 0x01, 0x03, 0x01, {}, 0x10),
+                           }));
+  EXPECT_EQ(card.interruptLine, kIrq);
+}
+
+// "&Exit" sends nothing and keeps what was typed; "&Cancel" stops a running stripe.
+TEST_F(TimePieceTest, ExitAndCancelLeaveTheStripe) {
+  LoadedDriver driver("ifc_timepiece.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 1), 1);
+  card.messages.clear();
+  platform::ScopedTask task;
+  auto stripe = [] { return DialogNamed(kStripeDial); };
+  auto status = [] { return DialogNamed(kStatusDial); };
+  DialogScript::Start({[&] {
+    if (!stripe()) return false;
+    FillTimes(stripe(), {"1", "2", "3", "4", "5"});
+    return ClickItem(stripe(), IDCANCEL);
+  }});
+  EXPECT_EQ(driver.entries.lpfnStripeTape(), 1);
+  EXPECT_TRUE(card.messages.empty());
+  // What was typed is kept only when read by "&Stripe".
+  EXPECT_EQ(card.interruptLine, kIrq);
+
+  std::string shownAgain;
+  DialogScript::Start({[&] {
+                         if (!stripe()) return false;
+                         shownAgain = ItemText(stripe(), 403) + ItemText(stripe(), 410);
+                         FillTimes(stripe(), {"1", "2", "3", "4", "5"});
+                         return ClickItem(stripe(), IDOK);
+                       },
+                       [&] { return status() && ClickItem(status(), IDCANCEL); }});
+  EXPECT_EQ(driver.entries.lpfnStripeTape(), 1);
+  EXPECT_EQ(shownAgain, "00");
+  ASSERT_EQ(card.messages.size(), 5u);
+  EXPECT_EQ(card.messages[1], SyncMessage(0x00, 0x03, 0x03, 0x00, {1, 2, 3, 4, 5}, 0x10));
+  EXPECT_EQ(card.messages[2], SyncMessage(0x00, 0x00, 0x03, 0x01, {}, 0x00));
 }
 
 TEST(TimePiece, CarriesItsDialogTemplates) {
