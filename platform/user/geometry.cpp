@@ -179,9 +179,13 @@ bool EnumTree(const Window& parent, WNDENUMPROC proc, LPARAM lParam) {
   return true;
 }
 
+}  // namespace
+
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-}  // namespace
+bool TakesMouse(const Window& window, POINT screen) {
+  return (window.style & WS_VISIBLE) && !(window.style & WS_DISABLED) && Contains(WindowRectOnScreen(window), screen);
+}
 
 // The deepest shown, enabled child under the point; a disabled child passes the point on to
 // the windows beneath it.
@@ -189,9 +193,7 @@ HWND DeepestWindowAt(const Window& window, POINT screen) {
   if (!Contains(ClientRectOnScreen(window), screen)) return window.handle;
   for (HWND child : window.children) {
     auto record = FindWindowRecord(child);
-    if (record && (record->style & WS_VISIBLE) && !(record->style & WS_DISABLED) &&
-        Contains(WindowRectOnScreen(*record), screen))
-      return DeepestWindowAt(*record, screen);
+    if (record && TakesMouse(*record, screen)) return DeepestWindowAt(*record, screen);
   }
   return window.handle;
 }

@@ -73,19 +73,28 @@ LRESULT HitTest(HWND wnd, POINT screen) {
   return DefaultHitTest(*window, screen);
 }
 
+// The deepest shown, enabled window under the point and its hit code. A child answering
+// HTTRANSPARENT (a group box, a static) hands the point to the windows beneath it: its
+// siblings lower in the z-order, then its parent.
+std::optional<std::pair<HWND, LRESULT>> HitAt(const Window& window, POINT screen) {
+  if (Contains(ClientRectOnScreen(window), screen)) {
+    for (HWND child : window.children) {
+      auto record = FindWindowRecord(child);
+      if (!record || !TakesMouse(*record, screen)) continue;
+      if (auto hit = HitAt(*record, screen)) return hit;
+    }
+  }
+  const LRESULT hit = HitTest(window.handle, screen);
+  if (hit == HTTRANSPARENT && window.IsChild()) return std::nullopt;
+  return std::pair{window.handle, hit};
+}
+
 // The window that takes a mouse event at the point, and its hit code; none for no window.
 std::optional<std::pair<HWND, LRESULT>> MouseTarget(HWND topLevel, POINT screen) {
   if (HWND capture = TheDesktop().capture) return std::pair{capture, HTCLIENT};
   auto top = FindWindowRecord(topLevel);
   if (!top) return std::nullopt;
-  HWND wnd = DeepestWindowAt(*top, screen);
-  for (;;) {
-    auto window = FindWindowRecord(wnd);
-    if (!window) return std::nullopt;
-    const LRESULT hit = HitTest(wnd, screen);
-    if (hit != HTTRANSPARENT || !window->IsChild()) return std::pair{wnd, hit};
-    wnd = window->parent;
-  }
+  return HitAt(*top, screen);
 }
 
 bool IsDoubleClick(const Window& window, UINT message, const MSG& press) {

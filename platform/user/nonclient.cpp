@@ -46,7 +46,6 @@ struct FrameParts {
 };
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 FrameParts PartsOf(const Window& window) {
   FrameParts parts;

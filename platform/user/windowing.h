@@ -27,6 +27,9 @@ std::shared_ptr<Window> TopLevelRecordOf(const std::shared_ptr<Window>& window);
 bool IsShown(const Window& window);
 
 // ---- Geometry ------------------------------------------------------------------------------
+bool Contains(const RECT& r, POINT p);
+// Shown, enabled and under the screen point: a window the mouse may reach.
+bool TakesMouse(const Window& window, POINT screen);
 POINT ClientOriginOnScreen(const Window& window);
 RECT WindowRectOnScreen(const Window& window);
 RECT ClientRectOnScreen(const Window& window);

@@ -92,6 +92,15 @@ TEST_F(ButtonTest, AnAutomaticRadioButtonUnchecksTheOthersOfItsGroupOnly) {
   EXPECT_FALSE(GetWindowLong(a, GWL_STYLE) & WS_TABSTOP);
 }
 
+TEST_F(ButtonTest, AClickThroughAGroupBoxAboveReachesTheButtonInside) {
+  // Made first, the frame lies above the buttons in the z-order, as a dialog template makes it.
+  Make("BUTTON", "Frames", BS_GROUPBOX, 400, {5, 5, 200, 100});
+  const HWND radio = Make("BUTTON", "25 fps", BS_AUTORADIOBUTTON | WS_GROUP, 401, {15, 30, 115, 50});
+  platform::screen::Click(radio, POINT{5, 5}, VK_LBUTTON);
+  EXPECT_EQ(TakeTold(), std::vector<Told>{Command(401, radio, BN_CLICKED)});
+  EXPECT_EQ(SendMessage(radio, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
 TEST_F(ButtonTest, AnOwnerDrawnButtonAsksItsParentToDrawIt) {
   std::vector<DRAWITEMSTRUCT> asked;
   control_test::OnDrawItem() = [&](const DRAWITEMSTRUCT& item) { asked.push_back(item); };
