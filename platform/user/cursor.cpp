@@ -3,6 +3,7 @@
 
 #include "handle_table.h"
 #include "resource/templates.h"
+#include "user/bitmap_pixels.h"
 
 #include <cctype>
 #include <map>
@@ -73,30 +74,6 @@ LPCSTR NameOf(const CursorShape& shape) {
   if (shape.name.starts_with('#'))
     return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(std::stoul(shape.name.substr(1))));
   return shape.name.c_str();
-}
-
-std::uint32_t PaletteColour(const resource::Bitmap& bitmap, unsigned index) {
-  const std::size_t at = std::size_t{index} * 4;
-  if (at + 3 > bitmap.colours.size()) return 0;
-  return std::uint32_t{bitmap.colours[at + 2]} << 16 | std::uint32_t{bitmap.colours[at + 1]} << 8 | bitmap.colours[at];
-}
-
-std::uint32_t PixelOf(const resource::Bitmap& bitmap, int x, int y) {
-  const int row = bitmap.topDown ? y : bitmap.height - 1 - y;
-  const BYTE* line = bitmap.pixels.data() + static_cast<std::size_t>(row) * bitmap.stride;
-  switch (bitmap.bitCount) {
-    case 1: return PaletteColour(bitmap, (line[x / 8] >> (7 - x % 8)) & 1);
-    case 4: return PaletteColour(bitmap, (line[x / 2] >> (x % 2 ? 0 : 4)) & 0xF);
-    case 8: return PaletteColour(bitmap, line[x]);
-    case 16: {
-      const unsigned word = line[x * 2] | line[x * 2 + 1] << 8;  // 5-5-5
-      return ((word >> 10) & 31) << 19 | ((word >> 5) & 31) << 11 | (word & 31) << 3;
-    }
-    default: {
-      const BYTE* p = line + static_cast<std::size_t>(x) * (bitmap.bitCount / 8);
-      return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-    }
-  }
 }
 
 // A module's cursor as the back end takes it; its magenta pixels are the see-through ones.
