@@ -4,8 +4,8 @@
 #include "handle_table.h"
 #include "resource/templates.h"
 #include "user/bitmap_pixels.h"
+#include "user/resource_key.h"
 
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -52,28 +52,11 @@ Cursors& TheCursors() {
   return *cursors;
 }
 
-std::string KeyOf(LPCSTR name) {
-  if (IsResourceNumber(name)) {
-    std::string key(1, '#');
-    key.append(std::to_string(reinterpret_cast<std::uintptr_t>(name)));
-    return key;
-  }
-  std::string key = name;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
 std::optional<StandardCursor> StandardShapeOf(LPCSTR name) {
   if (!IsResourceNumber(name)) return std::nullopt;
   auto found = kStandardShapes.find(reinterpret_cast<std::uintptr_t>(name));
   if (found == kStandardShapes.end()) return std::nullopt;
   return found->second;
-}
-
-LPCSTR NameOf(const CursorShape& shape) {
-  if (shape.name.starts_with('#'))
-    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(std::stoul(shape.name.substr(1))));
-  return shape.name.c_str();
 }
 
 // A module's cursor as the back end takes it; its magenta pixels are the see-through ones.
@@ -89,7 +72,7 @@ display::CursorPicture PictureOf(const resource::Cursor& cursor) {
 std::optional<display::ScreenCursor> ScreenShapeOf(HCURSOR handle) {
   auto shape = TheCursors().table.Find(handle);
   if (!shape) return std::nullopt;
-  const LPCSTR name = NameOf(*shape);
+  const LPCSTR name = ResourceNameOf(shape->name);
   if (shape->instance == 0)
     if (auto standard = StandardShapeOf(name)) return *standard;
   if (auto cursor = resource::FindCursor(shape->instance, name)) return PictureOf(*cursor);
@@ -147,7 +130,7 @@ using namespace platform::user;
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   if (!name) return 0;
   Cursors& cursors = TheCursors();
-  const auto key = std::pair{instance, KeyOf(name)};
+  const auto key = std::pair{instance, ResourceKeyOf(name)};
   if (auto found = cursors.loaded.find(key); found != cursors.loaded.end()) return found->second;
   if ((instance != 0 || !StandardShapeOf(name)) && !platform::resource::FindCursor(instance, name)) return 0;
   const HCURSOR handle = cursors.table.Add(std::make_shared<CursorShape>(CursorShape{instance, key.second}));

@@ -6,10 +6,10 @@
 #include "handle_table.h"
 #include "resource/templates.h"
 #include "user/bitmap_pixels.h"
+#include "user/resource_key.h"
 
 #include <win16/gdi.h>
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <utility>
@@ -44,13 +44,6 @@ struct Icons {
 Icons& TheIcons() {
   static auto* icons = new Icons;
   return *icons;
-}
-
-std::string KeyOf(LPCSTR name) {
-  if (IsResourceNumber(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
-  std::string key = name;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
 }
 
 std::optional<Symbol> StandardSymbolOf(LPCSTR name) {
@@ -143,12 +136,6 @@ void DrawSymbol(HDC hdc, const RECT& r, Symbol symbol) {
   }
 }
 
-LPCSTR NameOf(const IconPicture& icon) {
-  if (icon.name.starts_with('#'))
-    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(std::stoul(icon.name.substr(1))));
-  return icon.name.c_str();
-}
-
 void DrawPicture(HDC hdc, int x, int y, const resource::Bitmap& bitmap) {
   for (int row = 0; row < std::min(bitmap.height, kIconSize); ++row) {
     for (int column = 0; column < std::min(bitmap.width, kIconSize); ++column) {
@@ -170,7 +157,7 @@ using namespace platform::user;
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   if (!name) return 0;
   Icons& icons = TheIcons();
-  const auto key = std::pair{instance, KeyOf(name)};
+  const auto key = std::pair{instance, ResourceKeyOf(name)};
   if (auto found = icons.loaded.find(key); found != icons.loaded.end()) return found->second;
   const std::optional<Symbol> symbol = instance == 0 ? StandardSymbolOf(name) : std::nullopt;
   if (!symbol && !platform::resource::FindIcon(instance, name)) return 0;
@@ -186,7 +173,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     DrawSymbol(hdc, RECT{x, y, x + kIconSize, y + kIconSize}, *picture->symbol);
     return TRUE;
   }
-  auto bitmap = platform::resource::FindIcon(picture->instance, NameOf(*picture));
+  auto bitmap = platform::resource::FindIcon(picture->instance, ResourceNameOf(picture->name));
   if (!bitmap) return FALSE;
   DrawPicture(hdc, x, y, *bitmap);
   return TRUE;
