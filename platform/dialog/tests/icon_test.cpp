@@ -98,4 +98,23 @@ TEST_F(IconTest, StmSetIconSwapsThePictureAndAnswersThePreviousOne) {
   DestroyWindow(dialog);
 }
 
+TEST_F(IconTest, AMinimizedWindowShowsItsClassIcon) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hIcon = LoadIcon(0, IDI_HAND);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "IconicTest";
+  ASSERT_TRUE(RegisterClass(&wc));
+  const HWND wnd = CreateWindow("IconicTest", "Iconic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, 0, 0, 0,
+                                nullptr);
+  ShowWindow(wnd, SW_SHOWMINNOACTIVE);
+  UpdateWindow(wnd);
+  dialog_test::Pump();
+  const HDC dc = GetWindowDC(wnd);
+  EXPECT_EQ(GetPixel(dc, 16, 4), RGB(255, 0, 0));
+  ReleaseDC(wnd, dc);
+  DestroyWindow(wnd);
+  UnregisterClass("IconicTest", 0);
+}
+
 }  // namespace
