@@ -4,9 +4,11 @@
 #include "dialog_state.h"
 
 #include <win16/gdi.h>
+#include <win16/menu.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace platform::dialog {
@@ -99,8 +101,8 @@ RECT FrameRectangle(const DialogState& state, const resource::DialogTemplate& di
 bool CreateControls(HWND wnd, DialogState& state, const resource::DialogTemplate& dialog, HINSTANCE instance) {
   for (const resource::DialogItem& item : dialog.items) {
     const RECT rect = ToPixels(state, item.x, item.y, item.cx, item.cy);
-    const char* text = item.text.IsNumber() ? "" : item.text.text.c_str();
-    const HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), text, item.style | WS_CHILD,
+    const std::string text = item.text.IsNumber() ? "#" + std::to_string(item.text.number) : item.text.text;
+    const HWND control = CreateWindowEx(item.exStyle, item.className.c_str(), text.c_str(), item.style | WS_CHILD,
                                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                         wnd, item.id, instance, nullptr);
     if (!control) return false;
@@ -151,6 +153,7 @@ HWND MakeDialog(HINSTANCE instance, const resource::DialogTemplate* dialog, HWND
   }
   state->handle = wnd;
   Dialogs()[wnd] = state;
+  if (!dialog->menu.IsNone()) SetMenu(wnd, LoadMenu(instance, dialog->menu.AsName()));
   const RECT client = ToPixels(*state, 0, 0, dialog->cx, dialog->cy);
   FitClientArea(wnd, client.right, client.bottom);
   SendMessage(wnd, WM_SETFONT, state->font, FALSE);

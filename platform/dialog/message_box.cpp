@@ -163,77 +163,20 @@ resource::DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, UINT type, con
   return box;
 }
 
-// ---- The icons, drawn as the old ones looked: a stop sign, a question, a warning, a note -----
-void DrawDisc(HDC hdc, const RECT& r, COLORREF fill) {
-  const HBRUSH brush = CreateSolidBrush(fill);
-  const HGDIOBJ oldBrush = SelectObject(hdc, brush);
-  const HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
-  Ellipse(hdc, r.left, r.top, r.right, r.bottom);
-  SelectObject(hdc, oldPen);
-  SelectObject(hdc, oldBrush);
-  DeleteObject(brush);
-}
-
-void DrawGlyph(HDC hdc, const RECT& r, const char* glyph, COLORREF colour) {
-  const HFONT font = CreateFont(-(r.bottom - r.top) * 3 / 4, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
-                                DEFAULT_PITCH, "Times New Roman");
-  const HGDIOBJ old = SelectObject(hdc, font);
-  SetBkMode(hdc, 1);  // TRANSPARENT
-  SetTextColor(hdc, colour);
-  RECT box = r;
-  DrawText(hdc, glyph, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(hdc, old);
-  DeleteObject(font);
-}
-
-void DrawCross(HDC hdc, const RECT& r) {
-  const HPEN pen = CreatePen(PS_SOLID, 4, RGB(255, 255, 255));
-  const HGDIOBJ old = SelectObject(hdc, pen);
-  const int inset = (r.right - r.left) / 4 + 1;
-  MoveTo(hdc, r.left + inset, r.top + inset);
-  LineTo(hdc, r.right - inset, r.bottom - inset);
-  MoveTo(hdc, r.right - inset, r.top + inset);
-  LineTo(hdc, r.left + inset, r.bottom - inset);
-  SelectObject(hdc, old);
-  DeleteObject(pen);
-}
-
-void DrawTriangle(HDC hdc, const RECT& r, COLORREF fill) {
-  const POINT corners[3] = {{(r.left + r.right) / 2, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-  const HBRUSH brush = CreateSolidBrush(fill);
-  const HGDIOBJ oldBrush = SelectObject(hdc, brush);
-  const HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
-  Polygon(hdc, corners, 3);
-  SelectObject(hdc, oldPen);
-  SelectObject(hdc, oldBrush);
-  DeleteObject(brush);
-}
-
-void DrawIcon(HDC hdc, const RECT& r, UINT icon) {
+// The standard icon of a box's MB_ICON* type.
+HICON StandardIconOf(UINT icon) {
   switch (icon) {
-    case MB_ICONHAND:
-      DrawDisc(hdc, r, RGB(255, 0, 0));
-      DrawCross(hdc, r);
-      break;
-    case MB_ICONQUESTION:
-      DrawDisc(hdc, r, RGB(255, 255, 255));
-      DrawGlyph(hdc, r, "?", RGB(0, 0, 255));
-      break;
-    case MB_ICONEXCLAMATION:
-      DrawTriangle(hdc, r, RGB(255, 255, 0));
-      DrawGlyph(hdc, RECT{r.left, r.top + 4, r.right, r.bottom}, "!", RGB(0, 0, 0));
-      break;
-    default:
-      DrawDisc(hdc, r, RGB(255, 255, 255));
-      DrawGlyph(hdc, r, "i", RGB(0, 0, 255));
-      break;
+    case MB_ICONHAND: return LoadIcon(0, IDI_HAND);
+    case MB_ICONQUESTION: return LoadIcon(0, IDI_QUESTION);
+    case MB_ICONEXCLAMATION: return LoadIcon(0, IDI_EXCLAMATION);
+    default: return LoadIcon(0, IDI_ASTERISK);
   }
 }
 
 void PaintBox(HWND wnd, const Box& box) {
   PAINTSTRUCT paint;
   const HDC hdc = BeginPaint(wnd, &paint);
-  if (box.icon.right > box.icon.left) DrawIcon(hdc, box.icon, box.type & MB_ICONMASK);
+  if (box.icon.right > box.icon.left) DrawIcon(hdc, box.icon.left, box.icon.top, StandardIconOf(box.type & MB_ICONMASK));
   EndPaint(wnd, &paint);
 }
 

@@ -3,8 +3,9 @@
 
 #include "handle_table.h"
 #include "resource/templates.h"
+#include "user/bitmap_pixels.h"
+#include "user/resource_key.h"
 
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -51,52 +52,11 @@ Cursors& TheCursors() {
   return *cursors;
 }
 
-std::string KeyOf(LPCSTR name) {
-  if (IsResourceNumber(name)) {
-    std::string key(1, '#');
-    key.append(std::to_string(reinterpret_cast<std::uintptr_t>(name)));
-    return key;
-  }
-  std::string key = name;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
 std::optional<StandardCursor> StandardShapeOf(LPCSTR name) {
   if (!IsResourceNumber(name)) return std::nullopt;
   auto found = kStandardShapes.find(reinterpret_cast<std::uintptr_t>(name));
   if (found == kStandardShapes.end()) return std::nullopt;
   return found->second;
-}
-
-LPCSTR NameOf(const CursorShape& shape) {
-  if (shape.name.starts_with('#'))
-    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(std::stoul(shape.name.substr(1))));
-  return shape.name.c_str();
-}
-
-std::uint32_t PaletteColour(const resource::Bitmap& bitmap, unsigned index) {
-  const std::size_t at = std::size_t{index} * 4;
-  if (at + 3 > bitmap.colours.size()) return 0;
-  return std::uint32_t{bitmap.colours[at + 2]} << 16 | std::uint32_t{bitmap.colours[at + 1]} << 8 | bitmap.colours[at];
-}
-
-std::uint32_t PixelOf(const resource::Bitmap& bitmap, int x, int y) {
-  const int row = bitmap.topDown ? y : bitmap.height - 1 - y;
-  const BYTE* line = bitmap.pixels.data() + static_cast<std::size_t>(row) * bitmap.stride;
-  switch (bitmap.bitCount) {
-    case 1: return PaletteColour(bitmap, (line[x / 8] >> (7 - x % 8)) & 1);
-    case 4: return PaletteColour(bitmap, (line[x / 2] >> (x % 2 ? 0 : 4)) & 0xF);
-    case 8: return PaletteColour(bitmap, line[x]);
-    case 16: {
-      const unsigned word = line[x * 2] | line[x * 2 + 1] << 8;  // 5-5-5
-      return ((word >> 10) & 31) << 19 | ((word >> 5) & 31) << 11 | (word & 31) << 3;
-    }
-    default: {
-      const BYTE* p = line + static_cast<std::size_t>(x) * (bitmap.bitCount / 8);
-      return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-    }
-  }
 }
 
 // A module's cursor as the back end takes it; its magenta pixels are the see-through ones.
@@ -112,7 +72,7 @@ display::CursorPicture PictureOf(const resource::Cursor& cursor) {
 std::optional<display::ScreenCursor> ScreenShapeOf(HCURSOR handle) {
   auto shape = TheCursors().table.Find(handle);
   if (!shape) return std::nullopt;
-  const LPCSTR name = NameOf(*shape);
+  const LPCSTR name = ResourceNameOf(shape->name);
   if (shape->instance == 0)
     if (auto standard = StandardShapeOf(name)) return *standard;
   if (auto cursor = resource::FindCursor(shape->instance, name)) return PictureOf(*cursor);
@@ -170,7 +130,7 @@ using namespace platform::user;
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   if (!name) return 0;
   Cursors& cursors = TheCursors();
-  const auto key = std::pair{instance, KeyOf(name)};
+  const auto key = std::pair{instance, ResourceKeyOf(name)};
   if (auto found = cursors.loaded.find(key); found != cursors.loaded.end()) return found->second;
   if ((instance != 0 || !StandardShapeOf(name)) && !platform::resource::FindCursor(instance, name)) return 0;
   const HCURSOR handle = cursors.table.Add(std::make_shared<CursorShape>(CursorShape{instance, key.second}));

@@ -34,6 +34,15 @@ void ShowActive(const std::shared_ptr<Window>& window, bool active) {
   if (IsShown(*window)) DrawFrame(window);
 }
 
+// A minimized window with a class icon shows the icon in place of its frame.
+bool DrawClassIcon(const Window& window) {
+  if (!(window.style & WS_MINIMIZE) || !window.windowClass->icon) return false;
+  const HDC dc = GetWindowDC(window.handle);
+  DrawIcon(dc, 0, 0, window.windowClass->icon);
+  ReleaseDC(window.handle, dc);
+  return true;
+}
+
 }  // namespace
 
 std::optional<LRESULT> DefaultWindowBehaviour(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
@@ -48,7 +57,9 @@ std::optional<LRESULT> DefaultWindowBehaviour(const std::shared_ptr<Window>& win
       return 0;
     }
     case WM_ERASEBKGND: return DefaultEraseBackground(wnd, static_cast<HDC>(wParam));
-    case WM_NCPAINT: DrawFrame(window); return 0;
+    case WM_NCPAINT:
+      if (!DrawClassIcon(*window)) DrawFrame(window);
+      return 0;
     case WM_NCCALCSIZE: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       if (rect) *rect = DefaultClientRect(window->style, window->exStyle, !window->IsChild() && window->menu, *rect);

@@ -78,6 +78,10 @@ struct MEASUREITEMSTRUCT {
   DWORD itemData;
 };
 
+// ---- Statics ----------------------------------------------------------------------------------
+constexpr UINT STM_SETICON = WM_USER + 0;  // wParam the icon; answers the previous one
+constexpr UINT STM_GETICON = WM_USER + 1;
+
 // ---- Buttons -------------------------------------------------------------------------------------
 constexpr UINT BM_GETCHECK = WM_USER + 0;
 constexpr UINT BM_SETCHECK = WM_USER + 1;

@@ -417,6 +417,17 @@ void SetCursorPos(int x, int y);
 void ClipCursor(const RECT* rect);
 void GetClipCursor(RECT* rect);
 
+// ---- Icons ------------------------------------------------------------------------------------
+// Standard icons by MAKEINTRESOURCE id with instance 0; a module's own by name or id. Icons are
+// 32 by 32; a module's icon is a bitmap whose magenta pixels are see-through.
+inline const LPCSTR IDI_APPLICATION = reinterpret_cast<LPCSTR>(std::uintptr_t{32512});
+inline const LPCSTR IDI_HAND = reinterpret_cast<LPCSTR>(std::uintptr_t{32513});
+inline const LPCSTR IDI_QUESTION = reinterpret_cast<LPCSTR>(std::uintptr_t{32514});
+inline const LPCSTR IDI_EXCLAMATION = reinterpret_cast<LPCSTR>(std::uintptr_t{32515});
+inline const LPCSTR IDI_ASTERISK = reinterpret_cast<LPCSTR>(std::uintptr_t{32516});
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+
 // ---- Message queues --------------------------------------------------------------------------
 struct MSG {
   HWND hwnd;
