@@ -55,14 +55,14 @@ HGLOBAL MakeInfo(const char* className, const char* title, std::initializer_list
   CopyName(info->szClass, sizeof info->szClass, className);
   CopyName(info->szTitle, sizeof info->szTitle, title);
   int i = 0;
-  for (const TypeSpec& spec : types) {
+  for (const TypeSpec& entry : types) {
     CTLTYPE& type = info->stType[i++];
-    type.wWidth = spec.wWidth;
-    type.wHeight = spec.wHeight;
-    type.dwStyle = kChildVisible | spec.dwStyle;
-    CopyName(type.szDescr, sizeof type.szDescr, spec.szDescr);
-    type.hToolBit = LoadLibraryBitmap(spec.wBitmap);
-    type.hDropCurs = LoadLibraryCursor(spec.wCursor);
+    type.wWidth = entry.wWidth;
+    type.wHeight = entry.wHeight;
+    type.dwStyle = kChildVisible | entry.dwStyle;
+    CopyName(type.szDescr, sizeof type.szDescr, entry.szDescr);
+    type.hToolBit = LoadLibraryBitmap(entry.wBitmap);
+    type.hDropCurs = LoadLibraryCursor(entry.wCursor);
   }
   GlobalUnlock(block);
   return block;

@@ -47,23 +47,23 @@ const ClassSpec kClasses[] = {
     {"OrvnDlg", kStyleDbl, 30, OVCLDEFDLGPROC},
 };
 
-HCURSOR ClassCursor(const ClassSpec& spec) {
-  if (std::strcmp(spec.szName, "OVMouseText") == 0) return LoadLibraryCursor(905);
-  if (std::strcmp(spec.szName, "OVSMouseText") == 0) return LoadLibraryCursor(900);
-  if (std::strcmp(spec.szName, "OVGroup") == 0) return 0;
+HCURSOR ClassCursor(const ClassSpec& entry) {
+  if (std::strcmp(entry.szName, "OVMouseText") == 0) return LoadLibraryCursor(905);
+  if (std::strcmp(entry.szName, "OVSMouseText") == 0) return LoadLibraryCursor(900);
+  if (std::strcmp(entry.szName, "OVGroup") == 0) return 0;
   return LoadCursor(0, IDC_ARROW);
 }
 
 bool RegisterClasses() {
-  for (const ClassSpec& spec : kClasses) {
+  for (const ClassSpec& entry : kClasses) {
     WNDCLASS wc{};
-    wc.style = spec.wStyle;
-    wc.lpfnWndProc = spec.lpfnProc;
-    wc.cbWndExtra = spec.nExtra;
+    wc.style = entry.wStyle;
+    wc.lpfnWndProc = entry.lpfnProc;
+    wc.cbWndExtra = entry.nExtra;
     wc.hInstance = gLib.hInstance;
-    wc.hCursor = ClassCursor(spec);
-    wc.hbrBackground = std::strcmp(spec.szName, "OrvnDlg") == 0 ? HBRUSH{15} : HBRUSH{0};
-    wc.lpszClassName = spec.szName;
+    wc.hCursor = ClassCursor(entry);
+    wc.hbrBackground = std::strcmp(entry.szName, "OrvnDlg") == 0 ? HBRUSH{15} : HBRUSH{0};
+    wc.lpszClassName = entry.szName;
     if (RegisterClass(&wc) == 0) return false;
   }
   return true;
@@ -203,7 +203,7 @@ int LibMain(HINSTANCE instance, WORD, WORD, LPSTR) {
 
 int WEP(int) {
   DeleteSharedObjects();
-  for (const ClassSpec& spec : kClasses) UnregisterClass(spec.szName, gLib.hInstance);
+  for (const ClassSpec& entry : kClasses) UnregisterClass(entry.szName, gLib.hInstance);
   gLib.bRegistered = false;
   return 1;
 }

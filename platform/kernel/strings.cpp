@@ -13,7 +13,7 @@ namespace {
 // The original formats into at most 1024 bytes, the NUL included.
 constexpr std::size_t kLargestOutput = 1023;
 
-struct Spec {
+struct Field {
   bool left = false;
   bool zeros = false;
   std::size_t width = 0;
@@ -28,24 +28,24 @@ std::size_t ReadNumber(const char*& cursor) {
   return number;
 }
 
-Spec ReadSpec(const char*& cursor) {
-  Spec spec;
+Field ReadField(const char*& cursor) {
+  Field field;
   for (;; ++cursor) {
-    if (*cursor == '-') spec.left = true;
-    else if (*cursor == '0') spec.zeros = true;
+    if (*cursor == '-') field.left = true;
+    else if (*cursor == '0') field.zeros = true;
     else break;
   }
-  spec.width = ReadNumber(cursor);
+  field.width = ReadNumber(cursor);
   if (*cursor == '.') {
     ++cursor;
-    spec.hasPrecision = true;
-    spec.precision = ReadNumber(cursor);
+    field.hasPrecision = true;
+    field.precision = ReadNumber(cursor);
   }
   if (*cursor == 'l' || *cursor == 'L') {
-    spec.isLong = true;
+    field.isLong = true;
     ++cursor;
   }
-  return spec;
+  return field;
 }
 
 std::string Digits(DWORD value, unsigned base, bool upper) {
@@ -59,30 +59,30 @@ std::string Digits(DWORD value, unsigned base, bool upper) {
 }
 
 // Pads a converted field to its width; zeros go between the sign and the digits.
-std::string Pad(std::string sign, std::string body, const Spec& spec, bool numeric) {
+std::string Pad(std::string sign, std::string body, const Field& field, bool numeric) {
   std::size_t length = sign.size() + body.size();
-  if (length >= spec.width) return sign + body;
-  std::string fill(spec.width - length, spec.zeros && numeric && !spec.left ? '0' : ' ');
-  if (spec.left) return sign + body + fill;
+  if (length >= field.width) return sign + body;
+  std::string fill(field.width - length, field.zeros && numeric && !field.left ? '0' : ' ');
+  if (field.left) return sign + body + fill;
   return fill[0] == '0' ? sign + fill + body : fill + sign + body;
 }
 
-std::string Number(const Spec& spec, char conversion, std::va_list& args) {
+std::string Number(const Field& field, char conversion, std::va_list& args) {
   bool isSigned = conversion == 'd' || conversion == 'i';
   // LONG and int are both 32 bits here, so the l prefix reads the same argument.
-  LONG raw = spec.isLong ? va_arg(args, LONG) : va_arg(args, int);
+  LONG raw = field.isLong ? va_arg(args, LONG) : va_arg(args, int);
   bool negative = isSigned && raw < 0;
   DWORD magnitude = negative ? 0u - static_cast<DWORD>(raw) : static_cast<DWORD>(raw);
   std::string body = Digits(magnitude, conversion == 'x' || conversion == 'X' ? 16 : 10, conversion == 'X');
-  if (spec.hasPrecision && body.size() < spec.precision) body.insert(0, spec.precision - body.size(), '0');
-  return Pad(negative ? "-" : "", body, spec, true);
+  if (field.hasPrecision && body.size() < field.precision) body.insert(0, field.precision - body.size(), '0');
+  return Pad(negative ? "-" : "", body, field, true);
 }
 
-std::string Text(const Spec& spec, std::va_list& args) {
+std::string Text(const Field& field, std::va_list& args) {
   const char* text = va_arg(args, const char*);
   std::string_view body = text ? text : "(null)";
-  if (spec.hasPrecision) body = body.substr(0, spec.precision);
-  return Pad("", std::string(body), spec, false);
+  if (field.hasPrecision) body = body.substr(0, field.precision);
+  return Pad("", std::string(body), field, false);
 }
 
 std::string Format(LPCSTR format, std::va_list& args) {
@@ -93,11 +93,11 @@ std::string Format(LPCSTR format, std::va_list& args) {
       continue;
     }
     ++cursor;
-    Spec spec = ReadSpec(cursor);
+    Field field = ReadField(cursor);
     switch (*cursor) {
-      case 'd': case 'i': case 'u': case 'x': case 'X': out += Number(spec, *cursor, args); break;
-      case 's': out += Text(spec, args); break;
-      case 'c': out += Pad("", std::string(1, static_cast<char>(va_arg(args, int))), spec, false); break;
+      case 'd': case 'i': case 'u': case 'x': case 'X': out += Number(field, *cursor, args); break;
+      case 's': out += Text(field, args); break;
+      case 'c': out += Pad("", std::string(1, static_cast<char>(va_arg(args, int))), field, false); break;
       case '\0': --cursor; break;
       default: out += *cursor; break;  // "%%" and unknown types print the character
     }

@@ -607,8 +607,8 @@ bool IsReadOnly(const std::filesystem::directory_entry& entry) {
 
 }  // namespace
 
-LRESULT ListDirectory(HWND wnd, UINT attributes, LPCSTR spec) {
-  const std::string pattern = spec && *spec ? spec : "*.*";
+LRESULT ListDirectory(HWND wnd, UINT attributes, LPCSTR fileSpec) {
+  const std::string pattern = fileSpec && *fileSpec ? fileSpec : "*.*";
   const std::size_t slash = pattern.find_last_of("\\/");
   const std::string directory = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
