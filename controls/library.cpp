@@ -4,7 +4,9 @@
 #include "procs.h"
 #include "values.h"
 
+#include <win16/dialog.h>
 #include <win16/kernel.h>
+#include <win16/menu.h>
 #include <win16/resource.h>
 
 #include <cstring>
@@ -265,13 +267,18 @@ LONG OVCGETCONTROLPARAM(HWND wnd, WORD, WORD index) {
 // Dialogs, buttons and statics in the button face; edits, lists and scroll bars keep theirs.
 LRESULT OVCLDEFDLGPROC(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsCtlColorOf(message, lParam, {CTLCOLOR_BTN, CTLCOLOR_DLG, CTLCOLOR_STATIC})) return AnswerCtlColor(wnd, wParam);
-  return DefWindowProc(wnd, message, wParam, lParam);
+  return DefDlgProc(wnd, message, wParam, lParam);
 }
 
 LRESULT OVCLDEFWINDOWPROC(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsCtlColorOf(message, lParam, {CTLCOLOR_MSGBOX, CTLCOLOR_BTN, CTLCOLOR_DLG, CTLCOLOR_STATIC}))
     return AnswerCtlColor(wnd, wParam);
   return DefWindowProc(wnd, message, wParam, lParam);
+}
+
+LRESULT OVCLDEFMDICHILDPROC(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsCtlColorOf(message, lParam, {CTLCOLOR_MSGBOX})) return AnswerCtlColor(wnd, wParam);
+  return DefMDIChildProc(wnd, message, wParam, lParam);
 }
 
 }  // extern "C"

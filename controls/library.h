@@ -4,6 +4,7 @@
 
 #include "include/ovctrl.h"
 
+#include <win16/controls.h>
 #include <win16/gdi.h>
 #include <win16/user.h>
 
@@ -38,17 +39,6 @@ void Notify(HWND wnd, WORD low, WORD high);
 
 constexpr UINT OVM_SETPARAM = OVC_SETPARAM;
 constexpr UINT OVM_GETPARAM = OVC_GETPARAM;
-
-constexpr LRESULT DLGC_STATIC = 0x100;
-constexpr LRESULT DLGC_BUTTON = 0x2000;
-constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
-constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
-constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
-
-constexpr WPARAM CTLCOLOR_MSGBOX = 0;
-constexpr WPARAM CTLCOLOR_BTN = 3;
-constexpr WPARAM CTLCOLOR_DLG = 4;
-constexpr WPARAM CTLCOLOR_STATIC = 6;
 
 }  // namespace ovctrl
 
