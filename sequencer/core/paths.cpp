@@ -2,7 +2,6 @@
 #include "song.h"
 
 char szProgramDir[PATH_SIZE];
-char szFileDir[PATH_SIZE];
 char szSettingsDir[PATH_SIZE];
 char szDefaultSettings[PATH_SIZE];
 char szBackupFile[PATH_SIZE];

@@ -4,6 +4,7 @@
 // packed and fixed-width; fields that refer to memory hold 16-bit global handles.
 #pragma once
 
+#include <opendlg.h>
 #include <win16/kernel.h>
 
 #include <cstddef>
@@ -289,7 +290,7 @@ extern DWORD dwWinFlags;   // the Windows mode flags, read once at start-up
 
 // Paths and settings read by InitPaths.
 extern char szProgramDir[PATH_SIZE];       // ends with its separator
-extern char szFileDir[PATH_SIZE];          // where the open-file dialogs start
+// szFileDir, where the open-file dialogs start, is the open-file request's (opendlg.h).
 extern char szSettingsDir[PATH_SIZE];      // directory of the last settings file loaded
 extern char szDefaultSettings[PATH_SIZE];  // DEFAULT.TVS in the program directory
 extern char szBackupFile[PATH_SIZE];       // this copy's own backup song file

@@ -1,0 +1,14 @@
+// Controls of the transport tool bar (template "ToolBar").
+#pragma once
+
+#define IDC_RECORD 300
+#define IDC_PLAY 301
+#define IDC_STOP 302
+#define IDC_REWIND 303
+#define IDC_FASTFORWARD 304
+#define IDC_STOPKEY 305
+#define IDC_BIGDISPLAY 310
+#define IDC_TEMPO 311
+#define IDC_SYNCMODE 312
+#define IDC_SMALLDISPLAY 313
+#define IDC_METER 316
