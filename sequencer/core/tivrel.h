@@ -64,3 +64,7 @@ void ShowPosition(LONG lTick);
 void ShowBeatCount();
 void ShowMeter();
 
+
+// ---- Recording (the frame provides it) -------------------------------------------------------
+// Prepares a take on the track (-1: none selected); FALSE when it cannot record.
+BOOL StartTrackRecord(std::int16_t nTrack);
