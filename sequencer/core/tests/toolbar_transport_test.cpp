@@ -67,7 +67,8 @@ TEST_F(TransportTest, PlayStartsTheClockAndPlayAgainStopsIt) {
   EXPECT_EQ(ItemText(hToolBar, IDC_BIGDISPLAY), szPosition);
   EXPECT_NE(ItemText(hToolBar, IDC_SMALLDISPLAY), "00:00:00:00");
 
-  Command(IDC_PLAY);
+  SendMessage(hToolBar, WM_COMMAND, IDC_PLAY, 0);
+  EXPECT_TRUE(bStopRequested);  // so that a cycle does not start again
   EXPECT_FALSE(INFOMIDI(II_RUNNING));
   Pump();
   EXPECT_FALSE(bPlaying);
