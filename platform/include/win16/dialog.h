@@ -118,5 +118,7 @@ namespace platform::dialog {
 std::vector<HWND> OpenMessageBoxes();
 // How many times MessageBeep has sounded in this session.
 int BeepCount();
+// The MB_ type an open message box was made with; 0 for a window that is none.
+UINT MessageBoxType(HWND box);
 
 }  // namespace platform::dialog
