@@ -170,6 +170,17 @@ TEST_F(OpenDlgTest, DirectoriesAndWildcardsChangeTheListsAndTheDialogStays) {
   EXPECT_STREQ(szOpenPath, "c.MID");
 }
 
+TEST_F(OpenDlgTest, ADirectoryLongerThanTheOld79CharactersIsKeptWhole) {
+  const fs::path deep = songs_ / std::string(60, 'd') / std::string(40, 'e');
+  fs::create_directories(deep);
+  std::ofstream(deep / "deep.MID") << "song deep.MID";
+  lstrcpy(szFileDir, deep.string().c_str());
+  const int result = Run({TypeAndOk("deep.MID")});
+  ASSERT_GT(result, 0);
+  _lclose(result);
+  EXPECT_EQ(szFileDir, deep.string());
+}
+
 TEST_F(OpenDlgTest, SelectingAnEntryPutsItIntoTheName) {
   const int result = Run({
       [] { return SendDlgItemMessage(Dialog(), IDC_FILES, LB_SETCURSEL, 1, 0) == 1; },
