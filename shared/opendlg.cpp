@@ -74,7 +74,8 @@ void ShowPattern(HWND hDlg, LPSTR szText) {
 void ShowCantBox(HWND hDlg, LPCSTR szFormat) {
   char szMessage[OPENPATH_SIZE + 32];
   wsprintf(szMessage, szFormat, szOpenPath);
-  MessageBox(GetFocus(), szMessage, nullptr, MB_OK | MB_ICONSTOP);
+  const HWND hFocus = GetFocus();
+  MessageBox(hFocus ? hFocus : hDlg, szMessage, nullptr, MB_OK | MB_ICONSTOP);
   SetActiveWindow(hDlg);
 }
 
@@ -144,7 +145,8 @@ void AcceptOpenDlg(HWND hDlg) {
     return;
   }
   lstrcpy(szOpenPath, szText);
-  GetDlgItemText(hDlg, IDC_CURDIR, szFileDir, FILEDIR_CHARS + 1);
+  // Host directories outgrow the old 79 characters; a cut one would name another place.
+  GetDlgItemText(hDlg, IDC_CURDIR, szFileDir, FILEDIR_BUFFER);
   lstrcpy(szFileName, NamePart(szText));
   const std::optional<int> nResult = OpenChosenFile(hDlg);
   if (nResult) EndDialog(hDlg, *nResult);

@@ -21,24 +21,12 @@ namespace screen = platform::screen;
 
 constexpr int IDC_FILENAME = 801, IDC_FILES = 804, IDC_DIRS = 805, IDC_CURDIR = 811;
 
-HWND gDialog = 0;
-BOOL TestOpenProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) gDialog = hDlg;
-  return OPENDLG(hDlg, message, wParam, lParam);
-}
-
-std::string ItemText(int id) {
-  char text[512] = "";
-  GetDlgItemText(gDialog, id, text, sizeof text);
-  return text;
-}
-
 std::vector<std::string> Entries(int id) {
   std::vector<std::string> entries;
-  const LRESULT count = SendDlgItemMessage(gDialog, id, LB_GETCOUNT, 0, 0);
+  const LRESULT count = SendDlgItemMessage(Dialog(), id, LB_GETCOUNT, 0, 0);
   for (int n = 0; n < count; ++n) {
     char text[256] = "";
-    SendDlgItemMessage(gDialog, id, LB_GETTEXT, n, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessage(Dialog(), id, LB_GETTEXT, n, reinterpret_cast<LPARAM>(text));
     entries.push_back(text);
   }
   return entries;
@@ -48,25 +36,18 @@ using Names = std::vector<std::string>;
 
 Step TypeAndOk(const char* text) {
   return [text] {
-    SetDlgItemText(gDialog, IDC_FILENAME, text);
-    return ClickItem(gDialog, IDOK);
+    SetDlgItemText(Dialog(), IDC_FILENAME, text);
+    return ClickItem(Dialog(), IDOK);
   };
 }
 
 Step DoubleClickEntry(int id, const char* entry) {
   return [id, entry] {
-    const HWND list = GetDlgItem(gDialog, id);
+    const HWND list = GetDlgItem(Dialog(), id);
     const LRESULT index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
     RECT item{};
     if (index < 0 || SendMessage(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) < 0) return false;
     return screen::DoubleClick(list, POINT{item.left + 4, (item.top + item.bottom) / 2}, VK_LBUTTON);
-  };
-}
-
-Step Check(std::function<void()> check) {
-  return [check] {
-    check();
-    return true;
   };
 }
 
@@ -115,7 +96,6 @@ class OpenDlgTest : public ProgramTest {
     lstrcpy(szFileName, "");
     szOpenPath[0] = '\0';
     bSaveMode = FALSE;
-    gDialog = 0;
   }
   void TearDown() override {
     ProgramTest::TearDown();
@@ -123,25 +103,20 @@ class OpenDlgTest : public ProgramTest {
     fs::remove_all(root_);
   }
 
-  int Run(std::vector<Step> steps) {
-    StartScript(std::move(steps));
-    const int result = DialogBox(hInst, "OPEN", hFrameWnd, TestOpenProc);
-    EXPECT_TRUE(ScriptDone());
-    return result;
-  }
+  static int Run(std::vector<Step> steps) { return RunDialog("OPEN", OPENDLG, std::move(steps)); }
 
   fs::path previous_, root_, songs_;
 };
 
 TEST_F(OpenDlgTest, StartsInTheFileDirectoryAndOpensATypedName) {
   const int result = Run({Check([this] {
-                            EXPECT_EQ(TextOf(gDialog), "Open Song");
+                            EXPECT_EQ(TextOf(Dialog()), "Open Song");
                             EXPECT_EQ(ItemText(IDC_CURDIR), songs_.string());
                             EXPECT_EQ(Entries(IDC_FILES), (Names{"A.MID", "b.mid"}));
                             EXPECT_EQ(Entries(IDC_DIRS), (Names{"[..]", "[Sub]"}));
                             EXPECT_EQ(ItemText(IDC_FILENAME), "*.MID");
-                            EXPECT_EQ(GetFocus(), GetDlgItem(gDialog, IDC_FILENAME));
-                            EXPECT_TRUE(SavePicture(gDialog, "open.png"));
+                            EXPECT_EQ(GetFocus(), GetDlgItem(Dialog(), IDC_FILENAME));
+                            EXPECT_TRUE(SavePicture(Dialog(), "open.png"));
                           }),
                           [] { return screen::TypeText("a.mid"); },  // replaces the selected text
                           [] { return screen::PressKey(VK_RETURN); }});
@@ -195,16 +170,27 @@ TEST_F(OpenDlgTest, DirectoriesAndWildcardsChangeTheListsAndTheDialogStays) {
   EXPECT_STREQ(szOpenPath, "c.MID");
 }
 
+TEST_F(OpenDlgTest, ADirectoryLongerThanTheOld79CharactersIsKeptWhole) {
+  const fs::path deep = songs_ / std::string(60, 'd') / std::string(40, 'e');
+  fs::create_directories(deep);
+  std::ofstream(deep / "deep.MID") << "song deep.MID";
+  lstrcpy(szFileDir, deep.string().c_str());
+  const int result = Run({TypeAndOk("deep.MID")});
+  ASSERT_GT(result, 0);
+  _lclose(result);
+  EXPECT_EQ(szFileDir, deep.string());
+}
+
 TEST_F(OpenDlgTest, SelectingAnEntryPutsItIntoTheName) {
   const int result = Run({
-      [] { return SendDlgItemMessage(gDialog, IDC_FILES, LB_SETCURSEL, 1, 0) == 1; },
+      [] { return SendDlgItemMessage(Dialog(), IDC_FILES, LB_SETCURSEL, 1, 0) == 1; },
       [] {
-        SendMessage(gDialog, WM_COMMAND, IDC_FILES, MAKELONG(GetDlgItem(gDialog, IDC_FILES), LBN_SELCHANGE));
+        SendMessage(Dialog(), WM_COMMAND, IDC_FILES, MAKELONG(GetDlgItem(Dialog(), IDC_FILES), LBN_SELCHANGE));
         EXPECT_EQ(ItemText(IDC_FILENAME), "b.mid");
-        SendDlgItemMessage(gDialog, IDC_DIRS, LB_SETCURSEL, 1, 0);
-        SendMessage(gDialog, WM_COMMAND, IDC_DIRS, MAKELONG(GetDlgItem(gDialog, IDC_DIRS), LBN_SELCHANGE));
+        SendDlgItemMessage(Dialog(), IDC_DIRS, LB_SETCURSEL, 1, 0);
+        SendMessage(Dialog(), WM_COMMAND, IDC_DIRS, MAKELONG(GetDlgItem(Dialog(), IDC_DIRS), LBN_SELCHANGE));
         EXPECT_EQ(ItemText(IDC_FILENAME), "Sub\\*.MID");
-        return ClickItem(gDialog, IDCANCEL);
+        return ClickItem(Dialog(), IDCANCEL);
       }});
   EXPECT_EQ(result, -1);
 }
@@ -213,8 +199,8 @@ TEST_F(OpenDlgTest, ANameThatCannotBeReadIsRefusedAndTheDialogStays) {
   for (const char* name : {"missing.MID", "Sub"}) {  // nothing there; a directory
     BoxSeen seen;
     bool stayed = false;
-    const int result = Run({TypeAndOk(name), AnswerBox(seen, IDOK), Check([&] { stayed = IsWindow(gDialog); }),
-                            [] { return ClickItem(gDialog, IDCANCEL); }});
+    const int result = Run({TypeAndOk(name), AnswerBox(seen, IDOK), Check([&] { stayed = IsWindow(Dialog()); }),
+                            [] { return ClickItem(Dialog(), IDCANCEL); }});
     EXPECT_EQ(result, -1) << name;
     EXPECT_TRUE(stayed) << name;
     EXPECT_EQ(seen.text, std::string("Can't Open '") + name + "'!");
@@ -236,7 +222,7 @@ class SaveDlgTest : public OpenDlgTest {
 TEST_F(SaveDlgTest, AnExistingFileAsksNoEndsWithNothingAndTheFileIsKept) {
   BoxSeen seen;
   const int result = Run({Check([] { EXPECT_EQ(ItemText(IDC_FILENAME), "A.MID"); }),
-                          [] { return ClickItem(gDialog, IDOK); }, AnswerBox(seen, IDNO)});
+                          [] { return ClickItem(Dialog(), IDOK); }, AnswerBox(seen, IDNO)});
   EXPECT_EQ(result, -1);
   EXPECT_EQ(seen.text, "File Exists - Overwrite ?");
   EXPECT_EQ(seen.caption, "Save Song As");
@@ -248,7 +234,7 @@ TEST_F(SaveDlgTest, AnExistingFileAsksNoEndsWithNothingAndTheFileIsKept) {
 // stands, and a caller whose write fails leaves it whole.
 TEST_F(SaveDlgTest, YesOpensTheExistingFileForWritingWithoutEmptyingIt) {
   BoxSeen seen;
-  const int result = Run({[] { return ClickItem(gDialog, IDOK); }, AnswerBox(seen, IDYES)});
+  const int result = Run({[] { return ClickItem(Dialog(), IDOK); }, AnswerBox(seen, IDYES)});
   ASSERT_GT(result, 0);
   EXPECT_EQ(Contents(songs_ / "A.MID"), "song A.MID");
   EXPECT_EQ(_lwrite(result, "S", 1), 1u);

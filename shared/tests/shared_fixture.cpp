@@ -39,7 +39,43 @@ void RunStep(HWND, UINT, UINT, DWORD) {
   if (script.next == script.steps.size()) StopScript();
 }
 
+HWND hDialog;
+DLGPROC lpDialogProc;
+
+BOOL NotingProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) hDialog = hDlg;
+  return lpDialogProc(hDlg, message, wParam, lParam);
+}
+
 }  // namespace
+
+int RunDialog(LPCSTR szTemplate, DLGPROC proc, std::vector<Step> steps) {
+  hDialog = 0;
+  lpDialogProc = proc;
+  StartScript(std::move(steps));
+  const int result = DialogBox(hInst, szTemplate, hFrameWnd, NotingProc);
+  EXPECT_TRUE(ScriptDone()) << szTemplate;
+  return result;
+}
+
+HWND Dialog() { return hDialog; }
+
+std::string ItemText(int id) {
+  char text[512] = "";
+  GetDlgItemText(hDialog, id, text, sizeof text);
+  return text;
+}
+
+Step Check(std::function<void()> check) {
+  return [check] {
+    check();
+    return true;
+  };
+}
+
+Step Click(int id) {
+  return [id] { return ClickItem(hDialog, id); };
+}
 
 void StartScript(std::vector<Step> steps) {
   StopScript();

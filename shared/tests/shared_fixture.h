@@ -31,6 +31,14 @@ void Pump();
 // Saves the window's picture as $LINKORA_TEST_OUTPUT/shared/name; true when it was written.
 bool SavePicture(HWND wnd, const std::string& name);
 
+// Runs template `szTemplate` of the program with `proc` while the steps play; the dialog's
+// answer. Dialog() is the dialog from its WM_INITDIALOG on.
+int RunDialog(LPCSTR szTemplate, DLGPROC proc, std::vector<Step> steps);
+HWND Dialog();
+std::string ItemText(int id);  // of Dialog()
+Step Check(std::function<void()> check);
+Step Click(int id);  // in Dialog()
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override;
