@@ -130,6 +130,8 @@ TEST_F(ToolBarTest, TheTemplateHasEveryControlInPlace) {
   const char* szOut = std::getenv("LINKORA_TEST_OUTPUT");
   ASSERT_NE(szOut, nullptr);
   std::filesystem::create_directories(szOut);
+  ShowPosition(0);  // as the frame shows it at start
+  CheckTransportButton(IDC_STOP);
   UpdateWindow(hToolBar);
   EXPECT_TRUE(screen::SaveWindowPng(hToolBar, std::string(szOut) + "/tivrel_toolbar.png"));
 }
