@@ -31,10 +31,17 @@ LPCSTR SyncModeName(std::int16_t nMode) {
 bool ClockRuns() { return INFOMIDI(II_RUNNING) != 0; }
 bool FastForwarding() { return INFOMIDI(II_SPEED) > 1; }
 
-// Empties a ring the manager does not touch while the clock is stopped.
+// Empties the tempo-map ring, which the manager reads only while the clock runs.
 void EmptyRing(MIDIRING* lpRing) {
   std::atomic_ref<WORD>(lpRing->wWrite).store(0, std::memory_order_release);
   std::atomic_ref<WORD>(lpRing->wRead).store(0, std::memory_order_release);
+}
+
+// Input arrives at interrupt time whether the clock runs or not, so the manager keeps the
+// write index: the reader drops what waits by catching up with it.
+void DropWaitingInput(MIDIRING* lpRing) {
+  const WORD wWrite = std::atomic_ref<WORD>(lpRing->wWrite).load(std::memory_order_acquire);
+  std::atomic_ref<WORD>(lpRing->wRead).store(wWrite, std::memory_order_release);
 }
 
 // ---- The start sequence --------------------------------------------------------------------
@@ -81,7 +88,7 @@ void StartTransport(bool bFastForward) {
     SetCountIn();
   }
   SetMetronome();
-  if (lpMainIn) EmptyRing(lpMainIn);
+  if (lpMainIn) DropWaitingInput(lpMainIn);
   bPlaying = 0;
   if (nSyncMode != SYNC_INTERNAL) return;  // the sync source starts the clock
   SETMIDITICKPOSITION(lStart);

@@ -3,6 +3,7 @@
 
 #include <win16/gdi.h>
 #include <win16/keys.h>
+#include <win16/resource.h>
 #include <win16/screen.h>
 
 #include <cstdlib>
@@ -130,6 +131,8 @@ TEST_F(ToolBarTest, TheTemplateHasEveryControlInPlace) {
   const char* szOut = std::getenv("LINKORA_TEST_OUTPUT");
   ASSERT_NE(szOut, nullptr);
   std::filesystem::create_directories(szOut);
+  ShowPosition(0);  // as the frame shows it at start
+  CheckTransportButton(IDC_STOP);
   UpdateWindow(hToolBar);
   EXPECT_TRUE(screen::SaveWindowPng(hToolBar, std::string(szOut) + "/tivrel_toolbar.png"));
 }
@@ -308,6 +311,30 @@ TEST_F(ToolBarTest, ABeatUnitOfZeroKeepsTheLastGoodValues) {
   nMeterUnit = 0;
   ShowMeter();
   EXPECT_EQ(lFillWindow, lWindow);
+}
+
+// Every picture the frame and the buttons name: both screen sizes of the buttons, up and
+// pressed; the meter's two backgrounds; the class icons; the cursors.
+TEST_F(ToolBarTest, EveryPictureOfTheProgramIsThere) {
+  for (int nBase : {1300, 2300, 3300, 4300}) {
+    for (int nId = nBase; nId < nBase + 5; ++nId) {
+      const HBITMAP hPicture = LoadBitmap(hInst, MAKEINTRESOURCE(nId));
+      BITMAP stInfo{};
+      EXPECT_NE(GetObject(hPicture, sizeof stInfo, &stInfo), 0) << nId;
+      EXPECT_EQ(stInfo.bmWidth, 44) << nId;
+      EXPECT_EQ(stInfo.bmHeight, nBase % 2000 == 1300 ? 40 : 30) << nId;
+      DeleteObject(hPicture);
+    }
+  }
+  for (const char* szName : {"METERBIT", "METERBITEGA"}) {
+    const HBITMAP hPicture = LoadBitmap(hInst, szName);
+    EXPECT_NE(hPicture, 0) << szName;
+    DeleteObject(hPicture);
+  }
+  for (const char* szName : {"AATivrel", "TRACKICON", "SONGICON", "MIXICON", "STAFFICON", "GRAPHICON", "EVENTICON",
+                             "TEMPOICON", "PATICON"})
+    EXPECT_NE(LoadIcon(hInst, szName), 0) << szName;
+  for (const char* szName : {"MOUSE", "SPLITHORZ", "PLAYNOTES"}) EXPECT_NE(LoadCursor(hInst, szName), 0) << szName;
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ TEST_F(TransportTest, CountInAndMetronomeFollowTheSongsTransportOptions) {
   EXPECT_EQ(INFOMIDI(II_ACCENT), 1);
 }
 
+// The manager keeps writing input while the clock stops; Play drops what waited by catching up
+// with the manager's write index, which stays the manager's.
+TEST_F(TransportTest, PlayDropsTheInputThatWaited) {
+  lpMainIn->wWrite = 6;
+  Command(IDC_PLAY);
+  EXPECT_EQ(lpMainIn->wRead, 6);
+  EXPECT_EQ(lpMainIn->wWrite, 6);
+}
+
 // FF with the clock stopped starts and speeds up at once; Play then returns to normal speed
 // and keeps playing.
 TEST_F(TransportTest, FastForwardStartsFastAndPlayReturnsToNormalSpeed) {
