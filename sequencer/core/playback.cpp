@@ -756,7 +756,9 @@ LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack) {
   const SOURCE stSource = bTrack ? TrackSource(nIndex) : SOURCE{stPattern.cChan, stPattern.cPort, stPattern.cKeyMap, 0, false};
   FlushNoteOffs(lFrom, FALSE);
   const KEYMAP* lpKeyMaps = LockKeyMaps();
-  LockedList stList(bTrack ? stTracks[nIndex].hEvents : stPattern.hEvents);
+  // Packed fields: copied, never bound.
+  const HGLOBAL hEvents = bTrack ? HGLOBAL{stTracks[nIndex].hEvents} : HGLOBAL{stPattern.hEvents};
+  LockedList stList(hEvents);
   for (LONG i = 0; const EVENT* lpEvent = stList.At(i); ++i) {
     const EVENT e = *lpEvent;
     if (e.lTime > lTo) break;

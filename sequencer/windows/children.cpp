@@ -1,8 +1,10 @@
 // The editor windows that are MDI children: the six fixed ones, the graphic editor and the
-// event list. In their least form they paint their class background and keep the program's
-// window state right; their views of the song come with the editors themselves.
+// event list. In their least form they paint their class background, open the help at their
+// keyword and keep the program's window state right; their views of the song come with the
+// editors themselves.
 #include "editors.h"
 
+#include <program.h>
 #include <tivrel.h>
 
 #include <ovctrl.h>
@@ -13,20 +15,31 @@ BOOL16 bEditorRedraw;
 
 namespace {
 
-// The fixed children stay for the whole run: closing one only puts it away as an icon.
-LRESULT FixedChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE) {
-    SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+constexpr WPARAM IDM_WINDOWHELP = 901;  // "Using this Window"
+
+// Every editor answers "Using this Window" with the help file at its own keyword.
+LRESULT EditorProc(LPCSTR szKeyword, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == UM_COMMAND && wParam == IDM_WINDOWHELP) {
+    WinHelp(hFrameWnd, stProgramInfo.szHelpFile, HELP_KEY, reinterpret_cast<LPARAM>(szKeyword));
     return 0;
   }
   return OVCLDEFMDICHILDPROC(hwnd, message, wParam, lParam);
 }
 
-// A child that names itself in a program-wide handle from its creation to its end.
-LRESULT KeepHandle(HWND& hStore, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// The fixed children stay for the whole run: closing one only puts it away as an icon.
+LRESULT FixedChildProc(LPCSTR szKeyword, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return 0;
+  }
+  return EditorProc(szKeyword, hwnd, message, wParam, lParam);
+}
+
+// A fixed child that names itself in a program-wide handle from its creation to its end.
+LRESULT KeepHandle(HWND& hStore, LPCSTR szKeyword, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CREATE) hStore = hwnd;
   if (message == WM_DESTROY && hStore == hwnd) hStore = 0;
-  return FixedChildProc(hwnd, message, wParam, lParam);
+  return FixedChildProc(szKeyword, hwnd, message, wParam, lParam);
 }
 
 // Editors that show no pattern: while one of them is active, times use the song's meter.
@@ -37,39 +50,39 @@ void LeavePatternView(UINT message, WPARAM wParam) {
 }  // namespace
 
 LRESULT TRACKSHEETWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return KeepHandle(hTrackSheet, hwnd, message, wParam, lParam);
+  return KeepHandle(hTrackSheet, "track window", hwnd, message, wParam, lParam);
 }
 
 LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);
-  return KeepHandle(hSongEditor, hwnd, message, wParam, lParam);
+  return KeepHandle(hSongEditor, "song editor window", hwnd, message, wParam, lParam);
 }
 
 LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);
-  return FixedChildProc(hwnd, message, wParam, lParam);
+  return FixedChildProc("mixer window", hwnd, message, wParam, lParam);
 }
 
 LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FixedChildProc(hwnd, message, wParam, lParam);
+  return FixedChildProc("score window", hwnd, message, wParam, lParam);
 }
 
 LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FixedChildProc(hwnd, message, wParam, lParam);
+  return FixedChildProc("tempo editor window", hwnd, message, wParam, lParam);
 }
 
 LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MDIACTIVATE) bPatternWindowActive = wParam ? 1 : 0;
-  return FixedChildProc(hwnd, message, wParam, lParam);
+  return FixedChildProc("pattern window", hwnd, message, wParam, lParam);
 }
 
 LRESULT GRAPHEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);
-  return OVCLDEFMDICHILDPROC(hwnd, message, wParam, lParam);
+  return EditorProc("graphic window", hwnd, message, wParam, lParam);
 }
 
 LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return OVCLDEFMDICHILDPROC(hwnd, message, wParam, lParam);
+  return EditorProc("event window", hwnd, message, wParam, lParam);
 }
 
 void OpenGraphicEditor(std::int16_t nIndex, std::int16_t nIsTrack) {

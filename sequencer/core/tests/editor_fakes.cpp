@@ -1,9 +1,11 @@
-// The editor windows as the playback tests need them: the track mixer's table, reset from the
-// track settings and counted, and no editors to close.
+// The editor windows and MCI as the playback tests need them: the track mixer's table, reset
+// from the track settings and counted, no editors to close, and MCI commands only noted.
 #include "playback_program.h"
 
 #include "mixermoves.h"
 #include "services.h"
+
+#include <win16/mmsystem.h>
 
 MIXERMOVES stMixerMoves[NUM_TRACKS];
 
@@ -14,3 +16,8 @@ void InitMixerMoves() {
 }
 void ChaseMixerMoves(LONG) {}
 void CloseEditors() {}
+
+MCIERROR mciSendString(LPCSTR szCommand, LPSTR, UINT, HWND) {
+  stProgram.mciCommands.emplace_back(szCommand);
+  return MCIERR_INVALID_DEVICE_NAME;
+}

@@ -232,6 +232,20 @@ TEST_F(MdiChildTest, ThePatternFlagFollowsActivation) {
   }
 }
 
+TEST_F(MdiChildTest, EveryEditorOpensHelpAtItsKeyword) {
+  const std::vector<std::pair<HWND, std::string>> editors = {
+      {hTrackSheet, "track window"},     {hSongEditor, "song editor window"}, {hConductorWnd, "tempo editor window"},
+      {hPatternFrame, "pattern window"}, {hTrackMixer, "mixer window"},       {hScoreWnd, "score window"},
+      {Open("TVGraphEditWClass"), "graphic window"}, {Open("TVEventWClass"), "event window"}};
+  for (const auto& [hEditor, sKeyword] : editors) {
+    SendMessage(hEditor, UM_COMMAND, 901, 0);
+    const auto stRequest = platform::help::LastHelpRequest();
+    EXPECT_EQ(stRequest.file, "Tivrel.HLP");
+    EXPECT_EQ(stRequest.command, HELP_KEY);
+    EXPECT_EQ(stRequest.keyword, sKeyword);
+  }
+}
+
 TEST_F(MdiChildTest, OpenGraphicEditorTakesTheFirstSelectedTrackForMinusOne) {
   struct CASE {
     std::vector<int> selected;

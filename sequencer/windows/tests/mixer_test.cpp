@@ -2,6 +2,8 @@
 // position, and the MCI command events sent once each as they fall due.
 #include "windows_program.h"
 
+#include "../../core/tests/mci_event.h"
+
 #include <editors.h>
 #include <mixermoves.h>
 #include <playback.h>
@@ -18,20 +20,6 @@ namespace {
 
 EVENT Control(LONG lTime, BYTE cController, BYTE cValue, BYTE cChan = 0) {
   return MakeEvent(static_cast<BYTE>(0xB0 | cChan), lTime, cController, cValue);
-}
-
-// An MCI event with its text block: capacity and length both text length + 1, then the text.
-EVENT Mci(LONG lTime, const std::string& sCommand) {
-  const auto lLength = static_cast<LONG>(sCommand.size() + 1);
-  const HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, 8 + sCommand.size() + 1);
-  auto* lpBlock = static_cast<BYTE*>(GlobalLock(hData));
-  std::memcpy(lpBlock, &lLength, 4);
-  std::memcpy(lpBlock + 4, &lLength, 4);
-  std::memcpy(lpBlock + 8, sCommand.c_str(), sCommand.size() + 1);
-  GlobalUnlock(hData);
-  EVENT e = MakeEvent(EV_MCI, lTime);
-  SetEventData(e, hData);
-  return e;
 }
 
 void FillTrack(std::int16_t nTrack, TRACKMODE nMode, const std::vector<EVENT>& stEvents) {
@@ -90,9 +78,9 @@ TEST_F(MixerMovesTest, ChaseFollowsTheControllersPlayed) {
 }
 
 TEST_F(MixerMovesTest, DueMciEventsAreSentOnceEachInTimeOrder) {
-  FillTrack(0, MODE_LINEAR, {Mci(50, "cue b"), Mci(300, "play b"), Mci(900, "stop b")});
-  FillTrack(1, MODE_LINEAR, {Mci(200, "play c"), Mci(300, "seek c")});
-  FillTrack(2, MODE_LOOP, {Mci(150, "play loop")});  // the chase follows Linear tracks only
+  FillTrack(0, MODE_LINEAR, {MciEvent(50, "cue b"), MciEvent(300, "play b"), MciEvent(900, "stop b")});
+  FillTrack(1, MODE_LINEAR, {MciEvent(200, "play c"), MciEvent(300, "seek c")});
+  FillTrack(2, MODE_LOOP, {MciEvent(150, "play loop")});  // the chase follows Linear tracks only
   InitMixerMoves();
   lPlayStart = 100;  // "cue b" lies before the start
 
@@ -109,7 +97,7 @@ TEST_F(MixerMovesTest, DueMciEventsAreSentOnceEachInTimeOrder) {
 // The seek before the start leaves each entry at the play index it reached; the chase goes on
 // from there.
 TEST_F(MixerMovesTest, ChaseStartsWhereTheSeekLeftTheTrack) {
-  FillTrack(0, MODE_LINEAR, {Mci(100, "play a"), Mci(200, "play b")});
+  FillTrack(0, MODE_LINEAR, {MciEvent(100, "play a"), MciEvent(200, "play b")});
   InitMixerMoves();
   lPlayStart = 100;
   stMixerMoves[0].lIndex = 1;

@@ -1,6 +1,7 @@
 #include "windows_program.h"
 
 #include <editors.h>
+#include <program.h>
 #include <tivrel.h>
 
 #include <win16/gdi.h>
@@ -13,6 +14,8 @@
 
 WINDOWSPROGRAM stWindows;
 
+const PROGRAMINFO stProgramInfo = {"Tivrel", "Tivrel.HLP", "Tivrel.FileList", 2, 10, ' '};
+HWND hFrameWnd;
 HWND hMDIClient;
 HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
 
@@ -90,6 +93,7 @@ void StartFrame() {
   stWindows = WINDOWSPROGRAM{};
   stWindows.hFrame = CreateWindow("TestFrame", "Tivrel2 - Untitled", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
                                   0, 0, 640, 480, 0, 0, 0, nullptr);
+  hFrameWnd = stWindows.hFrame;
   RECT rcInside;
   GetClientRect(stWindows.hFrame, &rcInside);
   MoveWindow(hMDIClient, 0, 0, rcInside.right, rcInside.bottom, TRUE);
@@ -98,7 +102,7 @@ void StartFrame() {
 void EndFrame() {
   DestroyWindow(stWindows.hFrame);
   lpTask.reset();
-  hMDIClient = hConductorWnd = hPatternFrame = hTrackMixer = hScoreWnd = 0;
+  hFrameWnd = hMDIClient = hConductorWnd = hPatternFrame = hTrackMixer = hScoreWnd = 0;
 }
 
 void DispatchWaiting() {
