@@ -400,15 +400,22 @@ TEST_F(StyleTest, SecondFamilyBlockIsFreedWhenCancelledOrWhenTheRecordCannotBeLo
   EXPECT_STREQ(Current().szTitle, "Frame");
   EXPECT_EQ(GlobalSize(gBlock), 0u);
   GlobalUnlock(hStyle);
-  // A record that cannot be locked: no dialog stays open, and no block is left behind.
+  // A record that can no longer be locked when OK is pressed: nothing to write, the block goes.
+  gWalk = Walk{};
+  gBlock = 0;
+  Look(NoteBlock);
+  Look([this](HWND) {
+    GlobalFree(hStyle);
+    hStyle = 0;
+  });
+  Click(IDOK);
+  EXPECT_EQ(lib_.Get<StyleFn>("OVCHKRCBTNSTYLE")(hEditor, hStyle, EditorStringToId, EditorIdToString), 0);
+  ASSERT_NE(gBlock, 0);
+  EXPECT_EQ(GlobalSize(gBlock), 0u);
+  // One that cannot be locked at all: no dialog stays open.
   const HGLOBAL gone = GlobalAlloc(GMEM_MOVEABLE, sizeof(CTLSTYLE));
   GlobalFree(gone);
-  const HGLOBAL before = GlobalAlloc(GMEM_MOVEABLE, 4);
-  GlobalFree(before);
-  EXPECT_EQ(lib_.Get<StyleFn>("OVCHKRCBTNSTYLE")(hEditor, gone, EditorStringToId, EditorIdToString), 0);
-  const HGLOBAL after = GlobalAlloc(GMEM_MOVEABLE, 4);
-  EXPECT_EQ(after, before);  // the handle the block took is free again
-  GlobalFree(after);
+  EXPECT_EQ(lib_.Get<StyleFn>("OVGROUPSTYLE")(hEditor, gone, EditorStringToId, EditorIdToString), 0);
 }
 
 }  // namespace
