@@ -188,7 +188,7 @@ TEST_F(StyleTest, FaderDialogShowsTheStyleAndTheSystemBits) {
   Click(202);
   Click(IDOK);
   EXPECT_EQ(Run("OVFADERSTYLE"), 1);
-  EXPECT_EQ(Current().dwStyle, WS_CHILD | WS_VISIBLE | WS_DISABLED | 0x100);
+  EXPECT_EQ(DWORD{Current().dwStyle}, WS_CHILD | WS_VISIBLE | WS_DISABLED | 0x100);
   EXPECT_EQ(Current().wId, 33);
   EXPECT_STREQ(Current().szTitle, "16711680");
 }
@@ -219,7 +219,7 @@ TEST_F(StyleTest, CancelAndNoStringToIdChangeNothing) {
     EXPECT_EQ(Run(function), 0);
     Click(IDOK);
     EXPECT_EQ(Run(function, nullptr, EditorIdToString), 1);
-    EXPECT_EQ(Current().dwStyle, WS_CHILD | WS_VISIBLE | 1);
+    EXPECT_EQ(DWORD{Current().dwStyle}, WS_CHILD | WS_VISIBLE | 1);
     EXPECT_STREQ(Current().szTitle, "123");
     GlobalUnlock(hStyle);
     GlobalFree(hStyle);
@@ -278,7 +278,7 @@ TEST_F(StyleTest, MouseTextDisabledKeepsChildAndVisibleAndTheCaptionIsBounded) {
   Type(101, std::string(120, 'x'));
   Click(IDOK);
   EXPECT_EQ(Run("OVMOUSETXTSTYLE"), static_cast<BOOL>(hStyle));
-  EXPECT_EQ(Current().dwStyle, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | 0x21);
+  EXPECT_EQ(DWORD{Current().dwStyle}, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | 0x21);
   EXPECT_STREQ(Current().szClass, "OVSMouseText");  // the dialog serves both classes
   EXPECT_EQ(std::string(Current().szTitle), std::string(93, 'x'));
   EXPECT_TRUE(GuardIntact());
@@ -382,7 +382,7 @@ TEST_F(StyleTest, BitButtonDialogSetsCaptionIdAndSystemBitsAndFreesItsBlock) {
   Type(100, "1401");
   Click(IDOK);
   EXPECT_EQ(Run("OVBITRCBTNSTYLE"), 1);
-  EXPECT_EQ(Current().dwStyle, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_DISABLED);
+  EXPECT_EQ(DWORD{Current().dwStyle}, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_DISABLED);
   EXPECT_EQ(Current().wId, 1401);
   EXPECT_EQ(std::string(Current().szTitle), std::string(93, 'c'));
   EXPECT_TRUE(GuardIntact());
