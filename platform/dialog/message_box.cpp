@@ -257,4 +257,9 @@ namespace platform::dialog {
 std::vector<HWND> OpenMessageBoxes() { return BoxOrder(); }
 int BeepCount() { return beepCount; }
 
+UINT MessageBoxType(HWND box) {
+  const auto found = OpenBoxes().find(box);
+  return found == OpenBoxes().end() ? 0 : found->second.type;
+}
+
 }  // namespace platform::dialog

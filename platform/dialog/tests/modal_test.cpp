@@ -139,13 +139,16 @@ TEST_F(ModalTest, AMessageBoxOverAModalDialogOverAModelessOneGivesEveryWindowBac
   EXPECT_FALSE(IsWindow(gNesting.modal));
   EXPECT_EQ(GetActiveWindow(), gNesting.modeless);
   EXPECT_TRUE(platform::dialog::OpenMessageBoxes().empty());
+  EXPECT_EQ(platform::dialog::MessageBoxType(gNesting.modal), 0u);  // a dialog, not a box
   DestroyWindow(gNesting.modeless);
 }
 
 // Keys pressed into a message box once it is open.
+UINT gTypeSeen = 0;  // what the test interface said of the open box
 int AnswerWithKeys(HWND owner, UINT type, std::vector<UINT> keys, const char* caption = "Box") {
   StartScript({[] { return NewestBox() != 0; },
                [keys] {
+                 gTypeSeen = platform::dialog::MessageBoxType(NewestBox());
                  for (UINT key : keys) screen::PressKey(key);
                  return true;
                }});
@@ -174,6 +177,7 @@ TEST_F(ModalTest, MessageBoxButtonsDefaultsAndKeys) {
   for (const Case& c : cases) {
     const int beeps = platform::dialog::BeepCount();
     EXPECT_EQ(AnswerWithKeys(frame_, c.type, c.keys), c.answer) << "type " << c.type;
+    EXPECT_EQ(gTypeSeen, c.type);
     EXPECT_EQ(platform::dialog::BeepCount(), beeps + 1);
     EXPECT_TRUE(IsWindowEnabled(frame_));
   }
