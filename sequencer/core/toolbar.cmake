@@ -29,3 +29,4 @@ lk_add_test(tivrel_toolbar_test LABELS sequencer concurrency
   LIBS tivrel_toolbar
   DEPENDS ovctrl ifc_testport tivrel_pictures_drawn)
 lk_add_resources(tivrel_toolbar_test tests/toolbar_test.rc)
+target_include_directories(tivrel_toolbar_test PRIVATE $<TARGET_PROPERTY:ovctrl,INTERFACE_INCLUDE_DIRECTORIES>)

@@ -5,6 +5,9 @@
 #include <win16/keys.h>
 #include <win16/screen.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 const PROGRAMINFO stProgramInfo = {"Tivrel", "Tivrel.HLP", "Tivrel.FileList", 2, 10, ' '};
 HINSTANCE hInst = 0;  // a test executable's resources are the null instance's
 HWND hFrameWnd = 0;
@@ -74,6 +77,14 @@ void Pump() {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
+}
+
+bool SavePicture(HWND wnd, const std::string& name) {
+  const char* root = std::getenv("LINKORA_TEST_OUTPUT");
+  const std::filesystem::path dir = std::filesystem::path(root ? root : ".") / "shared";
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  return platform::screen::SaveWindowPng(wnd, (dir / name).string());
 }
 
 void ProgramTest::SetUp() {

@@ -28,6 +28,8 @@ std::string TextOf(HWND wnd);
 POINT CentreOf(HWND wnd);
 bool ClickItem(HWND dialog, int id);  // a click in the middle of the item
 void Pump();
+// Saves the window's picture as $LINKORA_TEST_OUTPUT/shared/name; true when it was written.
+bool SavePicture(HWND wnd, const std::string& name);
 
 class ProgramTest : public ::testing::Test {
  protected:

@@ -69,6 +69,17 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 // The next (or previous) visible, enabled control of the control's WS_GROUP group, wrapping.
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 
+// ---- Directory lists -------------------------------------------------------------------------
+// pathSpec is a directory part and a file pattern ("..\*.MID"): the directory part becomes the
+// current directory, list `listId` (0: none) is filled with LB_DIR of the pattern ("*.*" when
+// there is none) and `fileType`, static `staticId` (0: none) shows the current directory, and
+// pathSpec keeps the pattern alone. FALSE, with nothing changed, for a directory that is none.
+// The host has no drives: DDL_DRIVES adds no entry.
+int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileType);
+// The selected entry of such a list into buffer (at most size - 1 characters): a directory
+// "[name]" as "name\" and TRUE, a file as its name and FALSE; "" and FALSE without a selection.
+BOOL DlgDirSelectEx(HWND dialog, LPSTR buffer, int size, int listId);
+
 // ---- Message boxes ---------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_OKCANCEL = 0x0001;

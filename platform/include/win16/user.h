@@ -5,6 +5,8 @@
 
 #include <win16/types.h>
 
+#include <string>
+
 // ---- Messages -------------------------------------------------------------------------------
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
@@ -202,6 +204,14 @@ WORD SetWindowWord(HWND wnd, int offset, WORD value);
 // A LONG in the extra bytes comes back sign-extended; GWL_WNDPROC holds a whole address.
 LPARAM GetWindowLong(HWND wnd, int offset);
 LPARAM SetWindowLong(HWND wnd, int offset, LPARAM value);
+
+// Window properties: a 16-bit value under a name or an integer atom (MAKEINTATOM), gone with
+// the window. SetProp answers FALSE for a window that is not one; GetProp and RemoveProp answer
+// 0 for a property that is not set, RemoveProp the value it took away.
+inline LPCSTR MAKEINTATOM(WORD atom) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom)); }
+BOOL SetProp(HWND wnd, LPCSTR name, HANDLE data);
+HANDLE GetProp(HWND wnd, LPCSTR name);
+HANDLE RemoveProp(HWND wnd, LPCSTR name);
 
 BOOL SetWindowText(HWND wnd, LPCSTR text);
 int GetWindowText(HWND wnd, LPSTR buffer, int size);
@@ -499,3 +509,30 @@ using WINMAINPROC = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR comman
 using LIBMAINPROC = int (*)(HINSTANCE instance, WORD dataSegment, WORD heapSize, LPSTR commandLine);
 using WEPPROC = int (*)(int exitType);
 }
+
+// ---- Help ------------------------------------------------------------------------------------
+// Help file "NAME.HLP" is the page <the program's directory>/help/name.html (a file name with a
+// directory keeps it), opened in the desktop's viewer (xdg-open) on the x11 display when the
+// page exists, at the anchor of the keyword (percent-encoded). HELP_KEY's data is the keyword's
+// address; the viewer is the desktop's, so HELP_QUIT closes nothing. FALSE for another command,
+// a missing file name or keyword.
+constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_QUIT = 0x0002;
+constexpr UINT HELP_KEY = 0x0101;
+BOOL WinHelp(HWND wnd, LPCSTR file, UINT command, LPARAM data);
+
+// ---- Test interface --------------------------------------------------------------------------
+namespace platform::help {
+
+struct HelpRequest {
+  UINT command = 0;
+  std::string file;     // as given
+  std::string keyword;  // HELP_KEY's
+  std::string page;     // the host path it maps to (empty for HELP_QUIT)
+  std::string url;      // what the viewer is given
+  bool shown = false;   // the viewer was started
+};
+// The last request WinHelp took (a default one before any).
+HelpRequest LastHelpRequest();
+
+}  // namespace platform::help

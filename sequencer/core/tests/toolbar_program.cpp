@@ -125,8 +125,8 @@ LRESULT TESTFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       CLOCKACKMIDI(nMainConn);
       return 0;
     case IM_COUNTIN: ShowBeatCount(); return 0;
-    case IM_LOCATED:
-    case IM_REWOUND: ShowPosition(static_cast<LONG>(lParam)); return 0;
+    case IM_REWOUND: ++stProgram.nRewound; [[fallthrough]];
+    case IM_LOCATED: ShowPosition(static_cast<LONG>(lParam)); return 0;
     case IM_PARAMCHANGED: ParamChanged(wParam, lParam); return 0;
     case WM_COMMAND: stProgram.frameCommands.push_back(wParam); return 0;
     default: break;

@@ -15,7 +15,7 @@ struct TOOLBARPROGRAM {
   BOOL bRecordReady = TRUE;          // StartTrackRecord's answer
   std::vector<WPARAM> frameCommands;  // WM_COMMAND to the frame
   std::vector<UINT> followMessages;   // SendToChildren messages
-  std::vector<BOOL> frameEnabledAtPump;  // IsWindowEnabled(hFrameWnd) when the test's hook ran
+  int nRewound = 0;                  // IM_REWOUND messages
 };
 extern TOOLBARPROGRAM stProgram;
 

@@ -1,0 +1,16 @@
+// The editor windows as the playback tests need them: the track mixer's table, reset from the
+// track settings and counted, and no editors to close.
+#include "playback_program.h"
+
+#include "mixermoves.h"
+#include "services.h"
+
+MIXERMOVES stMixerMoves[NUM_TRACKS];
+
+void InitMixerMoves() {
+  ++stProgram.nMixerResets;
+  for (int i = 0; i < NUM_TRACKS; ++i)
+    stMixerMoves[i] = MIXERMOVES{stTracks[i].cVolume, stTracks[i].cPan, stTracks[i].cFx1, stTracks[i].cFx2, 0};
+}
+void ChaseMixerMoves(LONG) {}
+void CloseEditors() {}
