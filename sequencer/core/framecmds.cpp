@@ -385,11 +385,8 @@ BOOL IsNotImplemented(WPARAM wId) {
     case IDM_PRINTSETUP:
     case IDM_TRANSPORT:
     case IDM_RECORDINPUT:
-    case IDM_GOTOPOS:
-    case IDM_GOTOTIME:
     case IDM_METRONOME:
     case IDM_MIXSETTINGS:
-    case IDM_BOOKMARKS:
     case IDM_SCORESETTINGS:
     case IDM_SETBLOCK:
     case IDM_COMMENTS:
@@ -397,6 +394,13 @@ BOOL IsNotImplemented(WPARAM wId) {
     case IDM_SHIFTCONDUCTOR: return TRUE;
     default: return FALSE;
   }
+}
+
+// Going to a position while the song plays would leave playback behind: refused.
+BOOL LocateCommand(WPARAM wId) {
+  if (wId != IDM_GOTOPOS && wId != IDM_GOTOTIME && wId != IDM_BOOKMARKS) return FALSE;
+  if (!bPlaying) NotImplemented();
+  return TRUE;
 }
 
 BOOL FileCommand(WPARAM wId) {
@@ -497,5 +501,5 @@ BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
     NotImplemented();
     return TRUE;
   }
-  return FileCommand(wId) || OptionCommand(wId) || WindowCommand(wId, lParam) || SongCommand(wId);
+  return LocateCommand(wId) || FileCommand(wId) || OptionCommand(wId) || WindowCommand(wId, lParam) || SongCommand(wId);
 }

@@ -4,6 +4,7 @@
 #include <win16/menu.h>
 #include <win16/screen.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -51,6 +52,11 @@ std::string TextOf(HWND hWnd) {
   return szText;
 }
 
+bool IsBoxOpen(HWND hBox) {
+  const std::vector<HWND> ahBoxes = platform::dialog::OpenMessageBoxes();
+  return std::find(ahBoxes.begin(), ahBoxes.end(), hBox) != ahBoxes.end();
+}
+
 std::string BoxText(HWND hBox) { return TextOf(GetDlgItem(hBox, 0xFFFF)); }
 
 std::string AnswerBox(int nButton) {
@@ -62,8 +68,15 @@ std::string AnswerBox(int nButton) {
   RECT rc{};
   GetClientRect(hButton, &rc);
   platform::screen::Click(hButton, POINT{rc.right / 2, rc.bottom / 2}, VK_LBUTTON);
-  EXPECT_TRUE(WaitFor([hBox] { return !IsWindow(hBox); })) << sText;
+  // A closed box's handle may come back at once for another window.
+  EXPECT_TRUE(WaitFor([hBox] { return !IsBoxOpen(hBox); })) << sText;
   return sText;
+}
+
+std::vector<std::string> AnswerBoxes(int nButton, int nSeconds) {
+  std::vector<std::string> asTexts;
+  while (WaitFor([] { return NewestBox() != 0; }, asTexts.empty() ? nSeconds : 1)) asTexts.push_back(AnswerBox(nButton));
+  return asTexts;
 }
 
 std::string CancelDialog(const char* szCaption) {

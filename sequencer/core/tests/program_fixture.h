@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace program_test {
 
@@ -36,6 +37,9 @@ std::string TextOf(HWND hWnd);
 std::string BoxText(HWND hBox);
 // Waits for a box, notes its text and presses the button; the text ("" when none came).
 std::string AnswerBox(int nButton);
+// Answers every box that comes (a first one within the time) with the button, until a moment
+// passes without one; their texts.
+std::vector<std::string> AnswerBoxes(int nButton, int nSeconds = 30);
 // Waits for the dialog of that caption and cancels it; the caption ("" when none came).
 std::string CancelDialog(const char* szCaption);
 // The frame once the program is up (the manager's question answered OK when it comes).
