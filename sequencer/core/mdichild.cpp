@@ -64,7 +64,8 @@ BOOL CreateFixedChildren(HINSTANCE hInstance) {
 }
 
 // A child that is still there after WM_MDIDESTROY (one the client does not manage) is left
-// alone, so the loop always ends.
+// alone, so the loop always ends. While the client is hidden it passes activation to no one, so
+// the restored track sheet is made the active child.
 void CloseEditors() {
   if (!ClientExists()) return;
   ShowWindow(hMDIClient, SW_HIDE);
@@ -76,7 +77,9 @@ void CloseEditors() {
     if (IsWindow(hEditor)) stSurvivors.push_back(hEditor);
   }
   ShowWindow(hMDIClient, SW_SHOW);
-  if (hTrackSheet) SendMessage(hMDIClient, WM_MDIRESTORE, hTrackSheet, 0);
+  if (!hTrackSheet) return;
+  SendMessage(hMDIClient, WM_MDIRESTORE, hTrackSheet, 0);
+  SendMessage(hMDIClient, WM_MDIACTIVATE, hTrackSheet, 0);
 }
 
 void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam) {

@@ -140,6 +140,7 @@ TEST_F(MdiChildTest, CloseEditorsKeepsTheFixedChildrenAndDestroysTheOthers) {
     EXPECT_EQ(IsIconic(hFixed) != 0, hFixed != hTrackSheet) << TextOf(hFixed);
   }
   EXPECT_TRUE(IsWindowVisible(hMDIClient));
+  EXPECT_EQ(LOWORD(SendMessage(hMDIClient, WM_MDIGETACTIVE, 0, 0)), hTrackSheet);  // commands reach it
 }
 
 // A plain child of the client is not the client's to destroy: WM_MDIDESTROY leaves it, and the
