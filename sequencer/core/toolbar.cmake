@@ -1,6 +1,7 @@
 # The transport tool bar, its displays and the file progress dialog, which the program TIVREL
 # links; and the program's pictures, drawn at build time.
 add_executable(tivrel_pictures pictures/make_pictures.cpp)
+target_include_directories(tivrel_pictures PRIVATE ${PROJECT_SOURCE_DIR}/tools/pictures)
 set_target_properties(tivrel_pictures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 set(tivrel_pictures_dir ${CMAKE_CURRENT_BINARY_DIR}/pictures)
 add_custom_command(

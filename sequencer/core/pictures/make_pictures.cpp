@@ -1,6 +1,8 @@
 // Draws the sequencer's pictures as BMP files and writes the resource script that names them:
 // the transport buttons (up and pressed, in both screen sizes), the meter's background, the
 // window classes' icons and the program's cursors. Usage: tivrel_pictures <output directory>
+#include "picture_canvas.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,96 +13,20 @@
 
 namespace {
 
-using Colour = std::uint32_t;  // 0xRRGGBB
-constexpr Colour kBlack = 0x000000, kWhite = 0xFFFFFF, kFace = 0xC0C0C0, kShadow = 0x808080;
+using namespace pictures;
 constexpr Colour kDark = 0x404040, kRed = 0xFF0000, kDarkRed = 0x800000, kGreen = 0x00C000;
 constexpr Colour kBlue = 0x0000C0, kYellow = 0xFFFF00, kSeeThrough = 0xFF00FF;
 
-struct Canvas {
-  int w, h;
-  std::vector<Colour> px;
-  Canvas(int width, int height, Colour fill) : w(width), h(height), px(static_cast<std::size_t>(width) * height, fill) {}
-  void Set(int x, int y, Colour c) {
-    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<std::size_t>(y) * w + x] = c;
+// A triangle with its tip at x + dir * len, its flat side at x, half its height up and down.
+void Arrow(Canvas& canvas, int x, int cy, int len, int half, int dir, Colour c) {
+  for (int i = 0; i <= len; ++i) {
+    const int reach = half * (len - i) / len;
+    canvas.Line(x + dir * i, cy - reach, x + dir * i, cy + reach, c);
   }
-  void Fill(int x0, int y0, int x1, int y1, Colour c) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) Set(x, y, c);
-  }
-  void Line(int x0, int y0, int x1, int y1, Colour c) {
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-      Set(x0, y0, c);
-      if (x0 == x1 && y0 == y1) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) err += dy, x0 += sx;
-      if (e2 <= dx) err += dx, y0 += sy;
-    }
-  }
-  void Frame(int x0, int y0, int x1, int y1, Colour c) {
-    Line(x0, y0, x1 - 1, y0, c);
-    Line(x0, y1 - 1, x1 - 1, y1 - 1, c);
-    Line(x0, y0, x0, y1 - 1, c);
-    Line(x1 - 1, y0, x1 - 1, y1 - 1, c);
-  }
-  void Disc(int cx, int cy, int r, Colour c) {
-    for (int y = -r; y <= r; ++y)
-      for (int x = -r; x <= r; ++x)
-        if (x * x + y * y <= r * r) Set(cx + x, cy + y, c);
-  }
-  // A triangle with its tip at x + dir * len, its flat side at x, half its height up and down.
-  void Arrow(int x, int cy, int len, int half, int dir, Colour c) {
-    for (int i = 0; i <= len; ++i) {
-      const int reach = half * (len - i) / len;
-      Line(x + dir * i, cy - reach, x + dir * i, cy + reach, c);
-    }
-  }
-};
-
-void WriteBmp(const std::string& path, const Canvas& c) {
-  const int stride = (c.w * 3 + 3) & ~3;
-  const std::uint32_t pixels = static_cast<std::uint32_t>(stride) * c.h;
-  std::vector<unsigned char> out(54 + pixels, 0);
-  auto put32 = [&out](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(out.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(c.w));
-  put32(22, static_cast<std::uint32_t>(c.h));
-  out[26] = 1;
-  out[28] = 24;
-  put32(34, pixels);
-  for (int y = 0; y < c.h; ++y) {
-    for (int x = 0; x < c.w; ++x) {
-      const Colour p = c.px[static_cast<std::size_t>(c.h - 1 - y) * c.w + x];
-      unsigned char* dst = &out[54 + static_cast<std::size_t>(y) * stride + 3 * x];
-      dst[0] = p & 0xFF;
-      dst[1] = (p >> 8) & 0xFF;
-      dst[2] = (p >> 16) & 0xFF;
-    }
-  }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 // ---- Transport buttons -----------------------------------------------------------------------
 enum Transport { RECORD, PLAY, STOP, REWIND, FASTFORWARD };
-
-void Bevel(Canvas& c, bool pressed) {
-  c.Frame(0, 0, c.w, c.h, kBlack);
-  const Colour light = pressed ? kShadow : kWhite, dark = pressed ? kFace : kShadow;
-  for (int i = 1; i <= 2; ++i) {
-    c.Line(i, i, c.w - 1 - i, i, light);
-    c.Line(i, i, i, c.h - 1 - i, light);
-    c.Line(i, c.h - 1 - i, c.w - 1 - i, c.h - 1 - i, dark);
-    c.Line(c.w - 1 - i, i, c.w - 1 - i, c.h - 1 - i, dark);
-  }
-}
 
 // Up, the symbols are dark; pressed, the one in force lights up and sinks by a pixel.
 Canvas TransportButton(Transport which, int w, int h, bool pressed) {
@@ -111,16 +37,16 @@ Canvas TransportButton(Transport which, int w, int h, bool pressed) {
   const int half = std::max(3, (h - 10) / 3);  // half the symbol's height
   switch (which) {
     case RECORD: c.Disc(cx, cy, half, pressed ? kRed : kDarkRed); break;
-    case PLAY: c.Arrow(cx - half, cy, 2 * half, half, 1, pressed ? kGreen : kDark); break;
+    case PLAY: Arrow(c, cx - half, cy, 2 * half, half, 1, pressed ? kGreen : kDark); break;
     case STOP: c.Fill(cx - half + 1, cy - half + 1, cx + half, cy + half, pressed ? kBlue : kDark); break;
     case REWIND:
-      c.Arrow(cx, cy, half + 1, half, -1, pressed ? kYellow : kDark);
-      c.Arrow(cx + half + 1, cy, half + 1, half, -1, pressed ? kYellow : kDark);
+      Arrow(c, cx, cy, half + 1, half, -1, pressed ? kYellow : kDark);
+      Arrow(c, cx + half + 1, cy, half + 1, half, -1, pressed ? kYellow : kDark);
       if (pressed) c.Line(cx - half - 2, cy - half, cx - half - 2, cy + half, kDark);
       break;
     case FASTFORWARD:
-      c.Arrow(cx - half - 1, cy, half + 1, half, 1, pressed ? kYellow : kDark);
-      c.Arrow(cx, cy, half + 1, half, 1, pressed ? kYellow : kDark);
+      Arrow(c, cx - half - 1, cy, half + 1, half, 1, pressed ? kYellow : kDark);
+      Arrow(c, cx, cy, half + 1, half, 1, pressed ? kYellow : kDark);
       break;
   }
   return c;
