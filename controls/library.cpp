@@ -133,7 +133,8 @@ HBITMAP BitmapFromDib(const void* bytes, DWORD size) {
   DWORD colours = 0;
   if (bits == 1 || bits == 4 || bits == 8) colours = DWORD{1} << bits;
   else if (bits != 24 && bits != 32) return 0;
-  if (const DWORD used = Le32(dib + 32); used != 0 && bits <= 8) colours = used;
+  // A nonzero used-colours field gives the palette's length, also ahead of true-colour bits.
+  if (const DWORD used = Le32(dib + 32); used != 0) colours = used;
   const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
   const std::size_t pixels = 40 + 4 * static_cast<std::size_t>(colours);
   if (pixels + stride * height > size) return 0;

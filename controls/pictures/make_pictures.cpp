@@ -252,12 +252,13 @@ const std::array<std::pair<int, const char*>, 9> kButtons = {{
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output directory>\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s <output directory> [script to include]\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
   std::ofstream rc(dir + "/ovctrl.rc");
+  if (argc == 3) rc << "#include \"" << argv[2] << "\"\n";
   auto bitmap = [&](int number, const Canvas& c) {
     const std::string name = "pic" + std::to_string(number) + ".bmp";
     WriteBmp(dir + "/" + name, c);

@@ -4,6 +4,7 @@
 #include "../library.h"
 #include "../values.h"
 
+#include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/keys.h>
 #include <win16/resource.h>
@@ -32,7 +33,6 @@ DWORD gLast = 0;        // its last answer
 DWORD gReleaseAt = 0;   // when the held button goes up (0: never by the clock)
 HWND gHeld = 0;
 UINT gHeldButton = VK_LBUTTON;
-WNDPROC gDefDlgProc = nullptr;  // the library's dialog procedure
 
 DWORD TestTicks() {
   gLast = gNow;
@@ -44,14 +44,17 @@ DWORD TestTicks() {
   return gLast;
 }
 
-LRESULT DialogProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return TRUE;
   if (message == WM_COMMAND) gCommands.push_back({wParam, LOWORD(lParam), HIWORD(lParam), gLast});
-  return CallWindowProc(gDefDlgProc, wnd, message, wParam, lParam);
+  return FALSE;
 }
 
+// The ids of the test script's dialog "EveryControl".
 enum : WORD {
   ID_FADER = 101, ID_HFADER, ID_POT, ID_TOGGLE, ID_MOMENTARY, ID_ROCKER, ID_LED, ID_METER, ID_VMETER,
-  ID_ARROW, ID_CLICKTEXT, ID_STEPTEXT, ID_GROUP, ID_RADIO1, ID_RADIO2, ID_RADIO3, ID_CHECK, ID_BITBUTTON
+  ID_ARROW, ID_CLICKTEXT, ID_STEPTEXT, ID_GROUP, ID_RADIO1, ID_RADIO2, ID_RADIO3, ID_CHECK, ID_BITBUTTON,
+  ID_FROZENFADER = 150, ID_FROZENPOT = 151, ID_PLAINCHECK = 160
 };
 
 class DialogTest : public LibraryTest {
@@ -64,34 +67,8 @@ class DialogTest : public LibraryTest {
     gNow = 1000;
     using SetTicks = void(OVCTICKSOURCE);
     lib_.Get<SetTicks>("OvcSetTickSource")(TestTicks);
-    gDefDlgProc = lib_.Get<LRESULT(HWND, UINT, WPARAM, LPARAM)>("OVCLDEFDLGPROC");
-    hDlg = CreateWindow("OrvnDlg", "Every control", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 420, 260, 0, 0,
-                        0, nullptr);
+    hDlg = CreateDialog(0, "EveryControl", 0, DialogProc);
     ASSERT_NE(hDlg, 0);
-    SetWindowLong(hDlg, GWL_WNDPROC, reinterpret_cast<LPARAM>(&DialogProc));
-    Child("OVFaderScroll", "", 0x41, 10, 10, 20, 112, ID_FADER);
-    Child("OVFaderScroll", "16711680", 0, 40, 10, 118, 14, ID_HFADER);
-    Child("OVRotaryPot", "", 0, 40, 40, 41, 41, ID_POT);
-    Child("OVSwitch", "", 0xC0, 100, 40, 32, 16, ID_TOGGLE);
-    Child("OVSwitch", "255", 0x80, 100, 64, 32, 16, ID_MOMENTARY);
-    Child("OVSwitch", "", 0xD1, 140, 40, 16, 32, ID_ROCKER);
-    Child("OVLed", "", 1, 170, 40, 12, 12, ID_LED);
-    Child("OVMeter", "", 0x10, 40, 100, 100, 10, ID_METER);
-    Child("OVMeter", "65280 255 10 8", 0x11, 190, 10, 12, 112, ID_VMETER);
-    Child("OVIncButton", "", 0, 210, 10, 16, 16, ID_ARROW);
-    Child("OVMouseText", "Click", 0, 230, 10, 60, 16, ID_CLICKTEXT);
-    Child("OVSMouseText", "Step", 0, 230, 30, 60, 16, ID_STEPTEXT);
-    Child("OVChkRadioButton", "One", 9 | WS_GROUP, 230, 70, 80, 16, ID_RADIO1);
-    Child("OVChkRadioButton", "Two", 9, 230, 90, 80, 16, ID_RADIO2);
-    Child("OVChkRadioButton", "Three", 9, 230, 110, 80, 16, ID_RADIO3);
-    Child("OVChkRadioButton", "Check", 3 | WS_GROUP, 320, 70, 70, 16, ID_CHECK);
-    // Beneath the buttons it frames: the window layer passes a transparent hit to the parent,
-    // not to the sibling below.
-    Child("OVGroup", "", 1, 220, 60, 180, 90, ID_GROUP);
-    Child("OVBitRadioButton", "Press", 0 | WS_GROUP, 40, 160, 63, 39, ID_BITBUTTON);
-    Child("OVBitRadioButton", "OK", 1, 120, 160, 63, 39, 1);
-    Child("OVBitRadioButton", "Cancel", 0, 200, 160, 63, 39, 2);
-    Child("OVBitRadioButton", "Help", 0 | WS_DISABLED, 280, 160, 63, 39, 998);
     Pump();
   }
   void TearDown() override {
@@ -100,18 +77,20 @@ class DialogTest : public LibraryTest {
     DestroyWindow(hDlg);
   }
 
-  void Child(const char* cls, const char* caption, DWORD style, int x, int y, int w, int h, WORD id) {
-    ASSERT_NE(CreateWindow(cls, caption, WS_CHILD | WS_VISIBLE | style, x, y, w, h, hDlg, id, 0, nullptr), 0) << cls;
+  HWND Item(WORD id) const { return GetDlgItem(hDlg, id); }
+  POINT SizeOf(WORD id) const {
+    RECT rc{};
+    GetClientRect(Item(id), &rc);
+    return POINT{rc.right, rc.bottom};
   }
-  HWND Item(WORD id) const {
-    for (HWND child = GetWindow(hDlg, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (GetDlgCtrlID(child) == id) return child;
-    }
-    return 0;
+  ovctrl::FaderGeometry FaderOf(WORD id, bool vertical) const {
+    const POINT size = SizeOf(id);
+    return {vertical, size.x, size.y, GetSystemMetrics(SM_CXHTHUMB), GetSystemMetrics(SM_CYVTHUMB)};
   }
-  static void Pump() {
+  void Pump() {
     MSG msg;
     while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessage(hDlg, &msg)) continue;
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
@@ -137,16 +116,37 @@ class DialogTest : public LibraryTest {
   HWND hDlg = 0;
 };
 
+TEST_F(DialogTest, TheTemplateMakesEveryControlInTheLibrarysDialogClass) {
+  char name[20] = {};
+  GetClassName(hDlg, name, sizeof name);
+  EXPECT_STREQ(name, "OrvnDlg");
+  const char* classes[] = {"OVFaderScroll", "OVRotaryPot", "OVSwitch", "OVLed", "OVMeter", "OVIncButton",
+                           "OVMouseText", "OVSMouseText", "OVGroup", "OVChkRadioButton", "OVBitRadioButton"};
+  for (const char* cls : classes) {
+    bool found = false;
+    for (HWND child = GetWindow(hDlg, GW_CHILD); child != 0 && !found; child = GetWindow(child, GW_HWNDNEXT)) {
+      GetClassName(child, name, sizeof name);
+      found = std::string(name) == cls;
+    }
+    EXPECT_TRUE(found) << cls;
+  }
+  // The captions gave the colours: a blue fader, a meter of ten segments breaking at 8.
+  EXPECT_EQ(SendMessage(Item(ID_HFADER), OVC_GETPARAM, OVC_COLOR, 0), 16711680);
+  EXPECT_EQ(SendMessage(Item(ID_VMETER), OVC_GETPARAM, OVC_SEGMENTS, 0), 10);
+  EXPECT_EQ(SendMessage(Item(ID_VMETER), OVC_GETPARAM, OVC_BREAK, 0), 8);
+}
+
 TEST_F(DialogTest, DraggingTheVerticalFaderNotifiesEveryStepAndEndsWhereThePointerIs) {
-  const ovctrl::FaderGeometry g{true, 20, 112, GetSystemMetrics(SM_CXHTHUMB), GetSystemMetrics(SM_CYVTHUMB)};
-  ASSERT_TRUE(screen::Drag(Item(ID_FADER), {10, 100}, {10, 40}, VK_LBUTTON));
+  const ovctrl::FaderGeometry g = FaderOf(ID_FADER, true);
+  const POINT from{g.w / 2, g.h * 7 / 8}, to{g.w / 2, g.h / 3};
+  ASSERT_TRUE(screen::Drag(Item(ID_FADER), from, to, VK_LBUTTON));
   Pump();
   const std::vector<Command> got = CommandsOf(ID_FADER);
   ASSERT_GE(got.size(), 3u);
   EXPECT_EQ(got.front().high, WM_LBUTTONDOWN);
-  EXPECT_EQ(static_cast<std::int16_t>(got.front().low), ovctrl::FaderValueFromPoint(g, 10, 100, 0, 127));
+  EXPECT_EQ(static_cast<std::int16_t>(got.front().low), ovctrl::FaderValueFromPoint(g, from.x, from.y, 0, 127));
   EXPECT_EQ(got[1].high, WM_MOUSEMOVE);
-  const std::int16_t end = ovctrl::FaderValueFromPoint(g, 10, 40, 0, 127);
+  const std::int16_t end = ovctrl::FaderValueFromPoint(g, to.x, to.y, 0, 127);
   EXPECT_EQ(got.back().high, WM_LBUTTONUP);
   EXPECT_EQ(static_cast<std::int16_t>(got.back().low), end);
   EXPECT_EQ(Value(ID_FADER), end);
@@ -155,18 +155,18 @@ TEST_F(DialogTest, DraggingTheVerticalFaderNotifiesEveryStepAndEndsWhereThePoint
 
 TEST_F(DialogTest, EachFaderKeepsItsOwnDrag) {
   // Moves over a fader that is not being dragged leave it alone, also while another one is.
-  ASSERT_TRUE(screen::Press(Item(ID_FADER), {10, 100}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Press(Item(ID_FADER), {5, 100}, VK_LBUTTON));
   Pump();
   SendMessage(Item(ID_HFADER), WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(100, 5));
   EXPECT_EQ(Value(ID_HFADER), 0);
   EXPECT_TRUE(CommandsOf(ID_HFADER).empty());
-  ASSERT_TRUE(screen::Release(Item(ID_FADER), {10, 100}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Release(Item(ID_FADER), {5, 100}, VK_LBUTTON));
   Pump();
 }
 
 TEST_F(DialogTest, NegativeMinimumFaderMapsItsTravel) {
   lib_.Get<void(HWND, std::int16_t, std::int16_t, BOOL)>("OVCSETRANGE")(Item(ID_HFADER), -64, 63, TRUE);
-  const ovctrl::FaderGeometry g{false, 118, 14, GetSystemMetrics(SM_CXHTHUMB), GetSystemMetrics(SM_CYVTHUMB)};
+  const ovctrl::FaderGeometry g = FaderOf(ID_HFADER, false);
   ASSERT_TRUE(screen::Drag(Item(ID_HFADER), {0, 7}, {g.th / 2 + g.Track() / 2, 7}, VK_LBUTTON));
   Pump();
   EXPECT_EQ(Value(ID_HFADER), ovctrl::FaderValueFromPoint(g, g.th / 2 + g.Track() / 2, 7, -64, 63));
@@ -175,20 +175,26 @@ TEST_F(DialogTest, NegativeMinimumFaderMapsItsTravel) {
 }
 
 TEST_F(DialogTest, DraggingThePotFollowsTheAngle) {
-  ASSERT_TRUE(screen::Drag(Item(ID_POT), {0, 20}, {20, 0}, VK_LBUTTON));
+  const POINT size = SizeOf(ID_POT);
+  const POINT left{0, size.y / 2}, top{size.x / 2, 0};
+  ASSERT_TRUE(screen::Drag(Item(ID_POT), left, top, VK_LBUTTON));
   Pump();
   const std::vector<Command> got = CommandsOf(ID_POT);
   ASSERT_GE(got.size(), 2u);
-  EXPECT_EQ(got.front().low, 21);  // pressed at the left
-  EXPECT_EQ(got.back(), (Command{ID_POT, 63, WM_LBUTTONUP, got.back().time}));  // released at the top
-  EXPECT_EQ(Value(ID_POT), 63);
+  const std::int16_t atLeft = ovctrl::PotValueFromPoint(size.x, size.y, left.x, left.y, 0, 127);
+  const std::int16_t atTop = ovctrl::PotValueFromPoint(size.x, size.y, top.x, top.y, 0, 127);
+  EXPECT_EQ(got.front(), (Command{ID_POT, static_cast<WORD>(atLeft), WM_LBUTTONDOWN, 0}));
+  EXPECT_EQ(got.back(), (Command{ID_POT, static_cast<WORD>(atTop), WM_LBUTTONUP, 0}));
+  EXPECT_NEAR(atLeft, 21, 2);  // a quarter of the travel short of the top's half
+  EXPECT_NEAR(atTop, 63, 1);
+  EXPECT_EQ(Value(ID_POT), atTop);
 }
 
 TEST_F(DialogTest, ClicksToggleTheSwitch) {
   ASSERT_TRUE(screen::Click(Item(ID_TOGGLE), {5, 5}, VK_LBUTTON));
   Pump();
   EXPECT_EQ(Value(ID_TOGGLE), 1);
-  ASSERT_TRUE(screen::Click(Item(ID_TOGGLE), {20, 10}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Click(Item(ID_TOGGLE), {SizeOf(ID_TOGGLE).x - 5, SizeOf(ID_TOGGLE).y - 4}, VK_LBUTTON));
   Pump();
   EXPECT_EQ(Value(ID_TOGGLE), 0);
   const std::vector<Command> got = CommandsOf(ID_TOGGLE);
@@ -211,10 +217,11 @@ TEST_F(DialogTest, MomentarySwitchNotifiesPressAndRelease) {
 }
 
 TEST_F(DialogTest, RockerActsOnlyInTheHalfPointingToTheOtherState) {
-  ASSERT_TRUE(screen::Click(Item(ID_ROCKER), {8, 28}, VK_LBUTTON));  // off: the lower half does nothing
+  const POINT rocker = SizeOf(ID_ROCKER);
+  ASSERT_TRUE(screen::Click(Item(ID_ROCKER), {rocker.x / 2, rocker.y - 4}, VK_LBUTTON));  // off: the lower half does nothing
   Pump();
   EXPECT_TRUE(CommandsOf(ID_ROCKER).empty());
-  ASSERT_TRUE(screen::Click(Item(ID_ROCKER), {8, 3}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Click(Item(ID_ROCKER), {rocker.x / 2, 3}, VK_LBUTTON));
   Pump();
   EXPECT_EQ(Value(ID_ROCKER), 1);
 }
@@ -301,11 +308,10 @@ TEST_F(DialogTest, LedAndMeterNotifyReleaseAndRightPress) {
 namespace {
 
 TEST_F(DialogTest, FrozenFaderAndPotReportButDoNotMove) {
-  Child("OVFaderScroll", "", 0x101, 10, 130, 20, 100, 150);
-  Child("OVRotaryPot", "", 0x100, 100, 130, 41, 41, 151);
-  ASSERT_TRUE(screen::Drag(Item(150), {10, 90}, {10, 5}, VK_LBUTTON));
-  ASSERT_TRUE(screen::Click(Item(150), {10, 5}, VK_RBUTTON));
-  ASSERT_TRUE(screen::Drag(Item(151), {0, 20}, {20, 0}, VK_LBUTTON));
+  const POINT pot = SizeOf(ID_FROZENPOT);
+  ASSERT_TRUE(screen::Drag(Item(150), {5, 90}, {5, 5}, VK_LBUTTON));
+  ASSERT_TRUE(screen::Click(Item(150), {5, 5}, VK_RBUTTON));
+  ASSERT_TRUE(screen::Drag(Item(151), {0, pot.y / 2}, {pot.x / 2, 0}, VK_LBUTTON));
   Pump();
   EXPECT_EQ(CommandsOf(150), (std::vector<Command>{{150, 0, WM_LBUTTONDOWN, 0}, {150, 0, WM_RBUTTONDOWN, 0}}));
   EXPECT_EQ(CommandsOf(151), (std::vector<Command>{{151, 0, WM_LBUTTONUP, 0}}));
@@ -352,20 +358,23 @@ TEST_F(DialogTest, SpaceBarClicksTheFocusedCheckBox) {
 
 TEST_F(DialogTest, MeterShowsItsZones) {
   lib_.Get<std::int16_t(HWND, std::int16_t, BOOL)>("OVCSETPOS")(Item(ID_METER), 2, TRUE);
+  const POINT size = SizeOf(ID_METER);
+  const auto middle = [&size](int k) { return (k * size.x / 5 + (k + 1) * size.x / 5) / 2; };
+  const int y = size.y / 2;
   const HDC hdc = GetDC(Item(ID_METER));
   // Five segments, breakpoint 3, value 2 of 0..5: two lit low, one dimmed low, two dimmed high.
-  EXPECT_EQ(GetPixel(hdc, 10, 5), RGB(0, 255, 0));
-  EXPECT_EQ(GetPixel(hdc, 30, 5), RGB(0, 255, 0));
-  EXPECT_EQ(GetPixel(hdc, 50, 5), RGB(0, 63, 0));
-  EXPECT_EQ(GetPixel(hdc, 70, 5), RGB(63, 0, 0));
-  EXPECT_EQ(GetPixel(hdc, 90, 5), RGB(63, 0, 0));
-  EXPECT_EQ(GetPixel(hdc, 40, 5), GetSysColor(COLOR_BTNSHADOW));  // a divider
+  EXPECT_EQ(GetPixel(hdc, middle(0), y), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(hdc, middle(1), y), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(hdc, middle(2), y), RGB(0, 63, 0));
+  EXPECT_EQ(GetPixel(hdc, middle(3), y), RGB(63, 0, 0));
+  EXPECT_EQ(GetPixel(hdc, middle(4), y), RGB(63, 0, 0));
+  EXPECT_EQ(GetPixel(hdc, 2 * (size.x - 1) / 5 + 1, y), GetSysColor(COLOR_BTNSHADOW));  // a divider
   ReleaseDC(Item(ID_METER), hdc);
   lib_.Get<std::int16_t(HWND, std::int16_t, BOOL)>("OVCSETPOS")(Item(ID_METER), 4, TRUE);
   const HDC again = GetDC(Item(ID_METER));
-  EXPECT_EQ(GetPixel(again, 50, 5), RGB(0, 255, 0));
-  EXPECT_EQ(GetPixel(again, 70, 5), RGB(255, 0, 0));
-  EXPECT_EQ(GetPixel(again, 90, 5), RGB(63, 0, 0));
+  EXPECT_EQ(GetPixel(again, middle(2), y), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(again, middle(3), y), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(again, middle(4), y), RGB(63, 0, 0));
   ReleaseDC(Item(ID_METER), again);
 }
 
@@ -381,7 +390,6 @@ TEST_F(DialogTest, FocusOnAnAutomaticRadioChecksItWithoutNotifying) {
 }
 
 TEST_F(DialogTest, PlainCheckBoxIsUncheckedByAClickUntilItsParentChecksIt) {
-  Child("OVChkRadioButton", "Plain", 2 | WS_GROUP, 350, 160, 60, 16, 160);
   SendMessage(Item(160), 0x401, 1, 0);
   ASSERT_TRUE(screen::Click(Item(160), {5, 8}, VK_LBUTTON));
   Pump();

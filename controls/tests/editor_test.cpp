@@ -152,27 +152,36 @@ TEST_F(EditorTest, FlagsNeverWritePastTheBufferSize) {
 namespace {
 
 std::vector<WORD> gAsked;
-bool gGoodHeader = true;
+DWORD gHeaderSize = 40;
+WORD gBits = 8;
 
-// A 30 x 20 picture of 8 bits per pixel, two colours used, as the editor would hand it over.
+// A 30 x 20 red picture with two palette entries, as the editor would hand it over: 8 bits per
+// pixel of colour 1, or 24 bits per pixel after the palette the used-colours field announces.
 HGLOBAL EditorPicture(LPCSTR type, LPCSTR name) {
   if (type != RT_BITMAP) return 0;
   const auto number = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
   gAsked.push_back(number);
   if (number != 1400) return 0;
-  constexpr int w = 30, h = 20, stride = 32;
+  constexpr int w = 30, h = 20;
+  const int stride = (w * gBits / 8 + 3) / 4 * 4;
   const DWORD size = 40 + 2 * 4 + stride * h;
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   auto* dib = static_cast<BYTE*>(GlobalLock(block));
   const auto put32 = [dib](int at, DWORD v) { std::memcpy(dib + at, &v, 4); };
-  put32(0, gGoodHeader ? 40 : 12);
+  put32(0, gHeaderSize);
   put32(4, w);
   put32(8, h);
   dib[12] = 1;
-  dib[14] = 8;
+  dib[14] = static_cast<BYTE>(gBits);
   put32(32, 2);  // colours used
   dib[40 + 4 + 2] = 0xFF;  // colour 1: red
-  for (int y = 0; y < h; ++y) std::memset(dib + 48 + y * stride, 1, w);
+  BYTE* bits = dib + 48;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (gBits == 8) bits[y * stride + x] = 1;
+      else bits[y * stride + 3 * x + 2] = 0xFF;  // blue, green, red
+    }
+  }
   GlobalUnlock(block);
   return block;
 }
@@ -187,19 +196,32 @@ TEST_F(EditorTest, BitmapButtonInsideTheEditorAsksItForPictures) {
   wc.lpszClassName = "RwsWnd";
   ASSERT_NE(RegisterClass(&wc), 0);
   lib_.Get<ListFn>("LISTCLASSES")("rwswnd", 0x100, EditorPicture, nullptr);
-  const HWND editor = CreateWindow("RwsWnd", "Editor", WS_OVERLAPPED, 0, 0, 300, 200, 0, 0, 0, nullptr);
-  const HWND page = CreateWindow("RwsWnd", "", WS_CHILD, 0, 0, 280, 180, editor, 1, 0, nullptr);
-  for (bool good : {true, false}) {
-    SCOPED_TRACE(good);
-    gGoodHeader = good;
+  const HWND editor = CreateWindow("RwsWnd", "Editor", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+  const HWND page = CreateWindow("RwsWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 280, 180, editor, 1, 0, nullptr);
+  struct PictureCase {
+    DWORD dwHeader;
+    WORD wBits;
+    bool bPicture;
+  };
+  for (const PictureCase& c : {PictureCase{40, 8, true}, PictureCase{12, 8, false}, PictureCase{40, 24, true}}) {
+    SCOPED_TRACE(std::to_string(c.dwHeader) + " " + std::to_string(c.wBits));
+    gHeaderSize = c.dwHeader;
+    gBits = c.wBits;
     gAsked.clear();
-    const HWND button = CreateWindow("OVBitRadioButton", "Mine", WS_CHILD, 5, 5, 10, 10, page, 400, 0, nullptr);
+    const HWND button = CreateWindow("OVBitRadioButton", "Mine", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, page, 400, 0,
+                                     nullptr);
     EXPECT_EQ(gAsked, (std::vector<WORD>{1400, 3400, 5400}));
     RECT rc{};
     GetClientRect(button, &rc);
-    EXPECT_EQ(rc.right, good ? 32 : 65);  // a header that is not 40 bytes gives no picture
-    EXPECT_EQ(rc.bottom, good ? 22 : 41);
-    EXPECT_EQ((GetWindowWord(button, 2) & 0x0800) != 0, !good);
+    EXPECT_EQ(rc.right, c.bPicture ? 32 : 65);  // a header that is not 40 bytes gives no picture
+    EXPECT_EQ(rc.bottom, c.bPicture ? 22 : 41);
+    EXPECT_EQ((GetWindowWord(button, 2) & 0x0800) != 0, !c.bPicture);
+    if (c.bPicture) {
+      UpdateWindow(button);
+      const HDC dc = GetDC(button);
+      EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 0, 0));
+      ReleaseDC(button, dc);
+    }
     DestroyWindow(button);
   }
   DestroyWindow(editor);

@@ -3,6 +3,7 @@
 #include "endpoints.h"
 
 #include <RtMidi.h>
+#include <jack/jack.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -57,6 +58,16 @@ bool HostPortsWanted() {
   return !wanted || std::string(wanted) != "0";
 }
 
+// RtMidi's JACK ports leak their ring buffers when they find no server, so the layer asks JACK
+// itself first, with a client that is closed again at once.
+bool JackServerRunning() {
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open("Linkora probe", JackNoStartServer, &status);
+  if (!client) return false;
+  jack_client_close(client);
+  return true;
+}
+
 std::vector<RtMidi::Api> ServedApis() {
   setenv("JACK_NO_START_SERVER", "1", 0);  // looking for ports must never start a server
   std::vector<RtMidi::Api> compiled, served;
@@ -64,7 +75,7 @@ std::vector<RtMidi::Api> ServedApis() {
   RtMidi::getCompiledApi(compiled);
   for (auto api : compiled) {
     if (api == RtMidi::LINUX_ALSA && access("/dev/snd/seq", R_OK | W_OK) == 0) served.push_back(api);
-    if (api == RtMidi::UNIX_JACK) served.push_back(api);
+    if (api == RtMidi::UNIX_JACK && JackServerRunning()) served.push_back(api);
   }
   return served;
 }

@@ -10,6 +10,7 @@
 
 #include <win16/user.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct Window {
   HMENU menu = 0;               // a top-level window's menu
   std::string text;
   ExtraBytes extra;
+  std::map<WORD, HANDLE> props;  // window properties by atom
   bool destroying = false;
 
   // Geometry: the window rectangle in its parent's client coordinates (the screen's for a

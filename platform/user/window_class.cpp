@@ -1,6 +1,7 @@
 #include "window_class.h"
 
 #include "atoms.h"
+#include "dialog/bwcc_classes.h"
 #include "stdctl/control.h"
 #include "window.h"
 
@@ -69,11 +70,12 @@ bool IsValidClass(const WNDCLASS* wc) {
 
 }  // namespace
 
-// The standard controls' classes are registered when first asked for.
+// The standard controls' and the style dialogs' classes are registered when first asked for.
 std::shared_ptr<WindowClass> FindClass(LPCSTR name, HINSTANCE instance) {
   if (auto local = FindLocalClass(name, instance)) return local;
   if (auto global = FindGlobalClass(name)) return global;
-  return platform::stdctl::RegisterStandardClass(name) ? FindGlobalClass(name) : nullptr;
+  const bool registered = platform::stdctl::RegisterStandardClass(name) || platform::dialog::RegisterBorClass(name);
+  return registered ? FindGlobalClass(name) : nullptr;
 }
 
 void UnregisterInstanceClasses(HINSTANCE instance) {

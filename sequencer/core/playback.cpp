@@ -5,11 +5,13 @@
 #include "services.h"
 
 #include <win16/kernel.h>
+#include <win16/mmsystem.h>
 #include <win16/user.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <thread>
 
 LONG lPlayStart;
@@ -151,6 +153,23 @@ void SendSysexNow(const EVENT& stEvent, BYTE cPort) {
   while (!PutSysex(lpSecondOut, cPort, nullptr, stData, lDone))
     if (!WaitForRoom(lpSecondOut)) break;
   UnlockSysex(stData);
+}
+
+// ---- MCI command events ----------------------------------------------------------------------
+
+// The command text of an MCI event: as many bytes as the block's first field says and the block
+// really holds.
+std::string MciCommand(const EVENT& stEvent) {
+  const HGLOBAL hData = EventData(stEvent);
+  const DWORD dwSize = hData ? GlobalSize(hData) : 0;
+  auto* lpBlock = dwSize > DATA_HEADER ? static_cast<const char*>(GlobalLock(hData)) : nullptr;
+  if (!lpBlock) return {};
+  LONG lLength;
+  std::memcpy(&lLength, lpBlock, 4);
+  const auto lInBlock = static_cast<LONG>(dwSize - DATA_HEADER);
+  const std::string sText(lpBlock + DATA_HEADER, static_cast<std::size_t>(std::clamp<LONG>(lLength, 0, lInBlock)));
+  GlobalUnlock(hData);
+  return sText;
 }
 
 // ---- Note-off queue --------------------------------------------------------------------------
@@ -723,6 +742,11 @@ void SilenceMIDI(BOOL16 bAllNotes) {
   }
 }
 
+void RunMciEvent(const EVENT& stEvent) {
+  const std::string sCommand = MciCommand(stEvent);
+  if (!sCommand.empty()) mciSendString(sCommand.c_str(), nullptr, 0, 0);
+}
+
 LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack) {
   if (bPlaying) return 0;
   if (bTrack ? nIndex < 0 || nIndex >= NUM_TRACKS : nIndex < 0 || nIndex >= NUM_PATTERNS) return 0;
@@ -732,13 +756,17 @@ LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack) {
   const SOURCE stSource = bTrack ? TrackSource(nIndex) : SOURCE{stPattern.cChan, stPattern.cPort, stPattern.cKeyMap, 0, false};
   FlushNoteOffs(lFrom, FALSE);
   const KEYMAP* lpKeyMaps = LockKeyMaps();
-  LockedList stList(bTrack ? stTracks[nIndex].hEvents : stPattern.hEvents);
+  // Packed fields: copied, never bound.
+  const HGLOBAL hEvents = bTrack ? HGLOBAL{stTracks[nIndex].hEvents} : HGLOBAL{stPattern.hEvents};
+  LockedList stList(hEvents);
   for (LONG i = 0; const EVENT* lpEvent = stList.At(i); ++i) {
     const EVENT e = *lpEvent;
     if (e.lTime > lTo) break;
     if (e.lTime < lFrom) continue;
     if (e.cStatus == EV_SYSEX) {
       SendSysexNow(e, PlayPort(stSource.cPort));
+    } else if (e.cStatus == EV_MCI) {
+      RunMciEvent(e);
     } else if (e.cStatus >= 0x80 && e.cStatus < 0xF0) {
       const NOTEDEST d = MapNote(stSource, e, lpKeyMaps);
       if (StoreNow(d.cStatus, d.cNote, e.cData2, d.cPort) && IsNoteOnOrOff(e.cStatus)) QueueOwedOff(e, d, 0);

@@ -61,6 +61,8 @@ void StopPlayback();
 void FeedTempoMap();
 void ChaseControllers();
 void SilenceMIDI(BOOL16 bAllNotes);
+// Sends an MCI event's command text; errors are not shown, the text is tried as it stands.
+void RunMciEvent(const EVENT& stEvent);
 // Plays the events of a track (or pattern) from lFrom to lTo at once, while stopped; returns 0.
 LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack);
 void ComputeFillWindow();

@@ -12,3 +12,10 @@
 #define IDC_SYNCMODE 312
 #define IDC_SMALLDISPLAY 313
 #define IDC_METER 316
+
+// The file progress dialog (template "MFLOADDIAL").
+#define IDC_PROGRESSTEXT 100
+#define IDC_PROGRESSMETER 110
+
+// The separator's kind: an engraved vertical line (the group frame's vertical dip).
+#define TB_VERTICALDIP 3

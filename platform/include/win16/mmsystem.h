@@ -184,3 +184,21 @@ MMRESULT midiInUnprepareHeader(HMIDIIN in, MIDIHDR* header, UINT size);
 // by clearing MHDR_DONE and setting MHDR_INQUEUE in its flags, provided the buffers are linked
 // through lpNext into a ring: the device takes the next buffer by that link when it needs one.
 MMRESULT midiInAddBuffer(HMIDIIN in, MIDIHDR* header, UINT size);
+
+// ---- MCI command strings -----------------------------------------------------------------------
+// The small form: a command's verb and device name are parsed and checked, nothing is played.
+// No MCI device is installed, so every device name is unknown ("close all" has nothing to close
+// and succeeds). The return string, when given, comes back empty; no notification is posted.
+using MCIERROR = DWORD;
+
+constexpr MCIERROR MCIERR_BASE = 256;
+constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
+constexpr MCIERROR MCIERR_INVALID_DEVICE_NAME = MCIERR_BASE + 7;
+constexpr MCIERROR MCIERR_MISSING_COMMAND_STRING = MCIERR_BASE + 11;
+constexpr MCIERROR MCIERR_CANNOT_USE_ALL = MCIERR_BASE + 23;
+constexpr MCIERROR MCIERR_MISSING_DEVICE_NAME = MCIERR_BASE + 36;
+constexpr MCIERROR MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;
+
+MCIERROR mciSendString(LPCSTR command, LPSTR returnString, UINT returnSize, HWND callback);
+// FALSE (and an empty buffer) for a code without a text; the text is cut to size - 1.
+BOOL mciGetErrorString(MCIERROR error, LPSTR buffer, UINT size);

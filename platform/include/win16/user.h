@@ -205,6 +205,14 @@ WORD SetWindowWord(HWND wnd, int offset, WORD value);
 LPARAM GetWindowLong(HWND wnd, int offset);
 LPARAM SetWindowLong(HWND wnd, int offset, LPARAM value);
 
+// Window properties: a 16-bit value under a name or an integer atom (MAKEINTATOM), gone with
+// the window. SetProp answers FALSE for a window that is not one; GetProp and RemoveProp answer
+// 0 for a property that is not set, RemoveProp the value it took away.
+inline LPCSTR MAKEINTATOM(WORD atom) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom)); }
+BOOL SetProp(HWND wnd, LPCSTR name, HANDLE data);
+HANDLE GetProp(HWND wnd, LPCSTR name);
+HANDLE RemoveProp(HWND wnd, LPCSTR name);
+
 BOOL SetWindowText(HWND wnd, LPCSTR text);
 int GetWindowText(HWND wnd, LPSTR buffer, int size);
 int GetWindowTextLength(HWND wnd);

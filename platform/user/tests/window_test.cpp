@@ -318,3 +318,26 @@ TEST(WindowClassTest, ClassExtraBytesAndFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, PropertiesByNameAndIntegerAtomGoWithTheWindow) {
+  const HWND first = MakeWindow("LogWnd");
+  const HWND second = MakeWindow("LogWnd");
+  EXPECT_TRUE(SetProp(first, MAKEINTATOM(1), 0x1234));
+  EXPECT_TRUE(SetProp(first, "lpfnIdFnHi", 0xBEEF));
+  EXPECT_TRUE(SetProp(second, "LPFNIDFNHI", 7));
+  EXPECT_EQ(GetProp(first, MAKEINTATOM(1)), 0x1234);
+  EXPECT_EQ(GetProp(first, "LPFNidfnHI"), 0xBEEF);  // names compare without regard to case
+  EXPECT_EQ(GetProp(second, "lpfnIdFnHi"), 7);       // each window has its own
+  EXPECT_EQ(GetProp(second, MAKEINTATOM(1)), 0);
+  EXPECT_EQ(RemoveProp(first, "lpfnIdFnHi"), 0xBEEF);
+  EXPECT_EQ(GetProp(first, "lpfnIdFnHi"), 0);
+  EXPECT_EQ(RemoveProp(first, "lpfnIdFnHi"), 0);
+  DestroyWindow(first);
+  EXPECT_FALSE(SetProp(first, "Prop", 1));
+  EXPECT_EQ(GetProp(first, MAKEINTATOM(1)), 0);
+  DestroyWindow(second);
+}
+
+}  // namespace

@@ -1,8 +1,7 @@
 // The rest of the sequencer program as the playback tests need it: its connections and rings,
-// its settings, the track mixer's table, and message boxes that are only counted.
+// its settings, and message boxes that are only counted.
 #include "playback_program.h"
 
-#include "mixermoves.h"
 #include "playback.h"
 #include "loadprogress.h"
 #include "services.h"
@@ -19,15 +18,7 @@ BOOL16 bPlaying;
 std::int16_t nRecTrack = -1;
 BOOL16 bEchoOn;
 
-MIXERMOVES stMixerMoves[NUM_TRACKS];
 PLAYPROGRAM stProgram;
-
-void InitMixerMoves() {
-  ++stProgram.nMixerResets;
-  for (int i = 0; i < NUM_TRACKS; ++i)
-    stMixerMoves[i] = MIXERMOVES{stTracks[i].cVolume, stTracks[i].cPan, stTracks[i].cFx1, stTracks[i].cFx2, 0};
-}
-void ChaseMixerMoves(LONG) {}
 
 int ErrorBox(int nId) {
   stProgram.errors.push_back(nId);
@@ -36,7 +27,6 @@ int ErrorBox(int nId) {
 BOOL EndTrackRecord(LONG) { return TRUE; }
 BOOL EndPatternRecord(LONG) { return TRUE; }
 BOOL QuestionBox(int) { return FALSE; }
-void CloseEditors() {}
 std::int16_t ChooseTrack(LPCSTR) { return -1; }
 BYTE stScorePrint[SCOREPRINT_SIZE];
 char szInstrumentDB[13];

@@ -4,6 +4,7 @@
 #include "playback_program.h"
 
 #include "keymapfile.h"
+#include "mci_event.h"
 #include "mixermoves.h"
 
 #include <win16/kernel.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -456,6 +458,13 @@ TEST_F(PlaybackTest, AuditionPlaysASliceAtOnce) {
   EXPECT_EQ(AuditionRange(900, 1000, 7, FALSE), 0);
   Tick();
   EXPECT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{On(51, 3), On(52, 3), Off(51, 3), On(53, 3), Off(52, 3)}));
+}
+
+// An MCI event inside the slice runs its command at once; one outside it does not.
+TEST_F(PlaybackTest, AuditionRunsTheMciEventsOfTheSlice) {
+  FillTrack(4, {MciEvent(100, "play cdaudio"), Note(200, 60, 10), MciEvent(300, "stop cdaudio")}, 1920);
+  EXPECT_EQ(AuditionRange(0, 250, 4, TRUE), 0);
+  EXPECT_EQ(stProgram.mciCommands, std::vector<std::string>{"play cdaudio"});
 }
 
 // Panic: per output port 4,096 note messages and 144 resets, with pitch bend at its centre.

@@ -1,0 +1,505 @@
+// The frame's menu and accelerator commands: the files (open, save, import, export, recent
+// files, the file named at start), the options, and the commands it hands to the tool bar, the
+// pattern sheet and the active editor.
+#include "mdichild.h"
+#include "playback.h"
+#include "quickload.h"
+#include "services.h"
+#include "smfexport.h"
+#include "smfimport.h"
+#include "songfile.h"
+#include "tivrel.h"
+#include "tivrel_ids.h"
+#include "toolbar_ids.h"
+
+#include <dialogs.h>
+#include <editors.h>
+#include <filelist.h>
+#include <msgbox.h>
+#include <opendlg.h>
+#include <program.h>
+#include <win16/dialog.h>
+#include <win16/kernel.h>
+#include <win16/menu.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int TITLE_SIZE = FILENAME_SIZE + 16;
+
+// ---- Text with bounds ----------------------------------------------------------------------------
+// Copies the whole text or nothing: FALSE (and an empty buffer) when it does not fit.
+BOOL CopyWhole(char* szTo, int nSize, const char* szFrom) {
+  const std::size_t nLength = std::strlen(szFrom);
+  if (nLength >= static_cast<std::size_t>(nSize)) {
+    szTo[0] = '\0';
+    return FALSE;
+  }
+  std::memcpy(szTo, szFrom, nLength + 1);
+  return TRUE;
+}
+
+BOOL JoinPath(char* szTo, int nSize, const char* szDir, const char* szName) {
+  const char* szSeparator = szDir[0] ? "/" : "";
+  const int n = std::snprintf(szTo, static_cast<std::size_t>(nSize), "%s%s%s", szDir, szSeparator, szName);
+  if (n < 0 || n >= nSize) {
+    szTo[0] = '\0';
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// Directory and name of a path, split after its last separator; FALSE when either does not fit.
+BOOL SplitPath(const char* szPath, char* szDir, int nDirSize, char* szName, int nNameSize) {
+  const char* lpName = szPath;
+  for (const char* p = szPath; *p; ++p)
+    if (IsSeparator(*p)) lpName = p + 1;
+  int nDirLength = static_cast<int>(lpName - szPath);
+  if (nDirLength > 1 && (szPath[nDirLength - 1] == '\\' || szPath[nDirLength - 1] == '/')) --nDirLength;
+  if (nDirLength >= nDirSize || !CopyWhole(szName, nNameSize, lpName)) {
+    szDir[0] = szName[0] = '\0';
+    return FALSE;
+  }
+  std::memcpy(szDir, szPath, static_cast<std::size_t>(nDirLength));
+  szDir[nDirLength] = '\0';
+  return TRUE;
+}
+
+// ---- The open-file dialog --------------------------------------------------------------------------
+struct FILEREQUEST {
+  LPCSTR szCaption;
+  LPCSTR szSpec;
+  LPCSTR szExtension;
+  BOOL bSave;
+};
+
+// The full path of the file the dialog chose, from its directory and the name as typed.
+BOOL ChosenPath(char* szPath, int nSize) {
+  if (szOpenPath[0] == '/' || szOpenPath[0] == '\\') return CopyWhole(szPath, nSize, szOpenPath);
+  return JoinPath(szPath, nSize, szFileDir, szOpenPath);
+}
+
+// Runs the dialog from a directory (at most FILEDIR_CHARS characters, else the current one);
+// the file handle, or HFILE_ERROR when nothing was chosen.
+HFILE RunFileDialog(const FILEREQUEST& stRequest, const char* szStartDir, const char* szProposed) {
+  CopyWhole(szDlgCaption, DLGCAPTION_SIZE, stRequest.szCaption);
+  CopyWhole(szFileSpec, FILESPEC_SIZE, stRequest.szSpec);
+  CopyWhole(szDefExt, DEFEXT_SIZE, stRequest.szExtension);
+  CopyWhole(szFileName, FILENAME_SIZE, szProposed);
+  CopyWhole(szFileDir, FILEDIR_CHARS + 1, szStartDir);
+  bSaveMode = static_cast<BOOL16>(stRequest.bSave);
+  const int nResult = DialogBox(hInst, "OPEN", hFrameWnd, OPENDLG);
+  return nResult < 0 ? HFILE_ERROR : static_cast<HFILE>(nResult);
+}
+
+// A save dialog's file is only a claim on the name: the writers replace it through a
+// temporary file of their own.
+BOOL RunSaveDialog(const FILEREQUEST& stRequest, const char* szStartDir, const char* szProposed, char* szPath,
+                   int nSize) {
+  const HFILE hFile = RunFileDialog(stRequest, szStartDir, szProposed);
+  if (hFile == HFILE_ERROR) return FALSE;
+  _lclose(hFile);
+  return ChosenPath(szPath, nSize);
+}
+
+// ---- The song and its title ------------------------------------------------------------------------
+void SetTitle(const char* szText) {
+  if (hFrameWnd) SetWindowText(hFrameWnd, szText);
+}
+
+void Broadcast() {
+  if (hMDIClient) SendToChildren(0, UM_SONGCHANGED, 0, 0);
+}
+
+// Nothing replaces the song while it plays; a changed song is offered for saving first, and a
+// failed save keeps it.
+BOOL MayReplaceSong() {
+  if (bPlaying) return FALSE;
+  if (!bSongChanged) return TRUE;
+  if (!QuestionBox(IDS_SONGCHANGED)) return TRUE;
+  SendMessage(hFrameWnd, WM_COMMAND, IDM_SAVE, 0);
+  return !bSongChanged;
+}
+
+void MakeSongNew() {
+  CloseEditors();
+  FreeSong();
+  NewSong();
+}
+
+// The bookkeeping after a song was read from the chosen path.
+void TakeSongFile(const char* szPath, BOOL bLoaded, BOOL bJoinList) {
+  char szName[FILENAME_SIZE];
+  const BOOL bNamed = SplitPath(szPath, szSongDir, FILEDIR_BUFFER, szName, FILENAME_SIZE);
+  szSongName[0] = '\0';
+  if (bLoaded) {
+    bSongChanged = 0;
+    if (bNamed) CopyWhole(szSongName, FILENAME_SIZE, szName);
+  }
+  SetSongTitle(bLoaded);
+  ResetSong();
+  if (bLoaded && bNamed && bJoinList) UpdateFileList(FileMenu(), TRUE, szSongDir, szSongName);
+}
+
+BOOL PathHas(const char* szPath, const char* szLower, const char* szUpper) {
+  return std::strstr(szPath, szLower) || std::strstr(szPath, szUpper);
+}
+
+// Reads the file by its path's extension into the new song; closes it in every case.
+BOOL ReadByExtension(const char* szPath, HFILE hFile) {
+  if (PathHas(szPath, ".tvq", ".TVQ")) {
+    nFileType = 0;
+    return LoadSong(hFile);
+  }
+  if (PathHas(szPath, ".sng", ".SNG")) {
+    nFileType = 2;
+    return ReadQuickLoad(hFile);
+  }
+  nFileType = 1;
+  const BOOL bRead = ReadMIDIFile(hFile, 0, FALSE);
+  _lclose(hFile);
+  return bRead;
+}
+
+// ---- File commands -----------------------------------------------------------------------------------
+void NewSongCommand() {
+  if (!MayReplaceSong()) return;
+  MakeSongNew();
+  nFileType = 0;
+  SetTitle("Tivrel2 - Untitled");
+  szSongName[0] = '\0';
+  ResetSong();  // which reads the song's key maps again
+  bSongChanged = 0;
+}
+
+enum class READER { SONG, MIDI, QUICKLOAD };
+
+const FILEREQUEST kOpenSong{"Open Song", "*.tvq", ".tvq", FALSE};
+const FILEREQUEST kSaveSong{"Save Song", "*.tvq", ".tvq", TRUE};
+const FILEREQUEST kStoreSettings{"Store Settings", "*.tvs", ".tvs", TRUE};
+const FILEREQUEST kLoadSettings{"Load Settings", "*.tvs", ".tvs", FALSE};
+const FILEREQUEST kImportMidi{"Import a MIDI File", "*.MID", ".MID", FALSE};
+const FILEREQUEST kExportMidi{"Export a MIDI File", "*.MID", ".MID", TRUE};
+const FILEREQUEST kOpenQuickLoad{"Open Song", "*.SNG", ".SNG", FALSE};
+const FILEREQUEST kSaveQuickLoad{"Save Song", "*.SNG", ".SNG", TRUE};
+
+// Commands 101, 107 and 110: a file from the dialog replaces (or, imported, joins) the song.
+void OpenCommand(READER eReader) {
+  if (!MayReplaceSong()) return;
+  const FILEREQUEST& stRequest =
+      eReader == READER::SONG ? kOpenSong : eReader == READER::MIDI ? kImportMidi : kOpenQuickLoad;
+  nFileType = static_cast<std::int16_t>(eReader == READER::SONG ? 0 : eReader == READER::MIDI ? 1 : 2);
+  const HFILE hFile = RunFileDialog(stRequest, szSongDir, "");
+  char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
+  if (hFile == HFILE_ERROR || !ChosenPath(szPath, sizeof szPath)) {
+    if (hFile != HFILE_ERROR) _lclose(hFile);
+    Broadcast();
+    return;
+  }
+  BOOL bLoaded = FALSE;
+  switch (eReader) {
+    case READER::SONG:
+      MakeSongNew();
+      bLoaded = LoadSong(hFile);
+      break;
+    case READER::QUICKLOAD:
+      MakeSongNew();
+      bLoaded = ReadQuickLoad(hFile);
+      break;
+    case READER::MIDI: {
+      bLoaded = ImportMIDIFile(hFile);
+      _lclose(hFile);
+      // Merged into the song: it keeps its own file and stays changed.
+      if (bLoaded && bSongChanged) {
+        ResetSong();
+        Broadcast();
+        return;
+      }
+      break;
+    }
+  }
+  TakeSongFile(szPath, bLoaded, TRUE);
+  Broadcast();
+}
+
+// A song written under a name becomes that file: unchanged, titled, and on the recent list.
+void TakeSavedSong(const char* szPath) {
+  char szName[FILENAME_SIZE];
+  if (!SplitPath(szPath, szSongDir, FILEDIR_BUFFER, szName, FILENAME_SIZE)) return;
+  CopyWhole(szSongName, FILENAME_SIZE, szName);
+  nFileType = 0;
+  bSongChanged = 0;
+  SetSongTitle(TRUE);
+  UpdateFileList(FileMenu(), TRUE, szSongDir, szSongName);
+}
+
+void SaveAsCommand() {
+  char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
+  if (!RunSaveDialog(kSaveSong, szSongDir, szSongName, szPath, sizeof szPath)) return;
+  if (SaveSong(szPath)) TakeSavedSong(szPath);
+}
+
+// Only a song file of its own is saved in place; a song from elsewhere is saved as one.
+void SaveCommand() {
+  char szPath[FILEDIR_BUFFER + FILENAME_SIZE];
+  if (!szSongName[0] || nFileType != 0 || !JoinPath(szPath, sizeof szPath, szSongDir, szSongName)) {
+    SaveAsCommand();
+    return;
+  }
+  if (SaveSong(szPath)) TakeSavedSong(szPath);
+}
+
+void SaveSettingsCommand() {
+  char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
+  if (!RunSaveDialog(kStoreSettings, szSettingsDir, szSettingsName, szPath, sizeof szPath)) return;
+  if (SaveSettings(szPath)) SplitPath(szPath, szSettingsDir, PATH_SIZE, szSettingsName, FILENAME_SIZE);
+}
+
+void LoadSettingsCommand() {
+  const HFILE hFile = RunFileDialog(kLoadSettings, szSettingsDir, szSettingsName);
+  if (hFile == HFILE_ERROR) return;
+  const HCURSOR hOld = SetCursor(hHourGlass);
+  const BOOL bLoaded = LoadSettings(hFile);
+  SendToChildren(0, UM_SONGCHANGED, 0, 0);
+  char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
+  if (bLoaded && ChosenPath(szPath, sizeof szPath))
+    SplitPath(szPath, szSettingsDir, PATH_SIZE, szSettingsName, FILENAME_SIZE);
+  SetCursor(hOld);
+  _lclose(hFile);
+}
+
+void ExportCommand() {
+  char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
+  if (RunSaveDialog(kExportMidi, szSongDir, "", szPath, sizeof szPath)) ExportMIDIFile(szPath);
+}
+
+void WriteQuickLoadCommand() {
+  char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
+  if (RunSaveDialog(kSaveQuickLoad, szSongDir, "", szPath, sizeof szPath)) WriteQuickLoad(szPath);
+}
+
+// Commands 700-704.
+void OpenRecentFile(int n) {
+  char szPath[FILELIST_PATH_SIZE];
+  if (!GetFileListEntry(n, szPath) || !MayReplaceSong()) return;
+  const HFILE hFile = _lopen(szPath, OF_READ);
+  if (hFile == HFILE_ERROR) {
+    ErrorBox(IDS_SONGREADERROR);
+    return;
+  }
+  MakeSongNew();
+  TakeSongFile(szPath, ReadByExtension(szPath, hFile), FALSE);
+  Broadcast();
+}
+
+// Command 710: the file named on the command line.
+void OpenStartFile() {
+  if (!szOpenPath[0] || !MayReplaceSong()) return;
+  const HFILE hFile = _lopen(szOpenPath, OF_READ);
+  if (hFile == HFILE_ERROR) {
+    char szText[OPENPATH_SIZE + 16];
+    std::snprintf(szText, sizeof szText, "Can't Open '%s'!", szOpenPath);
+    MessageBox(hFrameWnd, szText, "", MB_OK | MB_ICONHAND);
+    return;
+  }
+  MakeSongNew();
+  TakeSongFile(szOpenPath, ReadByExtension(szOpenPath, hFile), TRUE);
+  Broadcast();
+}
+
+// ---- Options ------------------------------------------------------------------------------------------
+void Toggle(BYTE& bFlag) { bFlag = bFlag ? 0 : 1; }
+void Toggle(std::int16_t& bFlag) { bFlag = bFlag ? 0 : 1; }
+
+void RunControlPanel() {
+  if (WinExec("LKSETUP.EXE", SW_SHOWNORMAL) < 32) ErrorBox(IDS_NOCONTROLPANEL);
+}
+
+void ToggleLockTools() {
+  Toggle(bLockTools);
+  WritePrivateProfileString("Tivrel.Flags", "LockTools", bLockTools ? "1" : "0", "LINKORA.INI");
+}
+
+void KillConductor() {
+  if (bPlaying || !stSongHdr.hConductor || !QuestionBox(IDS_KILLCONDUCTOR)) return;
+  if (stSongHdr.lpConductor) GlobalUnlock(stSongHdr.hConductor);
+  GlobalFree(stSongHdr.hConductor);
+  stSongHdr.hConductor = 0;
+  stSongHdr.lpConductor = 0;
+  if (lpTempoRing) {
+    RingData(lpTempoRing)[0] = MIDI_ENDMARK;
+    lpTempoRing->wWrite = 1;
+    lpTempoRing->wRead = 0;
+  }
+  bSongChanged = 1;
+  RepaintChildren(hTrackSheet);
+}
+
+// Transport commands 300-305 go to the pattern sheet or the tool bar; the focus stays put.
+void Transport(WPARAM wId, LPARAM lParam) {
+  const HWND hTarget = bPatternMode || bPatternWindowActive ? hPatternSheet : hToolBar;
+  if (!hTarget) return;
+  const HWND hFocus = GetFocus();
+  SendMessage(hTarget, WM_COMMAND, wId, lParam);
+  if (hFocus && IsWindow(hFocus)) SetFocus(hFocus);
+}
+
+void NewEditor(WPARAM wId, LPARAM lParam) {
+  if (bPatternWindowActive) {
+    if (hPatternSheet) SendMessage(hPatternSheet, UM_COMMAND, wId, lParam);
+  } else if (wId == IDM_GRAPHICEDITOR) {
+    OpenGraphicEditor(-1, 1);
+  } else {
+    NotImplemented();
+  }
+}
+
+BOOL IsActiveChildCommand(WPARAM wId) {
+  return (wId >= IDM_TRANSPOSE && wId <= IDM_SHIFTEVENTS) || wId == IDM_KEYMAPTRANSLATE || wId == IDM_HARMONIZE ||
+         wId == IDM_SHOWTOOLS || (wId >= IDM_CUT && wId <= IDM_DELETE) || (wId >= IDM_ZOOMIN && wId <= IDM_NOGRID) ||
+         wId == IDM_STEPUP || wId == IDM_STEPDOWN || wId == IDM_HELPWINDOW;
+}
+
+BOOL IsTrackCommand(WPARAM wId) {
+  switch (wId) {
+    case IDM_TRACKCOPY:
+    case IDM_ERASEDATA:
+    case IDM_RESETTRACK:
+    case IDM_MERGE:
+    case IDM_CHANNELSPLIT:
+    case IDM_SETKEYMAP:
+    case IDM_PATTERNSEDITOR:
+    case IDM_LINKSEDITOR: return TRUE;
+    default: return FALSE;
+  }
+}
+
+// The commands of Parts that are not there yet.
+BOOL IsNotImplemented(WPARAM wId) {
+  switch (wId) {
+    case IDM_PRINT:
+    case IDM_PRINTSETUP:
+    case IDM_TRANSPORT:
+    case IDM_RECORDINPUT:
+    case IDM_METRONOME:
+    case IDM_MIXSETTINGS:
+    case IDM_SCORESETTINGS:
+    case IDM_SETBLOCK:
+    case IDM_COMMENTS:
+    case IDM_TAPTEMPO:
+    case IDM_SHIFTCONDUCTOR: return TRUE;
+    default: return FALSE;
+  }
+}
+
+// Going to a position while the song plays would leave playback behind: refused.
+BOOL LocateCommand(WPARAM wId) {
+  if (wId != IDM_GOTOPOS && wId != IDM_GOTOTIME && wId != IDM_BOOKMARKS) return FALSE;
+  if (!bPlaying) NotImplemented();
+  return TRUE;
+}
+
+BOOL FileCommand(WPARAM wId) {
+  switch (wId) {
+    case IDM_NEW: NewSongCommand(); break;
+    case IDM_OPEN: OpenCommand(READER::SONG); break;
+    case IDM_SAVE: SaveCommand(); break;
+    case IDM_SAVEAS: SaveAsCommand(); break;
+    case IDM_SAVESETTINGS: SaveSettingsCommand(); break;
+    case IDM_LOADSETTINGS: LoadSettingsCommand(); break;
+    case IDM_IMPORT: OpenCommand(READER::MIDI); break;
+    case IDM_EXPORT: ExportCommand(); break;
+    case IDM_READQUICKLOAD: OpenCommand(READER::QUICKLOAD); break;
+    case IDM_WRITEQUICKLOAD: WriteQuickLoadCommand(); break;
+    case IDM_EXIT: SendMessage(hFrameWnd, WM_CLOSE, 0, 0); break;
+    case IDM_OPENSTARTFILE: OpenStartFile(); break;
+    default:
+      if (wId > IDM_RECENTFILE && wId <= IDM_RECENTFILE + FILELIST_COUNT) {
+        OpenRecentFile(static_cast<int>(wId - IDM_RECENTFILE));
+        break;
+      }
+      return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL OptionCommand(WPARAM wId) {
+  switch (wId) {
+    case IDM_OVERDUB: Toggle(stSongHdr.bOverdub); break;
+    case IDM_ECHO: SETFLAGSMIDI(II_THRU, INFOMIDI(II_THRU) ? 0 : 1); break;
+    case IDM_DISABLEPLAYBACK: Toggle(bDisablePlayback); break;
+    case IDM_FOLLOW: Toggle(stSongHdr.bFollow); break;
+    case IDM_LOCKEDITORS: Toggle(stSongHdr.bLockEditors); break;
+    case IDM_CONTROLPANEL: RunControlPanel(); break;
+    case IDM_PANIC: SilenceMIDI(1); break;
+    case IDM_LOCKTOOLS: ToggleLockTools(); break;
+    case IDM_AUTOBACKUP: DialogBox(hInst, "AutoBackupDial", hFrameWnd, AUTOBACKUPPROC); break;
+    case IDM_ABOUT: DialogBox(hInst, "ABOUT", hFrameWnd, ABOUT); break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WindowCommand(WPARAM wId, LPARAM lParam) {
+  switch (wId) {
+    case IDM_TILEHORZ: SendMessage(hMDIClient, WM_MDITILE, MDITILE_SKIPDISABLED | MDITILE_HORIZONTAL, 0); break;
+    case IDM_TILEVERT: SendMessage(hMDIClient, WM_MDITILE, MDITILE_SKIPDISABLED, 0); break;
+    case IDM_CASCADE: SendMessage(hMDIClient, WM_MDICASCADE, MDITILE_SKIPDISABLED, 0); break;
+    case IDM_ARRANGE: SendMessage(hMDIClient, WM_MDIICONARRANGE, 0, 0); break;
+    case IDM_GRAPHICEDITOR:
+    case IDM_EVENTEDITOR: NewEditor(wId, lParam); break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL SongCommand(WPARAM wId) {
+  switch (wId) {
+    case IDM_CLEARBLOCK:
+      lBlockStart = lBlockEnd = 0;
+      RepaintChildren(hTrackSheet);
+      break;
+    case IDM_KILLCONDUCTOR: KillConductor(); break;
+    case IDM_INITIALTEMPO: SendMessage(hToolBar, WM_COMMAND, IDC_TEMPO, 0); break;
+    case IDM_INITIALMETER: SendMessage(hToolBar, WM_COMMAND, IDC_METER, 0); break;
+    case IDM_UNDO:
+      if (!bPlaying) NotImplemented();
+      break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HMENU FileMenu() { return GetSubMenu(GetMenu(hFrameWnd), 0); }
+
+void SetSongTitle(BOOL bLoaded) {
+  char szTitle[TITLE_SIZE];
+  std::snprintf(szTitle, sizeof szTitle, "%s - %s", stProgramInfo.szTitle, bLoaded && szSongName[0] ? szSongName : "Untitled");
+  SetTitle(szTitle);
+}
+
+BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
+  if (wId >= IDC_RECORD && wId <= IDC_STOPKEY) {
+    Transport(wId, lParam);
+    return TRUE;
+  }
+  if (IsActiveChildCommand(wId)) {
+    SendToActiveChild(wId);
+    return TRUE;
+  }
+  if (IsTrackCommand(wId)) {
+    TrackCommand(static_cast<std::int16_t>(wId));
+    return TRUE;
+  }
+  if (IsNotImplemented(wId)) {
+    NotImplemented();
+    return TRUE;
+  }
+  return LocateCommand(wId) || FileCommand(wId) || OptionCommand(wId) || WindowCommand(wId, lParam) || SongCommand(wId);
+}

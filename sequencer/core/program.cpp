@@ -1,0 +1,136 @@
+// The program-wide state of TIVREL that no other piece owns, and the least forms of the
+// recorders and of pattern playback: while nothing can record or play a pattern, they keep the
+// transport state machine consistent and the input rings empty.
+#include "mixermoves.h"
+#include "playback.h"
+#include "services.h"
+#include "timeconv.h"
+#include "toolbar_ids.h"
+#include "tivrel.h"
+#include "tivrel_ids.h"
+
+#include <msgbox.h>
+#include <program.h>
+#include <win16/dialog.h>
+
+const PROGRAMINFO stProgramInfo = {"Tivrel", "Tivrel.HLP", "Tivrel.FileList", 2, 10, ' '};
+HWND hFrameWnd;
+
+HWND hMDIClient;
+HWND hToolBar;
+HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
+HWND hPatternSheet;
+HWND hStepDlg, hProgressDlg, hAbortDlg, hToolPalette;
+
+HBRUSH hbrButtonFace;
+HPEN hpenShadow2;
+HPEN hpenFace2;
+int nCharWidth;
+int nLineHeight;
+int nToolBarHeight;
+HCURSOR hHourGlass;
+BOOL16 bLockTools;
+
+BOOL16 bStopRequested;
+BOOL16 bDisablePlayback;
+std::int16_t nSyncMode;
+std::int16_t nFileType;
+BOOL16 bUndoAvailable;
+BOOL16 bNewTakePerPass;
+std::int16_t nMeterBeats = 4;
+LONG lGotoTarget;
+
+INT16 nMainConn;
+INT16 nSecondConn;
+MIDIRING* lpMainIn;
+MIDIRING* lpMainOut;
+MIDIRING* lpSecondIn;
+MIDIRING* lpSecondOut;
+MIDIRING* lpTempoRing;
+std::int16_t nFillSeconds = 1;
+std::int16_t nMeterUnit = 4;
+BOOL16 bPlaying;
+std::int16_t nRecTrack = -1;
+BOOL16 bEchoOn;
+
+char szSongName[FILENAME_SIZE];
+char szSongDir[FILEDIR_BUFFER];
+char szSettingsName[FILENAME_SIZE];
+
+BYTE stScorePrint[SCOREPRINT_SIZE];
+char szInstrumentDB[13];
+
+namespace {
+
+void EmptyRing(MIDIRING* lpRing) {
+  if (lpRing) lpRing->wRead = lpRing->wWrite;
+}
+
+}  // namespace
+
+// ---- Recording: no take can start, so none ever runs ---------------------------------------------
+BOOL StartTrackRecord(std::int16_t) {
+  NotImplemented();
+  return FALSE;
+}
+
+BOOL EndTrackRecord(LONG) { return TRUE; }
+BOOL EndPatternRecord(LONG) { return TRUE; }
+
+// What arrives on the main connection has no take to go to.
+void RecordTrackInput() { EmptyRing(lpMainIn); }
+void RecordPatternInput() { EmptyRing(lpMainIn); }
+
+// The second connection's input is dropped, so that its small ring never fills.
+void DrainSecondInput() { EmptyRing(lpSecondIn); }
+
+// The record port's channel and thru follow the first selected track.
+void SetInputRouting() {
+  if (bPatternWindowActive) return;  // pattern routing belongs to the pattern recorder
+  std::int16_t nTrack = 0;
+  for (std::int16_t t = 0; t < NUM_TRACKS; ++t)
+    if (stSelected[t]) {
+      nTrack = t;
+      break;
+    }
+  const TRACK& stTrack = stTracks[nTrack];
+  const INT16 nChannel = stTrack.cChan != 128 && bEchoOn ? stTrack.cChan : 255;
+  const INT16 nInputs = static_cast<INT16>(INFOMIDI(II_INPUTS));
+  for (INT16 nInput = 0; nInput < nInputs; ++nInput) {
+    if (stSongHdr.cRecPort != 128 && stSongHdr.cRecPort != nInput) continue;
+    SETMIDIINCHANNEL(nInput, nChannel);
+    SETMIDIINTHRU(nInput, stTrack.cPort);
+  }
+}
+
+// ---- Pattern playback: the pattern transport runs the clock with nothing to play -----------------
+void StartPatternPlay(LONG) {}
+void FillPatternBuffer(LONG) {}
+void ReleasePatternNotes() {}
+
+void ShowPatternPosition(LONG lTick) {
+  if (!hPatternSheet) return;
+  const BOOL16 bWasActive = bPatternWindowActive;
+  bPatternWindowActive = 1;
+  MBT stPosition{};
+  TicksToMBT(lTick, &stPosition);
+  bPatternWindowActive = bWasActive;
+  char szText[POSITION_TEXT_SIZE];
+  PositionText(stPosition, szText);
+  SetDlgItemText(hPatternSheet, IDC_BIGDISPLAY, szText);
+}
+
+void ShowPatternMeasure() {
+  if (!hPatternSheet) return;
+  char szText[POSITION_TEXT_SIZE];
+  BeatCountText(INFOMIDI(II_TICKPOS), stPatterns[nSelPattern].cBeatUnit, szText);
+  SetDlgItemText(hPatternSheet, IDC_BIGDISPLAY, szText);
+}
+
+// ---- Track chooser and track commands: not there yet ---------------------------------------------
+std::int16_t ChooseTrack(LPCSTR) {
+  NotImplemented();
+  return -1;
+}
+
+void TrackCommand(std::int16_t) { NotImplemented(); }

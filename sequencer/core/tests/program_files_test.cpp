@@ -1,0 +1,153 @@
+// Files named on the command line (command 710) are read by their extension; what is read joins
+// the recent files of the File menu, whose items open them again.
+#include "program_fixture.h"
+
+#include <win16/kernel.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace program_test;
+
+// A format-0 file with one note.
+const std::vector<unsigned char> kSmallMidiFile = {
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,                                    //
+    'M', 'T', 'r', 'k', 0, 0, 0, 13, 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64, 0, 0xFF, 0x2F, 0};
+
+std::string WriteFile(const std::string& sName, const std::vector<unsigned char>& abBytes) {
+  const std::string sPath = TestDir() + "/" + sName;
+  std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char*>(abBytes.data()),
+                                                static_cast<std::streamsize>(abBytes.size()));
+  return sPath;
+}
+
+std::string WriteJunk(const std::string& sName) {
+  const std::string sText = "this is no file of any kind the sequencer reads";
+  return WriteFile(sName, std::vector<unsigned char>(sText.begin(), sText.end()));
+}
+
+void ClearRecentFiles() { WritePrivateProfileString("Tivrel.FileList", nullptr, nullptr, "LINKORA.INI"); }
+
+struct BYEXTENSION {
+  const char* szFile;
+  std::vector<std::string> asBoxes;  // what the reader that the extension chose says of the junk in it
+  std::int16_t nFileType;
+};
+
+const char* const kSongHeader = "File Header is Corrupt!";
+const char* const kSongRead = "Problem Reading Sequence File!";
+const char* const kQuickLoad = "Vinolia Quickload  File Read Error";
+const char* const kMidiHeader = "Invalid MIDI File - Can't Find MIDIFile Header.";
+
+class StartFileTest : public ::testing::TestWithParam<BYEXTENSION> {};
+
+TEST_P(StartFileTest, IsReadByItsExtension) {
+  const BYEXTENSION& c = GetParam();
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sPath = WriteJunk(c.szFile);
+  std::vector<std::string> asBoxes;
+  std::string sTitle;
+  std::int16_t nFileType = -1;
+  RunTivrel(sPath, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    asBoxes = AnswerBoxes(IDOK);
+    WaitFor([&] { return TextOf(hFrame) != "Tivrel2 - Untitled"; });
+    sTitle = TextOf(hFrame);
+    nFileType = Global<std::int16_t>("nFileType");
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, c.asBoxes);
+  EXPECT_EQ(nFileType, c.nFileType);
+  EXPECT_EQ(sTitle, "Tivrel - Untitled");
+  char szEntry[128] = "";
+  EXPECT_EQ(GetPrivateProfileString("Tivrel.FileList", "File1", "", szEntry, sizeof szEntry, "LINKORA.INI"), 0)
+      << "a file that could not be read is no recent file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, StartFileTest,
+    ::testing::Values(BYEXTENSION{"junk.TVQ", {kSongHeader, kSongRead}, 0},
+                      BYEXTENSION{"junk.tvq", {kSongHeader, kSongRead}, 0},
+                      BYEXTENSION{"junk.SNG", {kQuickLoad}, 2},
+                      // Only the two spellings count: this one is taken for a MIDI file.
+                      BYEXTENSION{"junk.Tvq", {kMidiHeader}, 1},
+                      BYEXTENSION{"junk.mid", {kMidiHeader}, 1}),
+    [](const auto& info) {
+      std::string sName = info.param.szFile;
+      sName[4] = '_';
+      return sName;
+    });
+
+TEST(StartFileTest, AFileThatIsNotThereIsNamedInABoxWithoutCaption) {
+  UseNoPortDriver();
+  const std::string sPath = TestDir() + "/nowhere.mid";
+  std::filesystem::remove(sPath);
+  std::string sBox, sCaption;
+  RunTivrel(sPath, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    WaitFor([] { return NewestBox() != 0; });
+    sCaption = TextOf(NewestBox());
+    sBox = AnswerBox(IDOK);
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sBox, "Can't Open '" + sPath + "'!");
+  EXPECT_EQ(sCaption, "");
+}
+
+TEST(RecentFilesTest, OpenedFilesJoinTheMenuAndItsItemsOpenThemAgain) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sFirst = WriteFile("first.mid", kSmallMidiFile);
+  const std::string sSecond = WriteFile("second.mid", kSmallMidiFile);
+  const std::string sDir = TestDir();
+  RunTivrel(sFirst, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - first.mid"; })) << TextOf(hFrame);
+    EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\first.mid");
+
+    std::strcpy(Global<char[121]>("szOpenPath"), sSecond.c_str());
+    PostMessage(hFrame, WM_COMMAND, 710, 0);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - second.mid"; })) << TextOf(hFrame);
+    EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\second.mid");
+    EXPECT_EQ(MenuText(hFrame, 701), "&2 " + sDir + "\\first.mid");
+
+    PostMessage(hFrame, WM_COMMAND, 701, 0);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - first.mid"; })) << TextOf(hFrame);
+    EXPECT_EQ(Global<BOOL16>("bSongChanged"), 0);
+    EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\second.mid") << "a recent file opened keeps its place";
+    EXPECT_EQ(Global<std::int16_t>("nFileType"), 1);
+    CloseFrame(hFrame);
+  });
+}
+
+// A changed song is offered for saving before a recent file replaces it.
+TEST(RecentFilesTest, AChangedSongIsOfferedForSavingFirst) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sFile = WriteFile("third.mid", kSmallMidiFile);
+  WritePrivateProfileString("Tivrel.FileList", "File1", sFile.c_str(), "LINKORA.INI");
+  std::string sQuestion, sTitle;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    Global<BOOL16>("bSongChanged") = 1;
+    PostMessage(hFrame, WM_COMMAND, 700, 0);
+    sQuestion = AnswerBox(IDNO);
+    WaitFor([&] { return TextOf(hFrame) == "Tivrel - third.mid"; });
+    sTitle = TextOf(hFrame);
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sQuestion, "Sequence has changed ...\nSave it?");
+  EXPECT_EQ(sTitle, "Tivrel - third.mid");
+}
+
+}  // namespace
