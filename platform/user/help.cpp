@@ -78,7 +78,7 @@ void OpenInViewer(const std::string& url) {
   if (child > 0) ::waitpid(child, nullptr, 0);
 }
 
-bool Show(HelpRequest& request) {
+bool Show(const HelpRequest& request) {
   std::error_code error;
   if (std::string_view(platform::screen::DisplayName()) != "x11" || !fs::is_regular_file(request.page, error))
     return false;
