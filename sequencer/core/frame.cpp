@@ -369,6 +369,7 @@ extern "C" LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE: CloseFrame(hwnd); return 0;
     case WM_QUERYENDSESSION: return CloseFrame(hwnd);
     case WM_DESTROY:
+      WinHelp(hwnd, stProgramInfo.szHelpFile, HELP_QUIT, 0);
       PostQuitMessage(0);
       return 0;
     case WM_SHOWWINDOW:

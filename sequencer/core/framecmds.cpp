@@ -457,6 +457,18 @@ BOOL WindowCommand(WPARAM wId, LPARAM lParam) {
   return TRUE;
 }
 
+BOOL HelpCommand(WPARAM wId) {
+  switch (wId) {
+    case IDM_HELPINDEX: WinHelp(hFrameWnd, stProgramInfo.szHelpFile, HELP_INDEX, 0); break;
+    case IDM_HELPKEYBOARD:
+      WinHelp(hFrameWnd, stProgramInfo.szHelpFile, HELP_KEY, reinterpret_cast<LPARAM>("keystrokes"));
+      break;
+    case IDM_USINGHELP: WinHelp(hFrameWnd, "WINHELP.HLP", HELP_INDEX, 0); break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL SongCommand(WPARAM wId) {
   switch (wId) {
     case IDM_CLEARBLOCK:
@@ -501,5 +513,6 @@ BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
     NotImplemented();
     return TRUE;
   }
-  return LocateCommand(wId) || FileCommand(wId) || OptionCommand(wId) || WindowCommand(wId, lParam) || SongCommand(wId);
+  return LocateCommand(wId) || FileCommand(wId) || OptionCommand(wId) || WindowCommand(wId, lParam) || SongCommand(wId) ||
+         HelpCommand(wId);
 }

@@ -4,6 +4,7 @@
 
 #include <win16/menu.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,35 @@ TEST(ProgramStartTest, StartsWithoutAnInterfaceShowsTheFrameAndQuitsWithoutAQues
   EXPECT_TRUE(bClient);
   EXPECT_FALSE(bQuestion);
   EXPECT_EQ(nExit, 0);
+}
+
+// With every slot of the manager but one taken, the second connection fails: the program says
+// so, closes the first and ends.
+TEST(ProgramStartTest, ARefusedSecondConnectionClosesTheFirst) {
+  UseTestPortDriver();
+  constexpr int OTHER_CONNECTIONS = 15;
+  static WORD awRings[OTHER_CONNECTIONS][2][(64 + RING_SLACK) / 2 + 1];
+  std::vector<INT16> anOthers;
+  std::vector<std::string> asBoxes;
+  LONG lOpenAfter = -1;
+  platform::StartTask([&] {
+    for (auto& aRing : awRings) {
+      for (auto& awRing : aRing) reinterpret_cast<MIDIRING*>(awRing)->wSize = 64;
+      anOthers.push_back(OPENMIDI(1, 0, OM_IMMEDIATE, reinterpret_cast<MIDIRING*>(aRing[0]),
+                                  reinterpret_cast<MIDIRING*>(aRing[1])));
+    }
+    EXPECT_GE(WinExec("TIVREL.EXE", SW_SHOWNORMAL), 32u);
+    asBoxes = AnswerBoxes(IDOK);
+    WaitFor([] { return GetModuleHandle("TIVREL") == 0; });
+    lOpenAfter = INFOMIDI(II_OPENAPPS);
+    for (INT16 nId : anOthers) CLOSEMIDI(nId);
+    return 0;
+  });
+  platform::WaitForSessionEnd();
+  EXPECT_EQ(std::count_if(anOthers.begin(), anOthers.end(), [](INT16 n) { return n >= 32; }), OTHER_CONNECTIONS);
+  // The manager says it has no room, then the program that it cannot go on.
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"No more applications can be run.", "Couldn't Open the Linkora"}));
+  EXPECT_EQ(lOpenAfter, OTHER_CONNECTIONS);
 }
 
 // What the exit asks of a changed song, and what each answer leads to.

@@ -1,0 +1,76 @@
+// The frame's commands that answer with a box or change the menu's state, and the help commands.
+#include "program_fixture.h"
+
+#include "song.h"
+
+#include <win16/menu.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace program_test;
+
+struct BOXCOMMAND {
+  WPARAM wId;
+  const char* szCaption;
+  const char* szText;
+};
+
+TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
+  UseNoPortDriver();
+  const std::vector<BOXCOMMAND> aCases = {
+      {210, "ERROR in Tivrel", "Can't run the Midi Control Panel"},  // LKSETUP.EXE is not there
+      {200, "Tivrel", "This Command is Not Implemented!"},
+      {551, "Tivrel", "This Command is Not Implemented!"},
+  };
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    for (const BOXCOMMAND& c : aCases) {
+      PostMessage(hFrame, WM_COMMAND, c.wId, 0);
+      ASSERT_TRUE(WaitFor([] { return NewestBox() != 0; })) << c.wId;
+      EXPECT_EQ(TextOf(NewestBox()), c.szCaption) << c.wId;
+      EXPECT_EQ(AnswerBox(IDOK), c.szText) << c.wId;
+    }
+    CloseFrame(hFrame);
+  });
+}
+
+UINT MenuState(HWND hFrame, UINT wId) {
+  SendMessage(hFrame, WM_INITMENU, GetMenu(hFrame), 0);
+  return GetMenuState(GetMenu(hFrame), wId, MF_BYCOMMAND);
+}
+
+TEST(ProgramCommandsTest, TheMenuShowsTheFlagsAndWhatTheStateAllows) {
+  UseNoPortDriver();
+  WritePrivateProfileString("Tivrel.Flags", nullptr, nullptr, "LINKORA.INI");
+  RunTivrel("", [] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    EXPECT_FALSE(MenuState(hFrame, 207) & MF_CHECKED);
+    SendMessage(hFrame, WM_COMMAND, 207, 0);
+    EXPECT_TRUE(MenuState(hFrame, 207) & MF_CHECKED) << "Disable Playback";
+    SendMessage(hFrame, WM_COMMAND, 207, 0);
+
+    EXPECT_TRUE(MenuState(hFrame, 410) & MF_GRAYED) << "no conductor to kill";
+    EXPECT_TRUE(MenuState(hFrame, 590) & MF_GRAYED) << "no undo";
+    EXPECT_FALSE(MenuState(hFrame, 203) & MF_GRAYED);
+    Global<BOOL16>("bPlaying") = 1;
+    EXPECT_TRUE(MenuState(hFrame, 203) & MF_GRAYED) << "Goto Position while playing";
+    Global<BOOL16>("bPlaying") = 0;
+
+    SendMessage(hFrame, WM_COMMAND, 580, 0);
+    EXPECT_TRUE(MenuState(hFrame, 580) & MF_CHECKED);
+    EXPECT_EQ(GetPrivateProfileInt("Tivrel.Flags", "LockTools", 0, "LINKORA.INI"), 1u);
+
+    SendMessage(hFrame, WM_COMMAND, 902, 0);
+    const platform::help::HelpRequest stHelp = platform::help::LastHelpRequest();
+    EXPECT_EQ(stHelp.file, "Tivrel.HLP");
+    EXPECT_EQ(stHelp.keyword, "keystrokes");
+    CloseFrame(hFrame);
+  });
+}
+
+}  // namespace
