@@ -151,3 +151,26 @@ TEST(RecentFilesTest, AChangedSongIsOfferedForSavingFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The open-file dialog keeps at most 79 characters of a directory.
+TEST(OpenDialogTest, ASongDirectoryTooLongForTheDialogIsNotHandedToIt) {
+  UseNoPortDriver();
+  std::size_t nDirLength = 0;
+  std::string sCaption;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    std::strcpy(Global<char[256]>("szSongDir"), ("/" + std::string(150, 'd')).c_str());
+    PostMessage(hFrame, WM_COMMAND, 101, 0);
+    WaitFor([] { return FindWindow(nullptr, "Open Song") != 0; });
+    nDirLength = std::strlen(Global<char[256]>("szFileDir"));
+    sCaption = CancelDialog("Open Song");
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sCaption, "Open Song");
+  EXPECT_LE(nDirLength, 79u);
+}
+
+}  // namespace
