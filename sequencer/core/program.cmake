@@ -12,3 +12,13 @@ lk_add_test(tivrel_program_test LABELS sequencer concurrency
   LIBS linkora
   DEPENDS tivrel_program ovctrl ifc_testport)
 target_include_directories(tivrel_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/shared)
+
+# The frame's picture, headless and on a private X server.
+find_package(X11 REQUIRED)
+lk_add_test(tivrel_program_picture_test LABELS sequencer
+  SOURCES tests/program_fixture.cpp tests/program_picture_test.cpp
+          ${PROJECT_SOURCE_DIR}/platform/display/tests/xvfb.cpp
+  LIBS linkora X11::X11
+  DEPENDS tivrel_program ovctrl)
+target_include_directories(tivrel_program_picture_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/shared
+  ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/platform/display/tests)

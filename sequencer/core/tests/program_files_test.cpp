@@ -151,3 +151,72 @@ TEST(RecentFilesTest, AChangedSongIsOfferedForSavingFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The open-file dialog keeps at most 79 characters of a directory.
+TEST(OpenDialogTest, ASongDirectoryTooLongForTheDialogIsNotHandedToIt) {
+  UseNoPortDriver();
+  std::size_t nDirLength = 0;
+  std::string sCaption;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    std::strcpy(Global<char[256]>("szSongDir"), ("/" + std::string(150, 'd')).c_str());
+    PostMessage(hFrame, WM_COMMAND, 101, 0);
+    WaitFor([] { return FindWindow(nullptr, "Open Song") != 0; });
+    nDirLength = std::strlen(Global<char[256]>("szFileDir"));
+    sCaption = CancelDialog("Open Song");
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sCaption, "Open Song");
+  EXPECT_LE(nDirLength, 79u);
+}
+
+}  // namespace
+
+namespace {
+
+// Types the name into the open-file dialog of that caption and presses OK.
+bool ChooseInDialog(const char* szCaption, const std::string& sName) {
+  HWND hDialog = 0;
+  if (!WaitFor([&] { return (hDialog = FindWindow(nullptr, szCaption)) != 0; })) return false;
+  SetDlgItemText(hDialog, 801, sName.c_str());
+  PostMessage(hDialog, WM_COMMAND, IDOK, 0);
+  return WaitFor([hDialog] { return !IsWindow(hDialog); });
+}
+
+// A song saved under a name becomes that file; a song read from a MIDI file is saved as a song
+// file of its own, never over the MIDI file.
+TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sDir = TestDir();
+  const std::string sMidi = WriteFile("keep.mid", kSmallMidiFile);
+  const std::string sSaved = sDir + "/saved.tvq";
+  std::filesystem::remove(sSaved);
+  std::string sTitle;
+  BOOL16 bChanged = 1;
+  RunTivrel(sMidi, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - keep.mid"; }));
+    Global<BOOL16>("bSongChanged") = 1;
+    PostMessage(hFrame, WM_COMMAND, 102, 0);
+    EXPECT_TRUE(ChooseInDialog("Save Song", sSaved));
+    WaitFor([&] { return TextOf(hFrame) == "Tivrel - saved.tvq"; });
+    sTitle = TextOf(hFrame);
+    bChanged = Global<BOOL16>("bSongChanged");
+    EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\saved.tvq");
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sTitle, "Tivrel - saved.tvq");
+  EXPECT_EQ(bChanged, 0);
+  std::ifstream stSaved(sSaved, std::ios::binary);
+  std::string sMagic(10, '\0');
+  stSaved.read(sMagic.data(), 10);
+  EXPECT_EQ(sMagic, "TivrelSong");
+  EXPECT_EQ(std::filesystem::file_size(sMidi), kSmallMidiFile.size()) << "the MIDI file is untouched";
+}
+
+}  // namespace

@@ -67,7 +67,9 @@ std::string AnswerBox(int nButton) {
   EXPECT_NE(hButton, 0) << sText;
   RECT rc{};
   GetClientRect(hButton, &rc);
-  platform::screen::Click(hButton, POINT{rc.right / 2, rc.bottom / 2}, VK_LBUTTON);
+  // A real X display takes no clicks from the test: the button's command stands in for one.
+  if (!platform::screen::Click(hButton, POINT{rc.right / 2, rc.bottom / 2}, VK_LBUTTON))
+    PostMessage(hBox, WM_COMMAND, static_cast<WPARAM>(nButton), 0);
   // A closed box's handle may come back at once for another window.
   EXPECT_TRUE(WaitFor([hBox] { return !IsBoxOpen(hBox); })) << sText;
   return sText;

@@ -25,6 +25,7 @@ struct STATE {
   BOOL16& bDisablePlayback = Global<BOOL16>("bDisablePlayback");
   std::int16_t& nMeterUnit = Global<std::int16_t>("nMeterUnit");
   std::int16_t& nMeterBeats = Global<std::int16_t>("nMeterBeats");
+  std::int16_t& nSyncMode = Global<std::int16_t>("nSyncMode");
   SONGHDR& stHeader = Global<SONGBLOCK>("stSong").stHeader;
 };
 
@@ -108,6 +109,23 @@ const std::vector<TRANSITION>& Transitions() {
          EXPECT_EQ(s.bPlaying, 0);
          EXPECT_EQ(s.bStopRequested, 0);
          s.stHeader.bLoop = 0;
+       }},
+      {"StoppedUnderMidiSyncNeitherCyclesNorRewinds",
+       [](STATE& s) {
+         SETMIDITICKPOSITION(500);
+         s.bPlaying = 1;
+         s.nSyncMode = 1;
+         s.stHeader.bLoop = 1;
+         s.stHeader.bAutoRewind = 1;
+       },
+       IM_STOPPED, 0, 500,
+       [](STATE& s) {
+         EXPECT_FALSE(INFOMIDI(II_RUNNING));
+         EXPECT_EQ(INFOMIDI(II_TICKPOS), 500);
+         EXPECT_EQ(s.bPlaying, 0);
+         s.nSyncMode = 0;
+         s.stHeader.bLoop = 0;
+         s.stHeader.bAutoRewind = 0;
        }},
       {"PositionBeyondTheStopTimeStopsTheClock",
        [](STATE& s) {
