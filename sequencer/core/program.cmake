@@ -1,7 +1,7 @@
 # The program TIVREL: start-up and shut-down, the frame window and its commands, over the song
 # model, the files, playback, the tool bar, the editor windows and the shared dialogs.
 lk_add_module(tivrel_program NAME TIVREL
-  SOURCES winmain.cpp frame.cpp framecmds.cpp resetsong.cpp program.cpp
+  SOURCES winmain.cpp frame.cpp framecmds.cpp resetsong.cpp program.cpp globals.cpp
   LIBS lk_shared tivrel_toolbar tivrel_windows tivrel_playback tivrel_smf linkora)
 lk_add_resources(tivrel_program tivrel.rc)
 lk_add_launcher(tivrel PROGRAM TIVREL.EXE DEPENDS tivrel_program ovctrl linkora)

@@ -25,7 +25,7 @@ add_dependencies(tivrel_toolbar tivrel_pictures_drawn)
 target_link_libraries(tivrel_files INTERFACE tivrel_toolbar)
 
 lk_add_test(tivrel_toolbar_test LABELS sequencer concurrency
-  SOURCES tests/toolbar_program.cpp tests/toolbar_dialog_test.cpp tests/toolbar_transport_test.cpp
+  SOURCES globals.cpp tests/toolbar_program.cpp tests/toolbar_dialog_test.cpp tests/toolbar_transport_test.cpp
           tests/toolbar_progress_test.cpp
   LIBS tivrel_toolbar
   DEPENDS ovctrl ifc_testport tivrel_pictures_drawn)

@@ -45,11 +45,14 @@ TEST_F(PathsTest, EachRunningCopyClaimsItsOwnBackupFile) {
   EXPECT_TRUE(fs::exists(first));
   EXPECT_EQ(fs::file_size(first), 0u);
 
-  InitPaths();  // as a second copy of the program would, while the first one's file exists
-  claimed.push_back(szBackupFile);
-  int nFirst = std::stoi(first.substr(programDir.size() + 6));
-  EXPECT_EQ(std::string(szBackupFile), programDir + "BACKUP" + std::to_string(nFirst + 1) + ".TVQ");
-  EXPECT_TRUE(fs::exists(szBackupFile));
+  // As a second copy of the program would, while the first one's file exists. Programs started
+  // by other tests claim numbers from the same directory meanwhile, so which one comes is open.
+  InitPaths();
+  const std::string second = szBackupFile;
+  claimed.push_back(second);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second.rfind(programDir + "BACKUP", 0), 0u) << second;
+  EXPECT_TRUE(fs::exists(second));
 }
 
 TEST_F(PathsTest, RemoteAndTimeCodeSettingsComeFromTheSettingsFile) {

@@ -17,46 +17,8 @@
 
 TOOLBARPROGRAM stProgram;
 
-// ---- The frame's globals -----------------------------------------------------------------------
-const PROGRAMINFO stProgramInfo = {"Tivrel", "Tivrel.HLP", "Tivrel.FileList", 2, 10, ' '};
-HWND hFrameWnd;
-HWND hMDIClient;
-HWND hToolBar;
-HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
-HWND hPatternSheet;
-HWND hStepDlg, hProgressDlg, hAbortDlg, hToolPalette;
-HBRUSH hbrButtonFace;
-HPEN hpenShadow2;
-HPEN hpenFace2;
-int nCharWidth;
-int nLineHeight;
-int nToolBarHeight;
-HCURSOR hHourGlass;
-BOOL16 bLockTools;
-BOOL16 bStopRequested;
-BOOL16 bDisablePlayback;
-std::int16_t nSyncMode;
-std::int16_t nFileType;
-BOOL16 bUndoAvailable;
-BOOL16 bNewTakePerPass;
-std::int16_t nMeterBeats = 4;
-LONG lGotoTarget;
-
-INT16 nMainConn;
-INT16 nSecondConn;
-MIDIRING* lpMainIn;
-MIDIRING* lpMainOut;
-MIDIRING* lpSecondOut;
-MIDIRING* lpTempoRing;
-std::int16_t nFillSeconds = 1;
-std::int16_t nMeterUnit = 4;
-BOOL16 bPlaying;
-std::int16_t nRecTrack = -1;
-BOOL16 bEchoOn;
-
+// The editor windows' state, which the frame's globals leave out.
 MIXERMOVES stMixerMoves[NUM_TRACKS];
-BYTE stScorePrint[SCOREPRINT_SIZE];
-char szInstrumentDB[13];
 
 // ---- What the frame, the recorder and the MDI children provide ----------------------------------
 void InitMixerMoves() {}

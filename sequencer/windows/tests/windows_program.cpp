@@ -14,11 +14,6 @@
 
 WINDOWSPROGRAM stWindows;
 
-const PROGRAMINFO stProgramInfo = {"Tivrel", "Tivrel.HLP", "Tivrel.FileList", 2, 10, ' '};
-HWND hFrameWnd;
-HWND hMDIClient;
-HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
-
 // Every command is noted and answered as by a system without MCI devices.
 MCIERROR mciSendString(LPCSTR szCommand, LPSTR, UINT, HWND) {
   stWindows.mciCommands.emplace_back(szCommand);
