@@ -9,7 +9,6 @@ constexpr int DLGCAPTION_SIZE = 64;
 constexpr int FILESPEC_SIZE = 64;
 constexpr int DEFEXT_SIZE = 8;
 constexpr int FILENAME_SIZE = 80;
-constexpr int FILEDIR_CHARS = 79;          // what the dialog keeps of a directory
 constexpr int FILEDIR_BUFFER = OFS_MAXPATHNAME;
 constexpr int OPENPATH_SIZE = 121;         // 120 characters and the NUL
 

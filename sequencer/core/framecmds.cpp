@@ -83,14 +83,14 @@ BOOL ChosenPath(char* szPath, int nSize) {
   return JoinPath(szPath, nSize, szFileDir, szOpenPath);
 }
 
-// Runs the dialog from a directory (at most FILEDIR_CHARS characters, else the current one);
-// the file handle, or HFILE_ERROR when nothing was chosen.
+// Runs the dialog from a directory (the current one when the path does not fit); the file
+// handle, or HFILE_ERROR when nothing was chosen.
 HFILE RunFileDialog(const FILEREQUEST& stRequest, const char* szStartDir, const char* szProposed) {
   CopyWhole(szDlgCaption, DLGCAPTION_SIZE, stRequest.szCaption);
   CopyWhole(szFileSpec, FILESPEC_SIZE, stRequest.szSpec);
   CopyWhole(szDefExt, DEFEXT_SIZE, stRequest.szExtension);
   CopyWhole(szFileName, FILENAME_SIZE, szProposed);
-  CopyWhole(szFileDir, FILEDIR_CHARS + 1, szStartDir);
+  CopyWhole(szFileDir, FILEDIR_BUFFER, szStartDir);
   bSaveMode = static_cast<BOOL16>(stRequest.bSave);
   const int nResult = DialogBox(hInst, "OPEN", hFrameWnd, OPENDLG);
   return nResult < 0 ? HFILE_ERROR : static_cast<HFILE>(nResult);

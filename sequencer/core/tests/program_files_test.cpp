@@ -154,23 +154,26 @@ TEST(RecentFilesTest, AChangedSongIsOfferedForSavingFirst) {
 
 namespace {
 
-// The open-file dialog keeps at most 79 characters of a directory.
-TEST(OpenDialogTest, ASongDirectoryTooLongForTheDialogIsNotHandedToIt) {
+// Host directories are often longer than the 79 characters the dialog once kept: the song's
+// directory reaches the dialog whole.
+TEST(OpenDialogTest, TheDialogStartsInTheSongsDirectoryHoweverLong) {
   UseNoPortDriver();
-  std::size_t nDirLength = 0;
+  const std::string sLongDir = TestDir() + "/" + std::string(120, 'd');
+  std::filesystem::create_directories(sLongDir);
+  std::string sStartDir;
   std::string sCaption;
   RunTivrel("", [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
-    std::strcpy(Global<char[256]>("szSongDir"), ("/" + std::string(150, 'd')).c_str());
+    std::strcpy(Global<char[256]>("szSongDir"), sLongDir.c_str());
     PostMessage(hFrame, WM_COMMAND, 101, 0);
     WaitFor([] { return FindWindow(nullptr, "Open Song") != 0; });
-    nDirLength = std::strlen(Global<char[256]>("szFileDir"));
+    sStartDir = Global<char[256]>("szFileDir");
     sCaption = CancelDialog("Open Song");
     CloseFrame(hFrame);
   });
   EXPECT_EQ(sCaption, "Open Song");
-  EXPECT_LE(nDirLength, 79u);
+  EXPECT_EQ(sStartDir, sLongDir);
 }
 
 }  // namespace
