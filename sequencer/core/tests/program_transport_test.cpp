@@ -224,7 +224,8 @@ TEST(ProgramTransportTest, TheToolBarsButtonsDriveTheManagerAndTheDisplaysFollow
     EXPECT_TRUE(WaitFor([] { return INFOMIDI(II_SPEED) > 1 && CheckedTransportButton() == IDC_FASTFORWARD; }));
 
     SendMessage(hToolBar, WM_COMMAND, IDC_STOP, 0);
-    EXPECT_TRUE(WaitFor([&] { return !INFOMIDI(II_RUNNING) && !s.bPlaying && CheckedTransportButton() == IDC_STOP; }));
+    EXPECT_TRUE(WaitFor([&] { return !INFOMIDI(II_RUNNING) && !s.bPlaying && CheckedTransportButton() == IDC_STOP; }))
+        << "running " << INFOMIDI(II_RUNNING) << ", playing " << s.bPlaying << ", checked " << CheckedTransportButton();
     EXPECT_GT(INFOMIDI(II_TICKPOS), 0);
 
     SendMessage(hToolBar, WM_COMMAND, IDC_REWIND, 0);
