@@ -192,7 +192,6 @@ void OpenCommand(READER eReader) {
   if (!MayReplaceSong()) return;
   const FILEREQUEST& stRequest =
       eReader == READER::SONG ? kOpenSong : eReader == READER::MIDI ? kImportMidi : kOpenQuickLoad;
-  nFileType = static_cast<std::int16_t>(eReader == READER::SONG ? 0 : eReader == READER::MIDI ? 1 : 2);
   const HFILE hFile = RunFileDialog(stRequest, szSongDir, "");
   char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
   if (hFile == HFILE_ERROR || !ChosenPath(szPath, sizeof szPath)) {
@@ -211,17 +210,19 @@ void OpenCommand(READER eReader) {
       bLoaded = ReadQuickLoad(hFile);
       break;
     case READER::MIDI: {
-      bLoaded = ImportMIDIFile(hFile);
+      BOOL bReplaced = FALSE;
+      bLoaded = ImportMIDIFile(hFile, &bReplaced);
       _lclose(hFile);
-      // Merged into the song: it keeps its own file and stays changed.
-      if (bLoaded && bSongChanged) {
-        ResetSong();
+      // Merged into the song, or no merge after all: the song keeps its own file.
+      if (!bReplaced) {
+        if (bLoaded) ResetSong();
         Broadcast();
         return;
       }
       break;
     }
   }
+  nFileType = static_cast<std::int16_t>(eReader == READER::SONG ? 0 : eReader == READER::MIDI ? 1 : 2);
   TakeSongFile(szPath, bLoaded, TRUE);
   Broadcast();
 }

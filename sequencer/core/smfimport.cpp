@@ -832,10 +832,12 @@ BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge) {
   return bRead ? TRUE : FALSE;
 }
 
-BOOL ImportMIDIFile(HFILE hFile) {
+BOOL ImportMIDIFile(HFILE hFile, BOOL* lpReplaced) {
   std::int16_t nFirstTrack = 0;
   BOOL bMerge = FALSE;
-  if (QuestionBox(IDS_SMFREPLACE)) {
+  const BOOL bReplace = QuestionBox(IDS_SMFREPLACE);
+  if (lpReplaced) *lpReplaced = bReplace;
+  if (bReplace) {
     CloseEditors();
     FreeSong();
     NewSong();

@@ -31,8 +31,9 @@ constexpr std::int16_t KEY_NONE = 15;  // the index of a key signature the table
 extern BOOL16 bRescaleRoundUp;
 
 // Command 107: asks whether the file replaces the song or merges into it, then reads it.
-// Does not close the file.
-BOOL ImportMIDIFile(HFILE hFile);
+// Does not close the file. lpReplaced, when given, learns whether the song was replaced (a
+// merge or a declined merge leaves the song, and so its file, in place).
+BOOL ImportMIDIFile(HFILE hFile, BOOL* lpReplaced = nullptr);
 // The import proper: replaces the song (the caller has made a new one) or, with bMerge, puts
 // the file's tracks into the tracks from nFirstTrack onward and keeps the conductor.
 BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge);

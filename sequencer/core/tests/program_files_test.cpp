@@ -223,3 +223,36 @@ TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// An import that does not replace the song (here the merge, whose track chooser is not there
+// yet) leaves the song its name, its directory and its kind of file.
+TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
+  UseNoPortDriver();
+  const std::string sMidi = WriteFile("merge.mid", kSmallMidiFile);
+  std::vector<std::string> asBoxes;
+  std::string sTitle, sName;
+  std::int16_t nType = -1;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    std::strcpy(Global<char[80]>("szSongName"), "mine.tvq");
+    SetWindowText(hFrame, "Tivrel - mine.tvq");
+    PostMessage(hFrame, WM_COMMAND, 107, 0);
+    EXPECT_TRUE(ChooseInDialog("Import a MIDI File", sMidi));
+    asBoxes.push_back(AnswerBox(IDNO));
+    asBoxes.push_back(AnswerBox(IDOK));
+    WaitFor([] { return NewestBox() == 0; });
+    sTitle = TextOf(hFrame);
+    sName = Global<char[80]>("szSongName");
+    nType = Global<std::int16_t>("nFileType");
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"Replace Current Song with MIDI File?", "This Command is Not Implemented!"}));
+  EXPECT_EQ(sTitle, "Tivrel - mine.tvq");
+  EXPECT_EQ(sName, "mine.tvq");
+  EXPECT_EQ(nType, 0);
+}
+
+}  // namespace
