@@ -19,6 +19,9 @@
 #include <win16/menu.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -219,17 +222,20 @@ int RunMessageLoop() {
   return static_cast<int>(stMsg.wParam);
 }
 
+// A name relative to where the program was started is made whole, so that the song's directory
+// and the recent-file list say where the file really is.
 void CopyCommandLine(LPCSTR lpCmdLine) {
   szOpenPath[0] = '\0';
   if (!lpCmdLine) return;
-  while (*lpCmdLine == ' ') ++lpCmdLine;
-  int n = 0;
-  while (lpCmdLine[n] && n < OPENPATH_SIZE - 1) {
-    szOpenPath[n] = lpCmdLine[n];
-    ++n;
+  std::string sPath(lpCmdLine);
+  sPath.erase(0, sPath.find_first_not_of(' '));
+  sPath.erase(sPath.find_last_not_of(' ') + 1);
+  if (!sPath.empty() && sPath[0] != '/' && sPath[0] != '\\') {
+    std::error_code stError;
+    const std::string sWhole = std::filesystem::absolute(sPath, stError).lexically_normal().string();
+    if (!stError && sWhole.size() < OPENPATH_SIZE) sPath = sWhole;
   }
-  while (n > 0 && szOpenPath[n - 1] == ' ') --n;
-  szOpenPath[n] = '\0';
+  std::snprintf(szOpenPath, OPENPATH_SIZE, "%s", sPath.c_str());
 }
 
 }  // namespace

@@ -102,6 +102,30 @@ TEST(StartFileTest, AFileThatIsNotThereIsNamedInABoxWithoutCaption) {
   EXPECT_EQ(sCaption, "");
 }
 
+// "tivrel song.mid" from the song's directory: the song and the recent list know the whole path.
+TEST(StartFileTest, ANameRelativeToTheCurrentDirectoryIsMadeWhole) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sDir = TestDir();
+  WriteFile("here.mid", kSmallMidiFile);
+  const std::filesystem::path stWasIn = std::filesystem::current_path();
+  std::filesystem::current_path(sDir);
+  std::string sTitle, sSongDir, sEntry;
+  RunTivrel("here.mid", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    WaitFor([&] { return TextOf(hFrame) == "Tivrel - here.mid"; });
+    sTitle = TextOf(hFrame);
+    sSongDir = Global<char[256]>("szSongDir");
+    sEntry = MenuText(hFrame, 700);
+    CloseFrame(hFrame);
+  });
+  std::filesystem::current_path(stWasIn);
+  EXPECT_EQ(sTitle, "Tivrel - here.mid");
+  EXPECT_EQ(sSongDir, sDir);
+  EXPECT_EQ(sEntry, "&1 " + sDir + "\\here.mid");
+}
+
 TEST(RecentFilesTest, OpenedFilesJoinTheMenuAndItsItemsOpenThemAgain) {
   UseNoPortDriver();
   ClearRecentFiles();
