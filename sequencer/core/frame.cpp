@@ -107,12 +107,6 @@ void CheckRadio(int nId) {
 
 LONG StartPosition() { return stSongHdr.bStartTime ? stSongHdr.lStartTime : 0; }
 
-void EmptyRing(MIDIRING* lpRing) {
-  if (!lpRing) return;
-  lpRing->wWrite = 0;
-  lpRing->wRead = 0;
-}
-
 void OnInput(WPARAM wConnection, LPARAM lParam) {
   if (static_cast<INT16>(wConnection) == nMainConn && nMainConn) {
     if (!bRecording) return;
@@ -205,7 +199,7 @@ BOOL NextRecordingPass(LONG lPosition) {
     CopyTakeSettings(nLast, nTake);
   }
   bRecording = static_cast<BOOL16>(StartTrackRecord(nTake));
-  EmptyRing(lpMainIn);
+  DropWaitingInput(lpMainIn);
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "mixermoves.h"
 #include "services.h"
 
+#include <win16/hardware.h>
 #include <win16/kernel.h>
 #include <win16/mmsystem.h>
 #include <win16/user.h>
@@ -42,12 +43,6 @@ int RingRoom(MIDIRING* lpRing) {
 void PutByte(MIDIRING* lpRing, WORD& wWrite, BYTE c) {
   RingData(lpRing)[wWrite] = c;
   wWrite = static_cast<WORD>((wWrite + 1) % lpRing->wSize);
-}
-
-void EmptyRing(MIDIRING* lpRing) {
-  if (!lpRing) return;
-  __atomic_store_n(&lpRing->wRead, WORD{0}, __ATOMIC_RELEASE);
-  PublishWrite(lpRing, 0);
 }
 
 // Set when a wait ran out: the manager does not drain the ring (its timer is gone), so the rest
@@ -557,7 +552,7 @@ void StartPlayback(LONG lStart) {
     return;
   }
   EmptyRing(lpMainOut);
-  EmptyRing(lpMainIn);
+  DropWaitingInput(lpMainIn);
   stFill = FILLSTATE{};
   for (std::int16_t i = 0; i < NUM_TRACKS; ++i) {
     TRACK& t = stTracks[i];
@@ -775,4 +770,17 @@ LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack) {
   UnlockKeyMaps(lpKeyMaps);
   FlushNoteOffs(lTo, FALSE);
   return 0;
+}
+
+void EmptyRing(MIDIRING* lpRing) {
+  if (!lpRing) return;
+  _disable();
+  __atomic_store_n(&lpRing->wRead, WORD{0}, __ATOMIC_RELEASE);
+  PublishWrite(lpRing, 0);
+  _enable();
+}
+
+void DropWaitingInput(MIDIRING* lpRing) {
+  if (!lpRing) return;
+  __atomic_store_n(&lpRing->wRead, __atomic_load_n(&lpRing->wWrite, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
 }

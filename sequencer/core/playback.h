@@ -25,6 +25,14 @@ extern BOOL16 bPlaying;
 extern std::int16_t nRecTrack;
 extern BOOL16 bEchoOn;
 
+// ---- Rings shared with the manager -----------------------------------------------------------
+// Empties a ring with interrupts held off, so that the manager's interrupt-time reader or writer
+// never finds one index reset and the other not.
+void EmptyRing(MIDIRING* lpRing);
+// Drops what waits in an input ring by catching up with the manager's write index: input
+// arrives at interrupt time whether the clock runs or not, and the write index is the manager's.
+void DropWaitingInput(MIDIRING* lpRing);
+
 // ---- Engine state ----------------------------------------------------------------------------
 #pragma pack(push, 1)
 struct NOTEOFF {

@@ -12,14 +12,6 @@
 #include <program.h>
 #include <win16/dialog.h>
 
-namespace {
-
-void EmptyRing(MIDIRING* lpRing) {
-  if (lpRing) lpRing->wRead = lpRing->wWrite;
-}
-
-}  // namespace
-
 // ---- Recording: no take can start, so none ever runs ---------------------------------------------
 BOOL StartTrackRecord(std::int16_t) {
   NotImplemented();
@@ -30,11 +22,11 @@ BOOL EndTrackRecord(LONG) { return TRUE; }
 BOOL EndPatternRecord(LONG) { return TRUE; }
 
 // What arrives on the main connection has no take to go to.
-void RecordTrackInput() { EmptyRing(lpMainIn); }
-void RecordPatternInput() { EmptyRing(lpMainIn); }
+void RecordTrackInput() { DropWaitingInput(lpMainIn); }
+void RecordPatternInput() { DropWaitingInput(lpMainIn); }
 
 // The second connection's input is dropped, so that its small ring never fills.
-void DrainSecondInput() { EmptyRing(lpSecondIn); }
+void DrainSecondInput() { DropWaitingInput(lpSecondIn); }
 
 // The record port's channel and thru follow the first selected track.
 void SetInputRouting() {

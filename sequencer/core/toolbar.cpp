@@ -1,6 +1,7 @@
 // The transport tool bar: its buttons turn into requests to the interface manager. With the
 // clock stopped, Play hands over the tempo map, sets tempo, meter, count-in and metronome and
 // starts the clock; the frame follows the manager's answers and sets the radio buttons.
+#include "playback.h"
 #include "tivrel.h"
 #include "toolbar_ids.h"
 
@@ -10,8 +11,6 @@
 #include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/user.h>
-
-#include <atomic>
 
 namespace {
 
@@ -30,19 +29,6 @@ LPCSTR SyncModeName(std::int16_t nMode) {
 
 bool ClockRuns() { return INFOMIDI(II_RUNNING) != 0; }
 bool FastForwarding() { return INFOMIDI(II_SPEED) > 1; }
-
-// Empties the tempo-map ring, which the manager reads only while the clock runs.
-void EmptyRing(MIDIRING* lpRing) {
-  std::atomic_ref<WORD>(lpRing->wWrite).store(0, std::memory_order_release);
-  std::atomic_ref<WORD>(lpRing->wRead).store(0, std::memory_order_release);
-}
-
-// Input arrives at interrupt time whether the clock runs or not, so the manager keeps the
-// write index: the reader drops what waits by catching up with it.
-void DropWaitingInput(MIDIRING* lpRing) {
-  const WORD wWrite = std::atomic_ref<WORD>(lpRing->wWrite).load(std::memory_order_acquire);
-  std::atomic_ref<WORD>(lpRing->wRead).store(wWrite, std::memory_order_release);
-}
 
 // ---- The start sequence --------------------------------------------------------------------
 void HandOverTempoMap() {

@@ -395,6 +395,16 @@ TEST_F(PlaybackTest, AFullRingResumesAtTheNextPositionWithoutLoss) {
   EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
 }
 
+// The manager writes input at interrupt time whether the clock runs or not, so a start drops
+// what waits by catching up with its write index and never moves that index itself.
+TEST_F(PlaybackTest, AStartDropsWaitingInputWithoutTouchingTheManagersWriteIndex) {
+  lpMainIn->wWrite = 12;
+  lpMainIn->wRead = 4;
+  StartPlayback(0);
+  EXPECT_EQ(lpMainIn->wWrite, 12);
+  EXPECT_EQ(lpMainIn->wRead, 12);
+}
+
 // Events far into a long song are played even while the first track has nothing left.
 TEST_F(PlaybackTest, EventsLateInALongSongArePlayed) {
   constexpr LONG lLate = 4300000;
