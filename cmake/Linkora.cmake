@@ -43,7 +43,9 @@ function(lk_add_test name)
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     ENVIRONMENT "LINKORA_HOME=${home};LINKORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;LINKORA_DISPLAY=headless;LINKORA_MIDI_HOST=0"
-    FIXTURES_REQUIRED lk_test_home)
+    FIXTURES_REQUIRED lk_test_home
+    # A hang (a box nobody answers) ends the test long before CI's budget; no test comes near.
+    TIMEOUT 600)
 endfunction()
 
 # A fresh settings directory for every run of the suite.

@@ -14,7 +14,8 @@ constexpr int IDC_FILES = 804;
 constexpr int IDC_DIRS = 805;
 constexpr int IDC_CURDIR = 811;
 constexpr int EDIT_LIMIT = 80;
-constexpr int TYPED_SIZE = 64;  // what OK takes of the edit: 63 characters and the NUL
+// OK takes all the edit holds: taking only 63 characters of it opened or created another file.
+constexpr int TYPED_SIZE = EDIT_LIMIT + 1;
 constexpr UINT DIRS_TYPE = DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE;
 constexpr UINT FILES_TYPE = DDL_READWRITE;
 constexpr int NOTHING_OPENED = -1;
@@ -147,7 +148,9 @@ void AcceptOpenDlg(HWND hDlg) {
   lstrcpy(szOpenPath, szText);
   // Host directories outgrow the old 79 characters; a cut one would name another place.
   GetDlgItemText(hDlg, IDC_CURDIR, szFileDir, FILEDIR_BUFFER);
-  lstrcpy(szFileName, NamePart(szText));
+  // A bare name of 80 characters has no room in the name buffer: it is not proposed again.
+  LPCSTR szName = NamePart(szText);
+  lstrcpy(szFileName, lstrlen(szName) < FILENAME_SIZE ? szName : "");
   const std::optional<int> nResult = OpenChosenFile(hDlg);
   if (nResult) EndDialog(hDlg, *nResult);
 }

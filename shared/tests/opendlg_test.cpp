@@ -129,6 +129,20 @@ TEST_F(OpenDlgTest, StartsInTheFileDirectoryAndOpensATypedName) {
   EXPECT_TRUE(IsWindowEnabled(hFrameWnd));
 }
 
+// The edit takes 80 characters, and OK takes them all.
+TEST_F(OpenDlgTest, ATypedNameIsTakenWholeUpToTheEditsLimit) {
+  const std::string name = std::string(76, 'n') + ".MID";
+  std::ofstream(songs_ / name) << "song long";
+  const std::string typed = name + "extra";
+  const int result = Run({[&] { return screen::TypeText(typed.c_str()); },
+                          [] { return screen::PressKey(VK_RETURN); }});
+  ASSERT_GT(result, 0);
+  EXPECT_EQ(Read(result), "song long");
+  _lclose(result);
+  EXPECT_EQ(std::string(szOpenPath), name);
+  EXPECT_STREQ(szFileName, "") << "no room for 80 characters";
+}
+
 TEST_F(OpenDlgTest, ADoubleClickOnAFileOpensIt) {
   const int result = Run({DoubleClickEntry(IDC_FILES, "b.mid")});
   ASSERT_GT(result, 0);

@@ -230,7 +230,7 @@ TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
     ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - keep.mid"; }));
     Global<BOOL16>("bSongChanged") = 1;
     PostMessage(hFrame, WM_COMMAND, 102, 0);
-    EXPECT_TRUE(ChooseInDialog("Save Song", sSaved));
+    EXPECT_TRUE(ChooseInDialog("Save Song", "saved.tvq"));  // in the song's directory
     WaitFor([&] { return TextOf(hFrame) == "Tivrel - saved.tvq"; });
     sTitle = TextOf(hFrame);
     bChanged = Global<BOOL16>("bSongChanged");
@@ -254,7 +254,7 @@ namespace {
 // yet) leaves the song its name, its directory and its kind of file.
 TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
   UseNoPortDriver();
-  const std::string sMidi = WriteFile("merge.mid", kSmallMidiFile);
+  WriteFile("merge.mid", kSmallMidiFile);
   std::vector<std::string> asBoxes;
   std::string sTitle, sName;
   std::int16_t nType = -1;
@@ -262,9 +262,10 @@ TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
     std::strcpy(Global<char[80]>("szSongName"), "mine.tvq");
+    std::strcpy(Global<char[256]>("szSongDir"), TestDir().c_str());
     SetWindowText(hFrame, "Tivrel - mine.tvq");
     PostMessage(hFrame, WM_COMMAND, 107, 0);
-    EXPECT_TRUE(ChooseInDialog("Import a MIDI File", sMidi));
+    EXPECT_TRUE(ChooseInDialog("Import a MIDI File", "merge.mid"));
     asBoxes.push_back(AnswerBox(IDNO));
     asBoxes.push_back(AnswerBox(IDOK));
     WaitFor([] { return NewestBox() == 0; });
