@@ -2,6 +2,7 @@
 // it removes the manager's timer, calls its tick routine and plays the position messages.
 #include "playback.h"
 #include "playback_program.h"
+#include "test_ring.h"
 
 #include "keymapfile.h"
 #include "mci_event.h"
@@ -24,14 +25,7 @@ using CLEARPROC = void (*)();
 
 constexpr int TICKS_PER_POSITION = 16;  // a position message every 100 ms of 6 ms ticks
 
-class Ring {
- public:
-  explicit Ring(WORD wSize) : aw_((wSize + RING_SLACK) / 2 + 1) { Get()->wSize = wSize; }
-  MIDIRING* Get() { return reinterpret_cast<MIDIRING*>(aw_.data()); }
-
- private:
-  std::vector<WORD> aw_;
-};
+using Ring = TestRing;
 
 // A message the port received, with the positions before and after the tick that sent it.
 struct PLAYED {

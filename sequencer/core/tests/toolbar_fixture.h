@@ -3,6 +3,7 @@
 // clock: its timer is removed and Tick() runs one 6 ms tick.
 #pragma once
 
+#include "test_ring.h"
 #include "toolbar_program.h"
 
 #include "tivrel.h"
@@ -24,14 +25,7 @@
 
 namespace toolbar_test {
 
-class Ring {
- public:
-  explicit Ring(WORD wSize) : aw_((wSize + RING_SLACK) / 2 + 1) { Get()->wSize = wSize; }
-  MIDIRING* Get() { return reinterpret_cast<MIDIRING*>(aw_.data()); }
-
- private:
-  std::vector<WORD> aw_;
-};
+using Ring = TestRing;
 
 inline void Pump() {
   MSG msg;
