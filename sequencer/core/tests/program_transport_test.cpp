@@ -213,6 +213,9 @@ TEST(ProgramTransportTest, TheToolBarsButtonsDriveTheManagerAndTheDisplaysFollow
     const std::string sAtStart = ItemText(hToolBar, IDC_BIGDISPLAY);
     EXPECT_EQ(sAtStart, "1:01:000");
     s.stHeader.bAutoRewind = 0;  // so that Rewind has something to do
+    // An empty song ends at once, and its end stops the clock: this one is long enough to play,
+    // even fast forward, for as long as the test takes.
+    s.stHeader.lSongLength = 1920 * 10000;
 
     SendMessage(hToolBar, WM_COMMAND, IDC_PLAY, 0);
     EXPECT_TRUE(INFOMIDI(II_RUNNING));
@@ -221,7 +224,9 @@ TEST(ProgramTransportTest, TheToolBarsButtonsDriveTheManagerAndTheDisplaysFollow
         << "the position follows the clock";
 
     SendMessage(hToolBar, WM_COMMAND, IDC_FASTFORWARD, 0);
-    EXPECT_TRUE(WaitFor([] { return INFOMIDI(II_SPEED) > 1 && CheckedTransportButton() == IDC_FASTFORWARD; }));
+    EXPECT_TRUE(WaitFor([] { return INFOMIDI(II_SPEED) > 1 && CheckedTransportButton() == IDC_FASTFORWARD; }))
+        << "running " << INFOMIDI(II_RUNNING) << ", speed " << INFOMIDI(II_SPEED) << ", playing " << s.bPlaying
+        << ", checked " << CheckedTransportButton();
 
     SendMessage(hToolBar, WM_COMMAND, IDC_STOP, 0);
     EXPECT_TRUE(WaitFor([&] { return !INFOMIDI(II_RUNNING) && !s.bPlaying && CheckedTransportButton() == IDC_STOP; }))
