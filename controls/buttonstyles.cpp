@@ -67,14 +67,14 @@ constexpr struct {
   DWORD dwBit;
 } kSystemBoxes[] = {{200, WS_TABSTOP}, {201, WS_GROUP}, {202, WS_DISABLED}};
 
-WORD CheckedRadio(const SECONDSTYLE& spec, HWND dialog) {
-  for (WORD id = spec.wFirstRadio; id <= spec.wLastRadio; ++id) {
+WORD CheckedRadio(const SECONDSTYLE& form, HWND dialog) {
+  for (WORD id = form.wFirstRadio; id <= form.wLastRadio; ++id) {
     if (IsDlgButtonChecked(dialog, id)) return id;
   }
-  return spec.lpfnRadioOfType(0xFFFF);
+  return form.lpfnRadioOfType(0xFFFF);
 }
 
-void OpenSecondStyle(const SECONDSTYLE& spec, HWND dialog, HGLOBAL block) {
+void OpenSecondStyle(const SECONDSTYLE& form, HWND dialog, HGLOBAL block) {
   const LockedBlock shared(block);
   if (shared.Get() == nullptr) return EndDialog(dialog, 0);
   const LockedStyle style(shared.Get()->hStyle);
@@ -84,14 +84,14 @@ void OpenSecondStyle(const SECONDSTYLE& spec, HWND dialog, HGLOBAL block) {
   char text[kIdTextLength + 1];
   IdText(reinterpret_cast<IDTOSTRPROC>(EditorCallback(shared.Get()->lpfnIdToStr)), style->wId, text, sizeof text);
   SetDlgItemText(dialog, ID_IDTEXT, text);
-  CheckRadioButton(dialog, spec.wFirstRadio, spec.wLastRadio, spec.lpfnRadioOfType(LOWORD(style->dwStyle)));
-  if (!spec.bSystemBoxes) return;
+  CheckRadioButton(dialog, form.wFirstRadio, form.wLastRadio, form.lpfnRadioOfType(LOWORD(style->dwStyle)));
+  if (!form.bSystemBoxes) return;
   for (const auto& box : kSystemBoxes) CheckDlgButton(dialog, box.nId, (style->dwStyle & box.dwBit) != 0);
 }
 
 // The id is read as the first family reads it: the low word says whether the text is an id,
 // the high word is the id. A text that is none keeps the dialog open.
-void ConfirmSecondStyle(const SECONDSTYLE& spec, HWND dialog) {
+void ConfirmSecondStyle(const SECONDSTYLE& form, HWND dialog) {
   const LockedBlock shared(GetProp(dialog, kBlockProp));
   if (shared.Get() == nullptr) return EndDialog(dialog, 0);
   const LockedStyle style(shared.Get()->hStyle);
@@ -107,20 +107,20 @@ void ConfirmSecondStyle(const SECONDSTYLE& spec, HWND dialog) {
   CAPTION caption{};
   GetDlgItemText(dialog, ID_CAPTIONTEXT, caption.szText, sizeof style->szTitle);
   SetCaption(*style.Get(), caption.szText);
-  DWORD bits = (style->dwStyle & 0xFFFF0000) | spec.lpfnTypeOfRadio(CheckedRadio(spec, dialog));
-  if (spec.bSystemBoxes) {
+  DWORD bits = (style->dwStyle & 0xFFFF0000) | form.lpfnTypeOfRadio(CheckedRadio(form, dialog));
+  if (form.bSystemBoxes) {
     for (const auto& box : kSystemBoxes) bits = IsDlgButtonChecked(dialog, box.nId) ? (bits | box.dwBit) : (bits & ~box.dwBit);
   }
   style->dwStyle = bits;
   EndDialog(dialog, 1);
 }
 
-BOOL SecondStyleProc(const SECONDSTYLE& spec, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL SecondStyleProc(const SECONDSTYLE& form, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: OpenSecondStyle(spec, dialog, static_cast<HGLOBAL>(lParam)); return TRUE;
+    case WM_INITDIALOG: OpenSecondStyle(form, dialog, static_cast<HGLOBAL>(lParam)); return TRUE;
     case WM_DESTROY: RemoveProp(dialog, kBlockProp); return FALSE;
     case WM_COMMAND:
-      if (wParam == IDOK) ConfirmSecondStyle(spec, dialog);
+      if (wParam == IDOK) ConfirmSecondStyle(form, dialog);
       else if (wParam == IDCANCEL) EndDialog(dialog, 0);
       else return FALSE;
       return TRUE;
@@ -128,7 +128,7 @@ BOOL SecondStyleProc(const SECONDSTYLE& spec, HWND dialog, UINT message, WPARAM 
   }
 }
 
-BOOL RunSecondStyle(const SECONDSTYLE& spec, DLGPROC proc, HWND owner, HGLOBAL style, STRTOIDPROC strToId,
+BOOL RunSecondStyle(const SECONDSTYLE& form, DLGPROC proc, HWND owner, HGLOBAL style, STRTOIDPROC strToId,
                     IDTOSTRPROC idToStr) {
   const HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(STYLEBLOCK));
   if (block == 0) return FALSE;
@@ -141,7 +141,7 @@ BOOL RunSecondStyle(const SECONDSTYLE& spec, DLGPROC proc, HWND owner, HGLOBAL s
                        EditorCallbackAddress(reinterpret_cast<FARPROC>(idToStr))};
   GlobalUnlock(block);
   const HWND focus = GetFocus();
-  const int result = DialogBoxParam(LibraryInstance(), spec.szTemplate, owner, proc, block);
+  const int result = DialogBoxParam(LibraryInstance(), form.szTemplate, owner, proc, block);
   if (focus != 0 && IsWindow(focus)) SetFocus(focus);
   GlobalFree(block);
   return result == 1;
@@ -154,7 +154,7 @@ using namespace ovctrl;
 
 extern "C" {
 
-#define SECOND(function, dialogProc, spec) OVC_STYLE_EXPORTS(function, dialogProc, spec, SecondStyleProc, RunSecondStyle)
+#define SECOND(function, dialogProc, form) OVC_STYLE_EXPORTS(function, dialogProc, form, SecondStyleProc, RunSecondStyle)
 SECOND(OVGROUPSTYLE, OVGROUPDLGFN, kGroupStyle)
 SECOND(OVBITRCBTNSTYLE, OVBITRCBTNSTYLEDLG, kBitButtonStyle)
 SECOND(OVCHKRCBTNSTYLE, OVCHKRCBTNSTYLEDLG, kCheckRadioStyle)

@@ -142,33 +142,33 @@ WORD CheckedChoiceBits(HWND dialog, const RADIOGROUP& group) {
   return group.front().wBits;
 }
 
-void SetBoxes(const FIRSTSTYLE& spec, HWND dialog, DWORD style) {
-  for (const RADIOGROUP& group : spec.vRadios)
+void SetBoxes(const FIRSTSTYLE& form, HWND dialog, DWORD style) {
+  for (const RADIOGROUP& group : form.vRadios)
     CheckRadioButton(dialog, group.front().wId, group.back().wId, ChoiceOfStyle(group, LOWORD(style)).wId);
-  for (const CHOICE& box : spec.vChecks) CheckDlgButton(dialog, box.wId, (LOWORD(style) & box.wBits) == box.wBits);
-  for (const CHOICE& box : spec.vSystemBoxes) CheckDlgButton(dialog, box.wId, (HIWORD(style) & box.wBits) != 0);
+  for (const CHOICE& box : form.vChecks) CheckDlgButton(dialog, box.wId, (LOWORD(style) & box.wBits) == box.wBits);
+  for (const CHOICE& box : form.vSystemBoxes) CheckDlgButton(dialog, box.wId, (HIWORD(style) & box.wBits) != 0);
 }
 
 // A radio pair replaces the whole low word; the mouse texts keep theirs.
-DWORD StyleFromBoxes(const FIRSTSTYLE& spec, HWND dialog, DWORD style) {
-  WORD low = spec.eCaption == CAPTIONUSE::Text ? LOWORD(style) : 0;
-  for (const RADIOGROUP& group : spec.vRadios) low |= CheckedChoiceBits(dialog, group);
-  for (const CHOICE& box : spec.vChecks) {
+DWORD StyleFromBoxes(const FIRSTSTYLE& form, HWND dialog, DWORD style) {
+  WORD low = form.eCaption == CAPTIONUSE::Text ? LOWORD(style) : 0;
+  for (const RADIOGROUP& group : form.vRadios) low |= CheckedChoiceBits(dialog, group);
+  for (const CHOICE& box : form.vChecks) {
     if (IsDlgButtonChecked(dialog, box.wId)) low |= box.wBits;
   }
   WORD high = HIWORD(style);
-  for (const CHOICE& box : spec.vSystemBoxes) {
+  for (const CHOICE& box : form.vSystemBoxes) {
     if (IsDlgButtonChecked(dialog, box.wId)) high |= box.wBits;
     else high &= static_cast<WORD>(~box.wBits);
   }
   return (static_cast<DWORD>(high) << 16) | low;
 }
 
-void ShowCaption(const FIRSTSTYLE& spec, HWND dialog, const CTLSTYLE& style) {
+void ShowCaption(const FIRSTSTYLE& form, HWND dialog, const CTLSTYLE& style) {
   const CAPTION caption = CaptionOf(style);
-  switch (spec.eCaption) {
+  switch (form.eCaption) {
     case CAPTIONUSE::Colour:
-      gEdit.crWork[0] = static_cast<COLORREF>(CaptionColour(caption.szText, static_cast<LONG>(spec.lpfnDefault())));
+      gEdit.crWork[0] = static_cast<COLORREF>(CaptionColour(caption.szText, static_cast<LONG>(form.lpfnDefault())));
       break;
     case CAPTIONUSE::Meter: {
       const MeterSetup setup = MeterCaption(caption.szText, MeterSetup{65280, 255, 10, 6});
@@ -182,9 +182,9 @@ void ShowCaption(const FIRSTSTYLE& spec, HWND dialog, const CTLSTYLE& style) {
   }
 }
 
-void WriteCaption(const FIRSTSTYLE& spec, HWND dialog, CTLSTYLE& style) {
+void WriteCaption(const FIRSTSTYLE& form, HWND dialog, CTLSTYLE& style) {
   CAPTION caption{};
-  switch (spec.eCaption) {
+  switch (form.eCaption) {
     case CAPTIONUSE::Colour:
       std::snprintf(caption.szText, sizeof caption.szText, "%ld", static_cast<long>(gEdit.crWork[0]));
       break;
@@ -218,7 +218,7 @@ STRTOIDPROC StringToIdOf(HWND dialog) {
   return reinterpret_cast<STRTOIDPROC>(EditorCallback(address));
 }
 
-void OpenFirstStyle(const FIRSTSTYLE& spec, HWND dialog) {
+void OpenFirstStyle(const FIRSTSTYLE& form, HWND dialog) {
   EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
   if (gEdit.hStyle == 0) return EndDialog(dialog, 0);
   const DWORD strToId = EditorCallbackAddress(reinterpret_cast<FARPROC>(gEdit.lpfnStrToId));
@@ -227,20 +227,20 @@ void OpenFirstStyle(const FIRSTSTYLE& spec, HWND dialog) {
   SetProp(dialog, kIdFnLo, LOWORD(strToId));
   const LockedStyle style(gEdit.hStyle);
   if (style.Get() == nullptr) return CloseFirstStyle(dialog, 0);
-  SetBoxes(spec, dialog, style->dwStyle);
-  ShowCaption(spec, dialog, *style.Get());
+  SetBoxes(form, dialog, style->dwStyle);
+  ShowCaption(form, dialog, *style.Get());
   if (gEdit.lpfnIdToStr != nullptr) {
     char text[41];
-    IdText(gEdit.lpfnIdToStr, style->wId, text, static_cast<WORD>(spec.wIdLength + 1));
+    IdText(gEdit.lpfnIdToStr, style->wId, text, static_cast<WORD>(form.wIdLength + 1));
     SetDlgItemText(dialog, ID_IDTEXT, text);
   } else {
     EnableWindow(GetDlgItem(dialog, ID_IDTEXT), FALSE);
   }
-  if (spec.szClass != nullptr) std::snprintf(style->szClass, sizeof style->szClass, "%s", spec.szClass);
+  if (form.szClass != nullptr) std::snprintf(style->szClass, sizeof style->szClass, "%s", form.szClass);
   EnableOkForId(dialog);
 }
 
-void ConfirmFirstStyle(const FIRSTSTYLE& spec, HWND dialog) {
+void ConfirmFirstStyle(const FIRSTSTYLE& form, HWND dialog) {
   const STRTOIDPROC strToId = StringToIdOf(dialog);
   if (strToId == nullptr) return CloseFirstStyle(dialog, 1);
   char text[kIdTextRead + 1];
@@ -250,14 +250,14 @@ void ConfirmFirstStyle(const FIRSTSTYLE& spec, HWND dialog) {
   const LockedStyle style(GetProp(dialog, kStyleProp));
   if (style.Get() == nullptr) return CloseFirstStyle(dialog, 0);
   style->wId = HIWORD(id);
-  style->dwStyle = StyleFromBoxes(spec, dialog, style->dwStyle);
-  WriteCaption(spec, dialog, *style.Get());
+  style->dwStyle = StyleFromBoxes(form, dialog, style->dwStyle);
+  WriteCaption(form, dialog, *style.Get());
   CloseFirstStyle(dialog, 1);
 }
 
-BOOL FirstStyleProc(const FIRSTSTYLE& spec, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL FirstStyleProc(const FIRSTSTYLE& form, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    OpenFirstStyle(spec, dialog);
+    OpenFirstStyle(form, dialog);
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
@@ -267,19 +267,19 @@ BOOL FirstStyleProc(const FIRSTSTYLE& spec, HWND dialog, UINT message, WPARAM wP
       return TRUE;
     case ID_COLOR: PickColour(dialog, gEdit.crWork[0]); return TRUE;
     case ID_HICOLOR: PickColour(dialog, gEdit.crWork[1]); return TRUE;
-    case IDOK: ConfirmFirstStyle(spec, dialog); return TRUE;
+    case IDOK: ConfirmFirstStyle(form, dialog); return TRUE;
     case IDCANCEL: CloseFirstStyle(dialog, 0); return TRUE;
     default: return FALSE;
   }
 }
 
-BOOL RunFirstStyle(const FIRSTSTYLE& spec, DLGPROC proc, HWND owner, HGLOBAL style, STRTOIDPROC strToId,
+BOOL RunFirstStyle(const FIRSTSTYLE& form, DLGPROC proc, HWND owner, HGLOBAL style, STRTOIDPROC strToId,
                    IDTOSTRPROC idToStr) {
   gEdit = STYLEEDIT{style, strToId, idToStr, {}};
-  const int result = DialogBox(LibraryInstance(), spec.szTemplate, owner, proc);
+  const int result = DialogBox(LibraryInstance(), form.szTemplate, owner, proc);
   gEdit = STYLEEDIT{};
   if (result != 1) return FALSE;
-  return spec.bAnswersHandle ? static_cast<BOOL>(style) : TRUE;
+  return form.bAnswersHandle ? static_cast<BOOL>(style) : TRUE;
 }
 
 }  // namespace
@@ -290,7 +290,7 @@ using namespace ovctrl;
 
 extern "C" {
 
-#define FIRST(function, dialogProc, spec) OVC_STYLE_EXPORTS(function, dialogProc, spec, FirstStyleProc, RunFirstStyle)
+#define FIRST(function, dialogProc, form) OVC_STYLE_EXPORTS(function, dialogProc, form, FirstStyleProc, RunFirstStyle)
 FIRST(OVFADERSTYLE, OVFADERDLGFN, kFaderStyle)
 FIRST(INCBUTTONSTYLE, INCBUTTONDLGFN, kArrowStyle)
 FIRST(OVLEDSTYLE, OVLEDDLGFN, kLedStyle)

@@ -82,12 +82,12 @@ bool PickColour(HWND owner, COLORREF& colour);
 
 // A style function and its dialog procedure, both exported, over the family's procedure and
 // runner with the class's table.
-#define OVC_STYLE_EXPORTS(function, dialogProc, spec, familyProc, runFamily)                     \
+#define OVC_STYLE_EXPORTS(function, dialogProc, form, familyProc, runFamily)                     \
   BOOL dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {                      \
-    return familyProc(spec, dialog, message, wParam, lParam);                                     \
+    return familyProc(form, dialog, message, wParam, lParam);                                     \
   }                                                                                               \
   BOOL function(HWND owner, HGLOBAL style, STRTOIDPROC strToId, IDTOSTRPROC idToStr) {            \
-    return runFamily(spec, dialogProc, owner, style, strToId, idToStr);                           \
+    return runFamily(form, dialogProc, owner, style, strToId, idToStr);                           \
   }
 
 extern "C" {

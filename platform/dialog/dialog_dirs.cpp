@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where a directory part ends: the last backslash, slash or drive colon.
-std::size_t NamePartStart(const std::string& spec) {
-  const std::size_t separator = spec.find_last_of("\\/:");
+std::size_t NamePartStart(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/:");
   return separator == std::string::npos ? 0 : separator + 1;
 }
 
@@ -51,11 +51,11 @@ void CopyBounded(LPSTR buffer, int size, const std::string& text) {
 using namespace platform::dialog;
 
 int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileType) {
-  const std::string spec = pathSpec ? pathSpec : "";
-  const std::size_t nameStart = NamePartStart(spec);
+  const std::string path = pathSpec ? pathSpec : "";
+  const std::size_t nameStart = NamePartStart(path);
   const HWND list = listId ? GetDlgItem(dialog, listId) : 0;
-  if ((listId && !list) || !ChangeDirectory(spec.substr(0, nameStart))) return FALSE;
-  const std::string name = spec.substr(nameStart);
+  if ((listId && !list) || !ChangeDirectory(path.substr(0, nameStart))) return FALSE;
+  const std::string name = path.substr(nameStart);
   if (list) {
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     const std::string pattern = name.empty() ? "*.*" : name;

@@ -60,9 +60,9 @@ class DirListTest : public ::testing::Test {
 };
 
 TEST_F(DirListTest, GoesToTheDirectoryPartAndListsWhatMatchesThePattern) {
-  char spec[64] = "Songs\\*.MID";
-  ASSERT_TRUE(DlgDirList(dialog_, spec, ID_FILES, ID_CURRENT, 0));
-  EXPECT_STREQ(spec, "*.MID");
+  char pathSpec[64] = "Songs\\*.MID";
+  ASSERT_TRUE(DlgDirList(dialog_, pathSpec, ID_FILES, ID_CURRENT, 0));
+  EXPECT_STREQ(pathSpec, "*.MID");
   EXPECT_EQ(fs::current_path(), root_ / "Songs");
   EXPECT_EQ(Current(), (root_ / "Songs").string());
   EXPECT_EQ(Entries(ID_FILES), (std::vector<std::string>{"a.MID", "b.mid"}));
@@ -91,8 +91,8 @@ TEST_F(DirListTest, AMissingDirectoryChangesNothing) {
 }
 
 TEST_F(DirListTest, ThePickedEntryReadsBackAsANameOrADirectoryToGoTo) {
-  char spec[64] = "Songs\\*.*";
-  ASSERT_TRUE(DlgDirList(dialog_, spec, ID_DIRS, 0, DDL_DIRECTORY));
+  char pathSpec[64] = "Songs\\*.*";
+  ASSERT_TRUE(DlgDirList(dialog_, pathSpec, ID_DIRS, 0, DDL_DIRECTORY));
   char picked[8] = "unset";
   EXPECT_FALSE(DlgDirSelectEx(dialog_, picked, sizeof picked, ID_DIRS));  // nothing selected
   EXPECT_STREQ(picked, "");
