@@ -88,6 +88,8 @@ BOOL PickerCommand(HWND dialog, WPARAM id, WORD code) {
     return TRUE;
   }
   if (id == IDOK) {
+    // Enter in an edit gives OK without taking the focus away: what is typed still counts.
+    for (int channel = 0; channel < 3; ++channel) ReadChannelEdit(dialog, channel);
     gPicker.crWork = PickedColour();
     EndDialog(dialog, 1);
     return TRUE;

@@ -50,10 +50,13 @@ BOOL IsListed(LPCSTR szPath) {
   return FALSE;
 }
 
+// Every entry moves down one place, the last falls off; a missing entry moves down as a
+// missing one, so that no entry is left behind twice.
 void PushEntry(LPCSTR szPath) {
-  char szEntry[FILELIST_PATH_SIZE];
-  for (int n = FILELIST_COUNT - 1; n >= 1; --n)
-    if (ReadEntry(n, szEntry) > 0) WriteEntry(n + 1, szEntry);
+  char aszEntries[FILELIST_COUNT][FILELIST_PATH_SIZE];
+  BOOL abPresent[FILELIST_COUNT];
+  for (int n = 1; n < FILELIST_COUNT; ++n) abPresent[n - 1] = ReadEntry(n, aszEntries[n - 1]) > 0;
+  for (int n = FILELIST_COUNT - 1; n >= 1; --n) WriteEntry(n + 1, abPresent[n - 1] ? aszEntries[n - 1] : nullptr);
   WriteEntry(1, szPath);
 }
 

@@ -57,10 +57,16 @@ void InitOpenDlg(HWND hDlg) {
   SetFocus(GetDlgItem(hDlg, IDC_FILENAME));
 }
 
+// A pick that the name edit cannot hold whole is refused with a beep: a cut name would open or
+// create another file.
 void ShowPicked(HWND hDlg, int nList) {
-  char szPicked[FILENAME_SIZE + FILESPEC_SIZE];
-  const BOOL bDirectory = DlgDirSelectEx(hDlg, szPicked, FILENAME_SIZE, nList);
+  char szPicked[OFS_MAXPATHNAME + FILESPEC_SIZE];
+  const BOOL bDirectory = DlgDirSelectEx(hDlg, szPicked, OFS_MAXPATHNAME, nList);
   if (bDirectory) lstrcpy(szPicked + lstrlen(szPicked), szFileSpec);
+  if (lstrlen(szPicked) > EDIT_LIMIT) {
+    MessageBeep(0);
+    return;
+  }
   ShowInEdit(hDlg, szPicked);
 }
 

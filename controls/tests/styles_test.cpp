@@ -323,6 +323,17 @@ TEST_F(StyleTest, ColourPickerReplacesANumberAbove255AndFollowsItsScrollBars) {
   EXPECT_NE(gWalk.vSeen[1], gWalk.vSeen[0]);  // the picker over the fader dialog
 }
 
+// Enter in a channel edit gives OK with the focus still there: the typed number counts.
+TEST_F(StyleTest, ColourPickerTakesANumberTypedJustBeforeOk) {
+  Record("OVFaderScroll", WS_CHILD | WS_VISIBLE | 1, 7, "");  // red, 255
+  Click(800);
+  Type(200, "100");
+  gWalk.vSteps.push_back([](HWND) { screen::PressKey(VK_RETURN); });  // the picker's OK, from the edit
+  Click(IDOK);  // the fader dialog's
+  EXPECT_EQ(Run("OVFADERSTYLE"), 1);
+  EXPECT_STREQ(Current().szTitle, std::to_string(RGB(100, 0, 0)).c_str());
+}
+
 // ---- The second family ----------------------------------------------------------------------
 
 HGLOBAL gBlock = 0;  // the shared block, as the dialog keeps it

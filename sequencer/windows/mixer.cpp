@@ -32,8 +32,8 @@ void ChaseController(MIXERMOVES& stMoves, BYTE cController, BYTE cValue) {
 }
 
 // Walks one track from where its last chase ended up to the position; the MCI events met from
-// the playback start on are collected.
-void ChaseTrack(std::int16_t nTrack, LONG lPosition, std::vector<DUEMCI>& stDue) {
+// the playback start on are collected when the track is heard.
+void ChaseTrack(std::int16_t nTrack, LONG lPosition, bool bHeard, std::vector<DUEMCI>& stDue) {
   const TRACK& t = stTracks[nTrack];
   auto* lpList = static_cast<EVENTLIST*>(GlobalLock(t.hEvents));
   if (!lpList) return;
@@ -43,7 +43,7 @@ void ChaseTrack(std::int16_t nTrack, LONG lPosition, std::vector<DUEMCI>& stDue)
   for (; i < lpList->lCount && lpEvents[i].cStatus != EV_END && lpEvents[i].lTime <= lPosition; ++i) {
     const EVENT& e = lpEvents[i];
     if ((e.cStatus & 0xF0) == 0xB0) ChaseController(stMoves, e.cData1, e.cData2);
-    if (e.cStatus == EV_MCI && e.lTime >= lPlayStart) stDue.push_back({e.lTime, e});
+    if (bHeard && e.cStatus == EV_MCI && e.lTime >= lPlayStart) stDue.push_back({e.lTime, e});
   }
   stMoves.lIndex = i;
   GlobalUnlock(t.hEvents);
@@ -61,11 +61,16 @@ void InitMixerMoves() {
 
 // MCI errors during playback are not shown: a message box would hold up the refill of the
 // output ring. The MCI event dialog's Play button reports them.
+// A muted track's MCI commands stay silent, as its notes do, and so do all but the solo tracks';
+// their controllers are still followed.
 void ChaseMixerMoves(LONG lPosition) {
   std::vector<DUEMCI> stDue;
+  bool bAnySolo = false;
+  for (const TRACK& t : stTracks) bAnySolo = bAnySolo || t.bSolo;
   for (std::int16_t i = 0; i < NUM_TRACKS; ++i) {
     const TRACK& t = stTracks[i];
-    if (t.nMode == MODE_LINEAR && t.lEvents > 1 && t.hEvents) ChaseTrack(i, lPosition, stDue);
+    const bool bHeard = t.bPlay && (!bAnySolo || t.bSolo);
+    if (t.nMode == MODE_LINEAR && t.lEvents > 1 && t.hEvents) ChaseTrack(i, lPosition, bHeard, stDue);
   }
   std::stable_sort(stDue.begin(), stDue.end(), [](const DUEMCI& a, const DUEMCI& b) { return a.lTime < b.lTime; });
   for (const DUEMCI& stMci : stDue) RunMciEvent(stMci.stEvent);

@@ -75,6 +75,24 @@ TEST_F(FileListTest, ANewFileComesFirstAndTheFifthFallsOff) {
   EXPECT_EQ(GetMenuItemCount(hMenu_), 7);  // New Song, the separator, five entries
 }
 
+// A gap in the stored list (File2 missing) moves down with the rest: File3 is not left behind as
+// a second copy of itself.
+TEST_F(FileListTest, AGapMovesDownWithTheEntries) {
+  Store({"/s\\a.tvs"});
+  WritePrivateProfileString(stProgramInfo.szFileListSection, "File3", "/s\\c.tvs", "LINKORA.INI");
+  UpdateFileList(hMenu_, FALSE, nullptr, nullptr);
+  UpdateFileList(hMenu_, TRUE, "/s", "n.tvs");
+  char szEntry[FILELIST_PATH_SIZE];
+  const auto entry = [&](const char* szKey) {
+    GetPrivateProfileString(stProgramInfo.szFileListSection, szKey, "", szEntry, sizeof szEntry, "LINKORA.INI");
+    return std::string(szEntry);
+  };
+  EXPECT_EQ(entry("File1"), "/s\\n.tvs");
+  EXPECT_EQ(entry("File2"), "/s\\a.tvs");
+  EXPECT_EQ(entry("File3"), "");
+  EXPECT_EQ(entry("File4"), "/s\\c.tvs");
+}
+
 // Whole names, case aside: a path that differs in its last character or only begins with a
 // stored one is another file.
 TEST_F(FileListTest, OnlyTheSameWholeNameCaseAsideIsAlreadyListed) {

@@ -209,6 +209,21 @@ TEST_F(OpenDlgTest, SelectingAnEntryPutsItIntoTheName) {
   EXPECT_EQ(result, -1);
 }
 
+// A listed name longer than the edit holds is not shown cut: a cut name is another file.
+TEST_F(OpenDlgTest, AListedNameTooLongForTheEditIsNotPicked) {
+  std::ofstream(songs_ / (std::string(90, 'z') + ".MID")) << "song long";
+  const int result = Run({
+      [] {
+        const HWND list = GetDlgItem(Dialog(), IDC_FILES);
+        const LRESULT last = SendMessage(list, LB_GETCOUNT, 0, 0) - 1;
+        SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(last), 0);
+        SendMessage(Dialog(), WM_COMMAND, IDC_FILES, MAKELONG(list, LBN_SELCHANGE));
+        EXPECT_EQ(ItemText(IDC_FILENAME), "*.MID");
+        return ClickItem(Dialog(), IDCANCEL);
+      }});
+  EXPECT_EQ(result, -1);
+}
+
 TEST_F(OpenDlgTest, ANameThatCannotBeReadIsRefusedAndTheDialogStays) {
   for (const char* name : {"missing.MID", "Sub"}) {  // nothing there; a directory
     BoxSeen seen;

@@ -94,6 +94,35 @@ TEST_F(MixerMovesTest, DueMciEventsAreSentOnceEachInTimeOrder) {
   EXPECT_EQ(Sent(), (std::vector<std::string>{"stop b"}));
 }
 
+// MCI commands are heard as the notes are: not from a muted track, only from the solo tracks
+// when there are any. The controllers are followed all the same.
+TEST_F(MixerMovesTest, MutedAndSoloTracksDecideWhichMciEventsRun) {
+  struct CASE {
+    const char* szName;
+    BYTE bPlay0, bSolo0, bPlay1, bSolo1;
+    std::vector<std::string> asSent;
+  };
+  const CASE cases[] = {{"both heard", 1, 0, 1, 0, {"play a", "play b"}},
+                        {"first muted", 0, 0, 1, 0, {"play b"}},
+                        {"second solo", 1, 0, 1, 1, {"play b"}},
+                        {"muted solo", 1, 0, 0, 1, {}}};
+  for (const CASE& c : cases) {
+    FreeSong();
+    NewSong();
+    FillTrack(0, MODE_LINEAR, {MciEvent(100, "play a"), Control(150, 7, 90)});
+    FillTrack(1, MODE_LINEAR, {MciEvent(200, "play b")});
+    stTracks[0].bPlay = c.bPlay0;
+    stTracks[0].bSolo = c.bSolo0;
+    stTracks[1].bPlay = c.bPlay1;
+    stTracks[1].bSolo = c.bSolo1;
+    InitMixerMoves();
+    lPlayStart = 0;
+    ChaseMixerMoves(300);
+    EXPECT_EQ(Sent(), c.asSent) << c.szName;
+    EXPECT_EQ(stMixerMoves[0].cVolume, 90) << c.szName;
+  }
+}
+
 // The seek before the start leaves each entry at the play index it reached; the chase goes on
 // from there.
 TEST_F(MixerMovesTest, ChaseStartsWhereTheSeekLeftTheTrack) {
