@@ -46,11 +46,13 @@ void FocusFirstChild() {
   SetFocus(hChild ? hChild : hMDIClient);
 }
 
-// The clock stops before the question, so that nothing plays while it is open.
+// The clock stops before the question, so that nothing plays while it is open. The stop goes
+// through the state machine as any other, so that a close the user cancels leaves the owed
+// note-offs paid and the tool bar stopped; bStopRequested keeps a cycle from starting again.
 BOOL CloseFrame(HWND hwnd) {
   if (INFOMIDI(II_RUNNING)) {
+    bStopRequested = 1;
     STOPMIDICLOCK();
-    bPlaying = 0;
   }
   if (!QueryClose()) return FALSE;
   DestroyWindow(hwnd);
@@ -283,7 +285,7 @@ void OnRewound(LONG lPosition) {
 
 void OnLocated(LONG lPosition) {
   if (bPlaying || bPatternMode) return;
-  if (nSyncMode != 0 && lpMainOut) lpMainOut->wWrite = lpMainOut->wRead;
+  if (nSyncMode != 0) EmptyRing(lpMainOut);
   ShowPosition(lPosition);
   if (stSongHdr.bFollow) SendToChildren(0, UM_FOLLOWMEASURE, 0, lPosition);
 }

@@ -19,6 +19,7 @@
 #include <opendlg.h>
 #include <program.h>
 #include <win16/dialog.h>
+#include <win16/hardware.h>
 #include <win16/kernel.h>
 #include <win16/menu.h>
 
@@ -53,19 +54,18 @@ BOOL JoinPath(char* szTo, int nSize, const char* szDir, const char* szName) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-// Directory and name of a path, split after its last separator; FALSE when either does not fit.
+// Directory and name of a path, split after its last separator; FALSE, with both left as they
+// were, when either does not fit.
 BOOL SplitPath(const char* szPath, char* szDir, int nDirSize, char* szName, int nNameSize) {
   const char* lpName = szPath;
   for (const char* p = szPath; *p; ++p)
     if (IsSeparator(*p)) lpName = p + 1;
   int nDirLength = static_cast<int>(lpName - szPath);
   if (nDirLength > 1 && (szPath[nDirLength - 1] == '\\' || szPath[nDirLength - 1] == '/')) --nDirLength;
-  if (nDirLength >= nDirSize || !CopyWhole(szName, nNameSize, lpName)) {
-    szDir[0] = szName[0] = '\0';
-    return FALSE;
-  }
+  if (nDirLength >= nDirSize || std::strlen(lpName) >= static_cast<std::size_t>(nNameSize)) return FALSE;
   std::memcpy(szDir, szPath, static_cast<std::size_t>(nDirLength));
   szDir[nDirLength] = '\0';
+  std::strcpy(szName, lpName);
   return TRUE;
 }
 
@@ -332,9 +332,12 @@ void KillConductor() {
   stSongHdr.hConductor = 0;
   stSongHdr.lpConductor = 0;
   if (lpTempoRing) {
+    // The manager may be reading the ring: the whole change is made with interrupts held off.
+    _disable();
     RingData(lpTempoRing)[0] = MIDI_ENDMARK;
-    lpTempoRing->wWrite = 1;
     lpTempoRing->wRead = 0;
+    lpTempoRing->wWrite = 1;
+    _enable();
   }
   bSongChanged = 1;
   RepaintChildren(hTrackSheet);
@@ -342,7 +345,8 @@ void KillConductor() {
 
 // Transport commands 300-305 go to the pattern sheet or the tool bar; the focus stays put.
 void Transport(WPARAM wId, LPARAM lParam) {
-  const HWND hTarget = bPatternMode || bPatternWindowActive ? hPatternSheet : hToolBar;
+  // The pattern window without its sheet (not there yet) leaves the transport to the tool bar.
+  const HWND hTarget = (bPatternMode || bPatternWindowActive) && hPatternSheet ? hPatternSheet : hToolBar;
   if (!hTarget) return;
   const HWND hFocus = GetFocus();
   SendMessage(hTarget, WM_COMMAND, wId, lParam);

@@ -67,7 +67,8 @@ void ShowPatternPosition(LONG lTick) {
 void ShowPatternMeasure() {
   if (!hPatternSheet) return;
   char szText[POSITION_TEXT_SIZE];
-  BeatCountText(INFOMIDI(II_TICKPOS), stPatterns[nSelPattern].cBeatUnit, szText);
+  const BYTE cUnit = nSelPattern >= 0 && nSelPattern < NUM_PATTERNS ? stPatterns[nSelPattern].cBeatUnit : stSongHdr.nBeatUnit;
+  BeatCountText(INFOMIDI(II_TICKPOS), cUnit, szText);
   SetDlgItemText(hPatternSheet, IDC_BIGDISPLAY, szText);
 }
 

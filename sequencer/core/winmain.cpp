@@ -30,6 +30,7 @@ constexpr UINT STYLE_DBLCLKS = STYLE_REDRAW | CS_DBLCLKS;
 constexpr int COLOR_WINDOW_BG = COLOR_WINDOW + 1;
 constexpr int COLOR_WORKSPACE_BG = COLOR_APPWORKSPACE + 1;
 constexpr int COLOR_FACE_BG = COLOR_BTNFACE + 1;
+constexpr UINT MAX_FILL_SECONDS = 60;
 
 // A cursor of the program's own, a system one, or none.
 enum class CURSORKIND { NONE, ARROW, IBEAM, OWN };
@@ -276,7 +277,9 @@ BOOL CreateMainWindow(HINSTANCE hInstance, int nCmdShow) {
   for (std::int16_t p = 0; p < NUM_PATTERNS; ++p) InitPattern(p);
   stSongHdr.lSongLength = 1;
   NewSong();
-  nFillSeconds = static_cast<std::int16_t>(GetPrivateProfileInt("PlayBack", "FillBuffers", 1, "LINKORA.INI"));
+  // Less than a second ahead would play every event late; a value past 16 bits is no setting.
+  const UINT wFill = GetPrivateProfileInt("PlayBack", "FillBuffers", 1, "LINKORA.INI");
+  nFillSeconds = static_cast<std::int16_t>(wFill >= 1 && wFill <= MAX_FILL_SECONDS ? wFill : 1);
   ShowWindow(hFrameWnd, nCmdShow);
   UpdateWindow(hFrameWnd);
   return TRUE;

@@ -241,3 +241,53 @@ TEST(ProgramTransportTest, TheToolBarsButtonsDriveTheManagerAndTheDisplaysFollow
 }
 
 }  // namespace
+
+namespace {
+
+// The frame's transport commands (the keys' accelerators) reach the tool bar while the
+// Patterns window is the active child: its pattern sheet is not there to take them.
+TEST(ProgramTransportTest, TransportCommandsWorkWhileThePatternsWindowIsActive) {
+  UseTestPortDriver();
+  RunTivrel("", [] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    STATE s;
+    s.stHeader.lSongLength = 1920 * 10000;
+    SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, Global<HWND>("hPatternFrame"), 0);
+    ASSERT_TRUE(WaitFor([] { return Global<BOOL16>("bPatternWindowActive") != 0; }));
+    SendMessage(hFrame, WM_COMMAND, IDC_PLAY, 0);
+    EXPECT_TRUE(WaitFor([&] { return s.bPlaying != 0; }));
+    SendMessage(hFrame, WM_COMMAND, IDC_STOP, 0);
+    EXPECT_TRUE(WaitFor([&] { return !INFOMIDI(II_RUNNING) && !s.bPlaying; }));
+    CloseFrame(hFrame);
+  });
+}
+
+// Closing stops the clock before it asks; when the user stays, the stop has gone through the
+// state machine: nothing plays, the tool bar shows Stop, and a cycle did not start again.
+TEST(ProgramTransportTest, AClosingThatIsCancelledLeavesTheSongStopped) {
+  UseTestPortDriver();
+  std::vector<std::string> asBoxes;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    STATE s;
+    s.stHeader.lSongLength = 1920 * 10000;
+    s.stHeader.bLoop = 1;
+    SendMessage(Global<HWND>("hToolBar"), WM_COMMAND, IDC_PLAY, 0);
+    ASSERT_TRUE(WaitFor([&] { return s.bPlaying && CheckedTransportButton() == IDC_PLAY; }));
+    Global<BOOL16>("bSongChanged") = 1;
+    PostMessage(hFrame, WM_CLOSE, 0, 0);
+    asBoxes.push_back(AnswerBox(IDNO));
+    asBoxes.push_back(AnswerBox(IDNO));
+    EXPECT_TRUE(WaitFor([&] { return !s.bPlaying && CheckedTransportButton() == IDC_STOP; }))
+        << "playing " << s.bPlaying << ", checked " << CheckedTransportButton();
+    EXPECT_FALSE(INFOMIDI(II_RUNNING));
+    s.stHeader.bLoop = 0;
+    Global<BOOL16>("bSongChanged") = 0;
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"Sequence has changed ...\nSave it?", "Sure you want to Exit ?"}));
+}
+
+}  // namespace
