@@ -101,7 +101,7 @@ LONG SmpteToTicks(IMPORT& s, LONG lMs) {
     w.dMs = dRecordMs;
     w.nTempo = stRecord.nValue;
   }
-  return w.lTick + ClampTicks((lMs - w.dMs) / MsPerTickAt(w.nTempo));
+  return ClampTicks(w.lTick + (lMs - w.dMs) / MsPerTickAt(w.nTempo));
 }
 
 double RescaledTicks(double dFileTicks, std::int16_t nDivision) {

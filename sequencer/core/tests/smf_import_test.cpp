@@ -112,6 +112,16 @@ TEST_F(SmfImportTest, TimesAreRescaledTo480TicksPerQuarter) {
   }
 }
 
+// In time code, a position past the last tempo change that lies beyond the tick range stays at
+// its end; the sum of the two parts never overflows.
+TEST_F(SmfImportTest, TimeCodePositionsFarPastATempoChangeStayInRange) {
+  const Bytes tempo300{0xFF, 0x51, 0x03, 0x03, 0x0D, 0x40};
+  Bytes track = Bytes{0x00} + tempo300 + Bytes{0xCE, 0x10} + tempo300;
+  for (int i = 0; i < 10; ++i) track = track + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xB0, 1, 1};
+  ImportBytes(Format1(0xE728, {track + END_OF_TRACK}));
+  for (const Row& row : Rows(0)) EXPECT_GE(row.lTime, 0);
+}
+
 TEST_F(SmfImportTest, TempoMeterAndKeyMetasMakeTheConductor) {
   struct Case {
     const char* szWhat;
