@@ -25,21 +25,8 @@ struct CONTROLPLACE {
   bool bOwnSize;  // a bitmap button takes its picture's size
 };
 
-// Every colour the window's client area shows.
-std::set<COLORREF> ColoursOf(HWND h) {
-  UpdateWindow(h);
-  RECT rc;
-  GetClientRect(h, &rc);
-  const HDC hdc = GetDC(h);
-  std::set<COLORREF> colours;
-  for (int y = 0; y < rc.bottom; ++y)
-    for (int x = 0; x < rc.right; ++x) colours.insert(GetPixel(hdc, x, y));
-  ReleaseDC(h, hdc);
-  return colours;
-}
-
-std::vector<COLORREF> PixelsOf(HWND h) {
-  InvalidateRect(h, nullptr, TRUE);
+// The client area's pixels, row by row, once pending paints are done.
+std::vector<COLORREF> ClientPixels(HWND h) {
   UpdateWindow(h);
   RECT rc;
   GetClientRect(h, &rc);
@@ -49,6 +36,18 @@ std::vector<COLORREF> PixelsOf(HWND h) {
     for (int x = 0; x < rc.right; ++x) pixels.push_back(GetPixel(hdc, x, y));
   ReleaseDC(h, hdc);
   return pixels;
+}
+
+// Every colour the window's client area shows.
+std::set<COLORREF> ColoursOf(HWND h) {
+  const std::vector<COLORREF> pixels = ClientPixels(h);
+  return std::set<COLORREF>(pixels.begin(), pixels.end());
+}
+
+// The client area painted afresh.
+std::vector<COLORREF> PixelsOf(HWND h) {
+  InvalidateRect(h, nullptr, TRUE);
+  return ClientPixels(h);
 }
 
 COLORREF PixelAt(HWND h, int x, int y) {
