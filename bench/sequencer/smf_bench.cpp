@@ -1,8 +1,8 @@
 // Standard MIDI File import: a 10 MB format-1 file of 64 tracks and 200 tempo changes, and a
 // format-0 file of one track of 512,000 events. Reports file events a second and the import's
 // peak memory beside the size of the event lists it made.
-#include "fake_program.h"
-#include "smf_fakes.h"
+#include "test_services.h"
+#include "smf_bytes.h"
 #include "smfimport.h"
 
 #include <benchmark/benchmark.h>

@@ -1,19 +1,27 @@
-// What the song model calls in the rest of the sequencer program: the shared message boxes, the
-// recorders, the settings-file reader, and the interface manager's exports. The program module
-// that links the song model provides each of them.
+// What the libraries below the program call in the program above them: the shared message boxes,
+// the progress dialog, the recorders, the editor windows, the frame's windows and the settings-file
+// reader. The program module provides each of them; the tests link the one stand-in in
+// sequencer/testing instead. Nothing below the program includes a header of a library above it.
 #pragma once
+
+#include "song.h"
 
 #include <win16/types.h>
 
 #include <cstdint>
 
+// ---- The shared message boxes ------------------------------------------------------------------
 // The error box of the shared dialogs, by string-table id; returns the box's answer.
 int ErrorBox(int nId);
+// A question with Yes and No, TRUE for Yes.
+BOOL QuestionBox(int nId);
 
-// The recorders end a running take at a manager position when an insertion cannot go on.
+// ---- The recorders -----------------------------------------------------------------------------
+// End a running take at a manager position when an insertion cannot go on.
 BOOL EndTrackRecord(LONG lPosition);
 BOOL EndPatternRecord(LONG lPosition);
 
+// ---- The files ---------------------------------------------------------------------------------
 // Reads a settings file into the song's settings fields; leaves the file open.
 BOOL LoadSettings(HFILE hFile);
 
@@ -24,14 +32,64 @@ extern BYTE stScorePrint[SCOREPRINT_SIZE];
 // The program's instrument database file name (8.3 name and a NUL).
 extern char szInstrumentDB[13];
 
-// Exports of the interface manager that the song model uses.
-constexpr std::int16_t INFO_POSITION = 6;  // INFOMIDI item: the current position in ticks
-extern "C" LONG INFOMIDI(std::int16_t nItem);
-extern "C" std::int16_t STOPMIDICLOCK();
+// ---- The progress dialog -----------------------------------------------------------------------
+// Every file load and save shows it (template MFLOADDIAL: meter 110, text 100, Cancel 2).
+// Begin shows the hourglass, disables the frame window, clears the cancel flag and creates the
+// dialog titled by kind and direction; End closes it if it still exists, enables the frame and
+// restores the cursor.
+enum class LOADKIND { SONG, MIDI, QUICKLOAD, PATTERN };
 
-// The shared message boxes: a question with Yes and No, TRUE for Yes.
-BOOL QuestionBox(int nId);
+void BeginLoadProgress(LOADKIND eKind, BOOL bSaving, int nRange);
+void SetLoadProgressRange(int nRange);  // the meter runs 0..nRange and starts at 0
+void SetLoadProgressPos(int nPos);
+// The text of a string-table entry, formatted with one number where it holds %d.
+void SetLoadProgressText(int nTextId, int nNumber);
+// Dispatches the waiting messages while the dialog exists; TRUE once Cancel was pressed.
+BOOL PumpMessages();
+void EndLoadProgress();
+
+// ---- The frame and its editor windows ----------------------------------------------------------
 // The frame closes every editor window before the song is replaced.
 void CloseEditors();
 // The track chooser "ChooseTrack" with a caption; the chosen track, or -1 for Cancel.
 std::int16_t ChooseTrack(LPCSTR szCaption);
+
+// The private window messages of the frame and its children.
+constexpr UINT UM_SONGCHANGED = 0x469;
+constexpr UINT UM_TRACKEDITED = 0x46A;
+constexpr UINT UM_PATTERNEDITED = 0x46B;
+constexpr UINT UM_TRACKSETTINGS = 0x46C;
+constexpr UINT UM_RECORDED = 0x476;
+constexpr UINT UM_COMMAND = 0x478;
+
+// The frame's windows, kept by the start-up and by the MDI children themselves.
+extern HWND hMDIClient;
+extern HWND hToolBar;  // 0 after it was closed
+extern HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
+extern HWND hPatternSheet;
+extern HWND hStepDlg, hProgressDlg, hAbortDlg, hToolPalette;  // served by the message loop
+
+// What playback shares with the track mixer: the table of moves played so far, one entry per
+// track, reset from the track settings at each start and written by the seek before it.
+#pragma pack(push, 1)
+struct MIXERMOVES {
+  BYTE cVolume;
+  BYTE cPan;
+  BYTE cFx1;
+  BYTE cFx2;
+  LONG lIndex;  // the play index the values were read up to
+};
+static_assert(sizeof(MIXERMOVES) == 8);
+#pragma pack(pop)
+
+extern MIXERMOVES stMixerMoves[NUM_TRACKS];
+
+// Resets the table from the track settings.
+void InitMixerMoves();
+// Moves the mixer's faders and pots to the values played up to the position.
+void ChaseMixerMoves(LONG lPosition);
+
+// ---- Exports of the interface manager that the song model uses ---------------------------------
+constexpr std::int16_t INFO_POSITION = 6;  // INFOMIDI item: the current position in ticks
+extern "C" LONG INFOMIDI(std::int16_t nItem);
+extern "C" std::int16_t STOPMIDICLOCK();

@@ -1,4 +1,4 @@
-#include "fake_program.h"
+#include "test_services.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +195,7 @@ TEST_F(EventListTest, ATrackListStopsAtTheLimitOfStandardMode) {
   EVENTLIST* lpFull = lpList;
 
   EXPECT_EQ(InsertTrackEvent(Make(0xB0, 1), 0, lpList), nullptr);
-  EXPECT_EQ(stFake.calls, (std::vector<std::string>{"ErrorBox 1065"}));
+  EXPECT_EQ(stServices.calls, (std::vector<std::string>{"ErrorBox 1065"}));
   EXPECT_EQ(lpFull->lCount, MAX_TRACK_EVENTS_STANDARD);  // left as it was, still locked
   EXPECT_EQ(ListEvents(lpFull)[lpFull->lCount - 1].cStatus, EV_END);
 }
@@ -205,10 +205,10 @@ TEST_F(EventListTest, AFailedGrowthEndsTheTakeAndStopsTheClockBeforeTheMessage) 
   for (LONG i = 1; i < 512; ++i) lpList = InsertTrackEvent(Make(0xB0, i), 4, lpList);
   GlobalLock(stTracks[4].hEvents);  // a second lock: the block cannot move
   bRecording = 1;
-  stFake.lPosition = 960;
+  stServices.lPosition = 960;
 
   EXPECT_EQ(InsertTrackEvent(Make(0xB0, 600), 4, lpList), nullptr);
-  EXPECT_EQ(stFake.calls,
+  EXPECT_EQ(stServices.calls,
             (std::vector<std::string>{"EndTrackRecord 960", "STOPMIDICLOCK", "ErrorBox 1065"}));
   EXPECT_EQ(bRecording, 0);
   EXPECT_EQ(lpList->lCount, 512);  // the old block is still valid and locked
@@ -222,17 +222,17 @@ TEST_F(EventListTest, AFailedPatternGrowthEndsThePatternTake) {
   GlobalLock(stPatterns[4].hEvents);
   bRecording = 1;
   bPatternMode = 1;
-  stFake.lPosition = 4000;
+  stServices.lPosition = 4000;
 
   EXPECT_EQ(InsertPatternEvent(Make(0xB0, 600), 4, lpList), nullptr);
-  EXPECT_EQ(stFake.calls,
+  EXPECT_EQ(stServices.calls,
             (std::vector<std::string>{"EndPatternRecord 4000", "STOPMIDICLOCK", "ErrorBox 1065"}));
   EXPECT_EQ(+stPatterns[4].lEvents, 512);
 
   bRecording = 0;  // without a take only the message comes
-  stFake.calls.clear();
+  stServices.calls.clear();
   EXPECT_EQ(InsertPatternEvent(Make(0xB0, 600), 4, lpList), nullptr);
-  EXPECT_EQ(stFake.calls, (std::vector<std::string>{"ErrorBox 1065"}));
+  EXPECT_EQ(stServices.calls, (std::vector<std::string>{"ErrorBox 1065"}));
   GlobalUnlock(stPatterns[4].hEvents);
 }
 
@@ -255,7 +255,7 @@ TEST_F(EventListTest, PatternEventsFoldIntoThePatternLength) {
 TEST_F(EventListTest, APatternOfLengthZeroTakesEventsUnfolded) {
   stPatterns[1].lLength = 0;
   bPatternMode = 1;
-  stFake.lPosition = 5000;
+  stServices.lPosition = 5000;
   EVENTLIST* lpList = InsertPatternEvent(Make(0xB0, 300), 1, nullptr);
   ASSERT_NE(lpList, nullptr);
   EXPECT_EQ(Rows(lpList), (std::vector<Row>{{0xB0, 300, 0}, {EV_END, 0, 0}}));
@@ -273,7 +273,7 @@ TEST_F(EventListTest, PatternListsGrowWithoutTheTrackLimit) {
 
 TEST_F(EventListTest, ANewPatternListInPatternModeStartsAtTheCurrentPass) {
   bPatternMode = 1;
-  stFake.lPosition = 5000;
+  stServices.lPosition = 5000;
   GetPatternEvents(2);
   EXPECT_EQ(+stPatterns[2].lPassOffset, 3840);
 }

@@ -1,4 +1,4 @@
-#include "fake_program.h"
+#include "test_services.h"
 
 #include <gtest/gtest.h>
 

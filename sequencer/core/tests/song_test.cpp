@@ -1,4 +1,4 @@
-#include "fake_program.h"
+#include "test_services.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +143,7 @@ TEST_F(SongTest, DefaultSettingsGiveTheSettingsAndEveryListHandleIsZero) {
   stTracks[6].hEvents = 0x0103;
   stTracks[6].hPatList = 0x0104;
   stPatterns[8].hEvents = 0x0105;
-  stFake.loadSettings = [](HFILE hFile) {
+  stServices.loadSettings = [](HFILE hFile) {
     EXPECT_NE(hFile, HFILE_ERROR);
     stSongHdr.nTempo = 96;
     lstrcpy(stTracks[2].szName, "Bass");

@@ -1,0 +1,850 @@
+// Standard MIDI File import. Each track chunk is read twice: a first pass counts the events (an
+// upper bound) and builds the tempo map, a second converts them into an event list of that size,
+// so that no list ever grows while a file is read.
+#include "smfimport.h"
+
+#include "services.h"
+#include "timeconv.h"
+#include "smfread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+BOOL16 bRescaleRoundUp;
+
+namespace {
+
+constexpr int LAST_TRACK = NUM_TRACKS - 1;
+constexpr LONG HEADER_DATA_SIZE = 6;
+constexpr BYTE META = 0xFF;
+constexpr BYTE ESCAPE = 0xF7;
+constexpr BYTE SYSEX_END = 0xF7;
+constexpr DWORD DATA_HEADER_SIZE = 8;  // capacity and length before an event's data bytes
+
+// ---- Import state ---------------------------------------------------------------------------
+
+// Where SmpteToTicks stands in the conductor: its walk only moves forward while the times asked
+// for grow, so converting a track costs one walk, not one per event.
+struct TEMPOWALK {
+  BOOL16 bValid;
+  LONG lTargetMs;
+  WORD wNext;  // byte offset of the next record not yet passed
+  LONG lTick;  // the last tempo record passed: its tick, milliseconds and tempo
+  double dMs;
+  std::int16_t nTempo;
+};
+
+struct IMPORT {
+  std::int16_t nFormat;
+  std::int16_t nDivision;
+  BOOL16 bSmpte;
+  double dMsPerTick;
+  BOOL16 bMerge;
+  HGLOBAL hTempConductor;
+  CONDHEADER* lpConductor;  // the map SmpteToTicks walks: the temporary one when replacing
+  HGLOBAL hLockedConductor;  // the song's conductor, locked while merging
+  TEMPOWALK stWalk;
+  std::int16_t nInitialTempo;
+  std::int16_t nInitialBeats;
+  std::int16_t nInitialBeatUnit;
+  std::int16_t nInitialKey;
+  std::int16_t nCurrentKey;
+  LONG lSongEnd;
+};
+
+BYTE* ConductorRecords(CONDHEADER* lpConductor) { return reinterpret_cast<BYTE*>(lpConductor + 1); }
+
+CONDEVENT ConductorRecord(CONDHEADER* lpConductor, WORD wOffset) {
+  CONDEVENT stRecord;
+  std::memcpy(&stRecord, ConductorRecords(lpConductor) + wOffset, sizeof stRecord);
+  return stRecord;
+}
+
+// A new record may stand among the tempo records SmpteToTicks has walked past.
+void InsertConductorRecord(IMPORT& s, BYTE cType, LONG lTime, std::int16_t nValue) {
+  InsertConductorEvent(CONDEVENT{cType, lTime, nValue}, s.lpConductor);
+  s.stWalk.bValid = 0;
+}
+
+std::int16_t KeyIndex(int nSharps) {
+  for (std::int16_t n = 0; n < KEY_NONE; ++n)
+    if (KEY_SHARPS[n] == nSharps) return n;
+  return KEY_NONE;
+}
+
+LONG ClampTicks(double dTicks) {
+  if (dTicks >= static_cast<double>(std::numeric_limits<LONG>::max())) return std::numeric_limits<LONG>::max();
+  return static_cast<LONG>(dTicks);
+}
+
+bool IsTempoRecord(BYTE cType) { return cType == CT_TEMPO || cType == CT_TEMPOQL; }
+
+double MsPerTickAt(std::int16_t nTempo) { return 60000.0 / std::max<std::int16_t>(nTempo, 1) / SMF_TICKS; }
+
+LONG SmpteToTicks(IMPORT& s, LONG lMs) {
+  TEMPOWALK& w = s.stWalk;
+  if (!w.bValid || lMs < w.lTargetMs) w = TEMPOWALK{1, lMs, 0, 0, 0.0, stSongHdr.nTempo};
+  w.lTargetMs = lMs;
+  CONDHEADER* lpConductor = s.lpConductor;
+  WORD wUsed = lpConductor ? lpConductor->wUsed : 0;
+  for (; w.wNext + sizeof(CONDEVENT) <= wUsed; w.wNext += sizeof(CONDEVENT)) {
+    CONDEVENT stRecord = ConductorRecord(lpConductor, w.wNext);
+    if (stRecord.cType == CT_END) break;
+    double dRecordMs = w.dMs + (stRecord.lTime - w.lTick) * MsPerTickAt(w.nTempo);
+    if (dRecordMs >= lMs) break;
+    if (!IsTempoRecord(stRecord.cType)) continue;
+    w.lTick = stRecord.lTime;
+    w.dMs = dRecordMs;
+    w.nTempo = stRecord.nValue;
+  }
+  return ClampTicks(w.lTick + (lMs - w.dMs) / MsPerTickAt(w.nTempo));
+}
+
+double RescaledTicks(double dFileTicks, std::int16_t nDivision) {
+  double dTicks = dFileTicks * SMF_TICKS / nDivision;
+  if (dTicks - std::trunc(dTicks) >= 0.5) {
+    if (bRescaleRoundUp) dTicks += 1;
+    bRescaleRoundUp = !bRescaleRoundUp;
+  }
+  return std::trunc(dTicks);
+}
+
+// Times are converted from the absolute file time, so that rounding never adds up.
+LONG FileTimeToTicks(IMPORT& s, std::int64_t llFileTime) {
+  if (!s.bSmpte) return ClampTicks(RescaledTicks(static_cast<double>(llFileTime), s.nDivision));
+  double dMs = std::trunc(static_cast<double>(llFileTime) * s.dMsPerTick);
+  return SmpteToTicks(s, dMs >= std::numeric_limits<LONG>::max() ? std::numeric_limits<LONG>::max() : static_cast<LONG>(dMs));
+}
+
+// ---- Walking a track chunk --------------------------------------------------------------------
+
+enum class STEP { NEXT, END_OF_TRACK, STOP, ABORT };
+
+struct MESSAGE {
+  LONG lTime;
+  BYTE cStatus;  // a channel status, 0xF0, 0xF7 or 0xFF
+  BYTE cData1;
+  BYTE cData2;
+  BYTE cMeta;
+  BOOL16 bRunning;  // a channel message by running status
+  LONG lLength;     // payload bytes of a system-exclusive, escape or meta message
+};
+
+int DataBytes(BYTE cStatus) { return (cStatus & 0xF0) == 0xC0 || (cStatus & 0xF0) == 0xD0 ? 1 : 2; }
+
+bool IsNoteOff(const MESSAGE& m) {
+  return (m.cStatus & 0xF0) == 0x80 || ((m.cStatus & 0xF0) == 0x90 && m.cData2 == 0);
+}
+
+// A packet of bytes to be sent as they stand (an escape, F7 not continuing a system-exclusive
+// message): each complete channel message in it becomes an event, a complete system-exclusive
+// message an EV_SYSEX; system common and real-time bytes have no event to hold them.
+template <class PASS>
+STEP WalkEscape(const std::vector<BYTE>& bytes, LONG lTime, PASS& pass) {
+  std::size_t i = 0;
+  BYTE cRunning = 0;
+  while (i < bytes.size()) {
+    BYTE b = bytes[i];
+    if (b == 0xF0) {
+      std::size_t nEnd = i + 1;
+      while (nEnd < bytes.size() && bytes[nEnd] != SYSEX_END) ++nEnd;
+      nEnd = std::min(nEnd + 1, bytes.size());
+      STEP step = pass.EscapedSysex(lTime, bytes.data() + i + 1, static_cast<LONG>(nEnd - i - 1));
+      if (step != STEP::NEXT) return step;
+      i = nEnd;
+      cRunning = 0;
+      continue;
+    }
+    if (b >= 0xF0) {  // system common and real time: dropped with their data bytes
+      ++i;
+      while (i < bytes.size() && bytes[i] < 0x80) ++i;
+      cRunning = 0;
+      continue;
+    }
+    if (b >= 0x80) {
+      cRunning = b;
+      ++i;
+    }
+    if (!cRunning) {
+      ++i;
+      continue;
+    }
+    std::size_t nData = static_cast<std::size_t>(DataBytes(cRunning));
+    if (i + nData > bytes.size()) break;
+    auto lpStatus = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(i + nData), [](BYTE c) { return c >= 0x80; });
+    if (lpStatus != bytes.begin() + static_cast<std::ptrdiff_t>(i + nData)) {  // cut short by a status byte
+      i = static_cast<std::size_t>(lpStatus - bytes.begin());
+      continue;
+    }
+    MESSAGE m{lTime, cRunning, bytes[i], nData == 2 ? bytes[i + 1] : BYTE{0}, 0, 1, 0};
+    i += nData;
+    STEP step = pass.Channel(m);
+    if (step != STEP::NEXT) return step;
+  }
+  return STEP::NEXT;
+}
+
+// Reads messages until the end of the chunk, the end-of-track meta or a pass's stop. A message's
+// payload is skipped to its end whatever the pass read of it, so the walk stays in step.
+template <class PASS>
+STEP WalkTrack(IMPORT& s, SMFSTREAM& stStream, PASS& pass) {
+  std::int64_t llFileTime = 0;
+  LONG lTime = 0;
+  BYTE cRunning = 0x90;
+  for (;;) {
+    LONG lDelta = ReadVarLen(stStream);
+    if (lDelta < 0) return STEP::STOP;
+    if (lDelta) {
+      llFileTime += lDelta;
+      lTime = FileTimeToTicks(s, llFileTime);
+    }
+    pass.lTime = lTime;
+    int nByte = ReadByte(stStream);
+    if (nByte < 0) return STEP::STOP;
+    MESSAGE m{lTime, static_cast<BYTE>(nByte), 0, 0, 0, 0, 0};
+    STEP step;
+    if (nByte == META || nByte == 0xF0 || nByte == ESCAPE) {
+      if (nByte == META) {
+        int nType = ReadByte(stStream);
+        if (nType < 0) return STEP::STOP;
+        m.cMeta = static_cast<BYTE>(nType);
+      }
+      m.lLength = ReadVarLen(stStream);
+      if (m.lLength < 0 || m.lLength > BytesLeft(stStream)) return STEP::STOP;
+      LONG lPayloadEnd = StreamOffset(stStream) + m.lLength;
+      step = nByte == META ? pass.Meta(m, stStream) : pass.Sysex(m, stStream);
+      SkipBytes(stStream, lPayloadEnd - StreamOffset(stStream));
+    } else if (nByte >= 0x80 && nByte < 0xF0) {
+      cRunning = m.cStatus;
+      int nData1 = ReadByte(stStream);
+      int nData2 = DataBytes(cRunning) == 2 ? ReadByte(stStream) : 0;
+      if (nData1 < 0 || nData2 < 0) return STEP::STOP;
+      m.cData1 = static_cast<BYTE>(nData1);
+      m.cData2 = static_cast<BYTE>(nData2);
+      step = pass.Channel(m);
+    } else if (nByte < 0x80) {
+      int nData2 = DataBytes(cRunning) == 2 ? ReadByte(stStream) : 0;
+      if (nData2 < 0) return STEP::STOP;
+      m = MESSAGE{lTime, cRunning, static_cast<BYTE>(nByte), static_cast<BYTE>(nData2), 0, 1, 0};
+      step = pass.Channel(m);
+    } else {
+      step = pass.UnknownStatus();
+    }
+    if (step != STEP::NEXT) return step;
+  }
+}
+
+// A system-exclusive message split into packets: the first F0 packet leaves it open when it
+// does not end in F7, and the F7 packets that follow continue it until one ends in F7.
+struct SYSEXSTATE {
+  BOOL16 bOpen = 0;
+  void Closed() { bOpen = 0; }
+};
+
+// ---- First pass -------------------------------------------------------------------------------
+
+struct COUNTPASS {
+  explicit COUNTPASS(IMPORT& stImport) : s(stImport) {}
+
+  IMPORT& s;
+  LONG lCount = 0;
+  LONG lTime = 0;
+  SYSEXSTATE stSysex;
+
+  // Note-offs make no event, by running status too: the lists are made to the size they need.
+  STEP Channel(const MESSAGE& m) {
+    stSysex.Closed();
+    if (!IsNoteOff(m)) ++lCount;
+    return STEP::NEXT;
+  }
+
+  STEP EscapedSysex(LONG, const BYTE*, LONG) {
+    ++lCount;
+    return STEP::NEXT;
+  }
+
+  STEP Sysex(const MESSAGE& m, SMFSTREAM& stStream) {
+    if (m.cStatus == ESCAPE && !stSysex.bOpen) {
+      std::vector<BYTE> bytes(static_cast<std::size_t>(m.lLength));
+      if (!ReadBytes(stStream, bytes.data(), m.lLength)) return STEP::STOP;
+      return WalkEscape(bytes, m.lTime, *this);
+    }
+    if (m.cStatus == 0xF0) ++lCount;
+    stSysex.bOpen = SkipBytes(stStream, m.lLength) != SYSEX_END;
+    return STEP::NEXT;
+  }
+
+  STEP Meta(const MESSAGE& m, SMFSTREAM& stStream) {
+    switch (m.cMeta) {
+      case 0x2F: return STEP::END_OF_TRACK;
+      case 0x51: return Tempo(m, stStream);
+      case 0x58: return Meter(m, stStream);
+      case 0x59: return Key(m, stStream);
+      case 0x05:
+      case 0x06: ++lCount; return STEP::NEXT;
+      default: return STEP::NEXT;
+    }
+  }
+
+  // A tempo of 0 would divide by nothing wherever the map is used: the file is refused.
+  STEP Tempo(const MESSAGE& m, SMFSTREAM& stStream) {
+    std::int16_t nTempo = ReadTempo(stStream, static_cast<int>(std::min<LONG>(m.lLength, 4)));
+    if (nTempo == 0) return Refuse();
+    if (m.lTime == 0) s.nInitialTempo = nTempo;
+    if (!s.bMerge) InsertConductorRecord(s, CT_TEMPO, m.lTime, nTempo);
+    return STEP::NEXT;
+  }
+
+  // A meter of no beats, or of beats shorter than a 128th note, divides by nothing in the
+  // position displays: refused like a tempo of 0.
+  STEP Meter(const MESSAGE& m, SMFSTREAM& stStream) {
+    if (m.lLength < 2) return STEP::NEXT;
+    int nBeats = ReadByte(stStream);
+    int nPower = ReadByte(stStream);
+    if (nBeats < 1 || nPower < 0 || nPower > 7) return Refuse();
+    auto nBeatUnit = static_cast<std::int16_t>(1 << nPower);
+    if (m.lTime == 0) {
+      s.nInitialBeats = static_cast<std::int16_t>(nBeats);
+      s.nInitialBeatUnit = nBeatUnit;
+      if (!s.bMerge) {
+        stSongHdr.nBeats = s.nInitialBeats;
+        stSongHdr.nBeatUnit = nBeatUnit;
+      }
+    }
+    if (!s.bMerge) {
+      InsertConductorRecord(s, CT_BEATS, m.lTime, static_cast<std::int16_t>(nBeats));
+      InsertConductorRecord(s, CT_BEATLEN, m.lTime, static_cast<std::int16_t>(1920 / nBeatUnit));
+    }
+    return STEP::NEXT;
+  }
+
+  STEP Key(const MESSAGE& m, SMFSTREAM& stStream) {
+    if (m.lLength < 1) return STEP::NEXT;
+    int nByte = ReadByte(stStream);
+    if (nByte < 0) return STEP::STOP;
+    std::int16_t nKey = KeyIndex(static_cast<std::int8_t>(nByte));
+    if (m.lTime == 0) s.nInitialKey = nKey;
+    s.nCurrentKey = nKey;
+    if (!s.bMerge) InsertConductorRecord(s, CT_KEY, m.lTime, nKey);
+    return STEP::NEXT;
+  }
+
+  STEP UnknownStatus() { return Refuse(); }
+
+  STEP Refuse() {
+    ErrorBox(IDS_SMFUNKNOWN);
+    return STEP::ABORT;
+  }
+};
+
+// ---- Second pass ------------------------------------------------------------------------------
+
+// A data block of capacity and length lBytes, then the bytes; locked for filling.
+HGLOBAL NewDataBlock(LONG lBytes, BYTE** lplpBytes) {
+  HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, DATA_HEADER_SIZE + static_cast<DWORD>(lBytes) + 1);
+  if (!hData) return 0;
+  auto* lpBlock = static_cast<BYTE*>(GlobalLock(hData));
+  if (!lpBlock) {
+    GlobalFree(hData);
+    return 0;
+  }
+  std::memcpy(lpBlock, &lBytes, 4);
+  std::memcpy(lpBlock + 4, &lBytes, 4);
+  *lplpBytes = lpBlock + DATA_HEADER_SIZE;
+  return hData;
+}
+
+// Reads a name meta into a track's name field: the first 22 bytes, blanks after a short
+// text, cut after 20 characters.
+void ReadName(char* szField, LONG lLength, SMFSTREAM& stStream) {
+  constexpr int FIELD = 22;
+  std::memset(szField, ' ', FIELD);
+  ReadBytes(stStream, reinterpret_cast<BYTE*>(szField), std::min<LONG>(lLength, FIELD));
+  szField[FIELD - 2] = '\0';
+}
+
+struct CONVERTPASS {
+  CONVERTPASS(IMPORT& stImport, std::int16_t nToTrack, EVENTLIST* lpToList)
+      : s(stImport), nTrack(nToTrack), lpList(lpToList), lpEvents(ListEvents(lpToList)) {}
+
+  IMPORT& s;
+  std::int16_t nTrack;
+  EVENTLIST* lpList;
+  EVENT* lpEvents;
+  LONG lMade = 0;
+  LONG lTime = 0;
+  SYSEXSTATE stSysex;
+  LONG lOpenSysex = -1;  // the event of the open system-exclusive message
+  BOOL16 bNoNoteYet = 1;
+  BOOL16 bNameSet = 0;
+  BOOL16 bBankMsbTaken = 0, bBankLsbTaken = 0, bVolumeTaken = 0, bPanTaken = 0, bProgramTaken = 0;
+  // The latest open note by channel and key; while a note is open, its end field holds the
+  // open note of its key before it (-1 for none), and gets its own time back when it closes.
+  std::vector<LONG> lastOpen = std::vector<LONG>(16 * 256, -1);
+
+  bool Full() const { return lMade >= lpList->lCapacity - 1; }  // one slot stays for the end
+
+  STEP Add(const EVENT& e) {
+    if (Full()) return STEP::STOP;
+    lpEvents[lMade++] = e;
+    return STEP::NEXT;
+  }
+
+  static int KeyOf(const MESSAGE& m) { return (m.cStatus & 0x0F) * 256 + m.cData1; }
+
+  // Takes the note off the open notes of its key: the one before it becomes the latest.
+  LONG UnlinkOpenNote(LONG& lLatest) {
+    LONG lNote = lLatest;
+    EVENT& e = lpEvents[lNote];
+    lLatest = e.lOffTime;
+    e.lOffTime = e.lTime;
+    return lNote;
+  }
+
+  // The latest open note of the channel and key is shown to CloseRecordNote as the last of the
+  // list, so that pairing costs the same whatever lies between.
+  void CloseNote(const MESSAGE& m) {
+    LONG& lLatest = lastOpen[static_cast<std::size_t>(KeyOf(m))];
+    if (lLatest < 0) return;
+    lpList->lCount = UnlinkOpenNote(lLatest) + 1;
+    CloseRecordNote(MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2), lpList);
+    lpList->lCount = lMade;
+  }
+
+  // In a format-1 file, the first bank, volume, pan and program messages before any note are
+  // the track's settings, not events.
+  bool TakeSetting(const MESSAGE& m) {
+    if (s.nFormat != 1 || m.bRunning || !bNoNoteYet) return false;
+    TRACK& t = stTracks[nTrack];
+    BYTE cKind = m.cStatus & 0xF0;
+    if (cKind == 0xC0 && !bProgramTaken) {
+      bProgramTaken = 1;
+      t.cProg = m.cData1;
+    } else if (cKind == 0xB0 && m.cData1 == 0 && !bBankMsbTaken) {
+      bBankMsbTaken = 1;
+      t.nBank = static_cast<std::int16_t>(m.cData2 * 128);
+    } else if (cKind == 0xB0 && m.cData1 == 32 && !bBankLsbTaken) {
+      bBankLsbTaken = 1;
+      t.nBank = static_cast<std::int16_t>(t.nBank + m.cData2);
+    } else if (cKind == 0xB0 && m.cData1 == 7 && !bVolumeTaken) {
+      bVolumeTaken = 1;
+      t.cVolume = m.cData2;
+    } else if (cKind == 0xB0 && m.cData1 == 10 && !bPanTaken) {
+      bPanTaken = 1;
+      t.cPan = m.cData2;
+    } else {
+      return false;
+    }
+    if (t.cChan == 128) t.cChan = m.cStatus & 0x0F;
+    return true;
+  }
+
+  STEP Channel(const MESSAGE& m) {
+    stSysex.Closed();
+    if (IsNoteOff(m)) {
+      CloseNote(m);
+      bNoNoteYet = 0;
+      return STEP::NEXT;
+    }
+    if (TakeSetting(m)) return STEP::NEXT;
+    EVENT e = MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2);
+    if ((m.cStatus & 0xF0) == 0x90) {
+      if (Full()) return STEP::STOP;
+      LONG& lLatest = lastOpen[static_cast<std::size_t>(KeyOf(m))];
+      e.lOffTime = lLatest;
+      lLatest = lMade;
+      bNoNoteYet = 0;
+    }
+    return Add(e);
+  }
+
+  STEP AddWithData(BYTE cStatus, LONG lTime, HGLOBAL hData) {
+    EVENT e = MakeEvent(cStatus, lTime);
+    SetEventData(e, hData);
+    STEP step = Add(e);
+    if (step != STEP::NEXT) GlobalFree(hData);
+    return step;
+  }
+
+  STEP EscapedSysex(LONG lTime, const BYTE* lpBytes, LONG lLength) {
+    if (Full()) return STEP::STOP;
+    BYTE* lpData;
+    HGLOBAL hData = NewDataBlock(lLength, &lpData);
+    if (!hData) return STEP::NEXT;
+    std::memcpy(lpData, lpBytes, static_cast<std::size_t>(lLength));
+    GlobalUnlock(hData);
+    return AddWithData(EV_SYSEX, lTime, hData);
+  }
+
+  STEP Sysex(const MESSAGE& m, SMFSTREAM& stStream) {
+    if (m.cStatus == ESCAPE && stSysex.bOpen) return ContinueSysex(m, stStream);
+    if (m.cStatus == ESCAPE) {
+      std::vector<BYTE> bytes(static_cast<std::size_t>(m.lLength));
+      if (!ReadBytes(stStream, bytes.data(), m.lLength)) return STEP::STOP;
+      return WalkEscape(bytes, m.lTime, *this);
+    }
+    if (Full()) return STEP::STOP;
+    stSysex.Closed();
+    BYTE* lpData;
+    HGLOBAL hData = NewDataBlock(m.lLength, &lpData);
+    if (!hData) return STEP::NEXT;
+    ReadBytes(stStream, lpData, m.lLength);
+    stSysex.bOpen = m.lLength == 0 || lpData[m.lLength - 1] != SYSEX_END;
+    GlobalUnlock(hData);
+    lOpenSysex = lMade;
+    return AddWithData(EV_SYSEX, m.lTime, hData);
+  }
+
+  // The packet's bytes join the open message's block: one message, sent whole by playback.
+  STEP ContinueSysex(const MESSAGE& m, SMFSTREAM& stStream) {
+    HGLOBAL hData = EventData(lpEvents[lOpenSysex]);
+    LONG lOld;
+    auto* lpBlock = static_cast<BYTE*>(GlobalLock(hData));
+    if (!lpBlock) return STEP::NEXT;
+    std::memcpy(&lOld, lpBlock + 4, 4);
+    GlobalUnlock(hData);  // a locked block cannot grow
+    LONG lNew = lOld + m.lLength;
+    if (!GlobalReAlloc(hData, DATA_HEADER_SIZE + static_cast<DWORD>(lNew) + 1, GMEM_MOVEABLE)) return STEP::NEXT;
+    lpBlock = static_cast<BYTE*>(GlobalLock(hData));
+    if (!lpBlock) return STEP::NEXT;
+    ReadBytes(stStream, lpBlock + DATA_HEADER_SIZE + lOld, m.lLength);
+    std::memcpy(lpBlock, &lNew, 4);
+    std::memcpy(lpBlock + 4, &lNew, 4);
+    stSysex.bOpen = m.lLength == 0 || lpBlock[DATA_HEADER_SIZE + lNew - 1] != SYSEX_END;
+    GlobalUnlock(hData);
+    return STEP::NEXT;
+  }
+
+  STEP Text(BYTE cStatus, const MESSAGE& m, SMFSTREAM& stStream) {
+    if (Full()) return STEP::STOP;
+    BYTE* lpText;
+    HGLOBAL hData = NewDataBlock(m.lLength + 1, &lpText);
+    if (!hData) return STEP::NEXT;
+    ReadBytes(stStream, lpText, m.lLength);
+    lpText[m.lLength] = '\0';
+    GlobalUnlock(hData);
+    return AddWithData(cStatus, m.lTime, hData);
+  }
+
+  STEP Meta(const MESSAGE& m, SMFSTREAM& stStream) {
+    TRACK& t = stTracks[nTrack];
+    switch (m.cMeta) {
+      case 0x01:
+        if (m.lTime != 0 || bNameSet) return STEP::NEXT;
+        [[fallthrough]];
+      case 0x03:
+        ReadName(t.szName, m.lLength, stStream);
+        bNameSet = 1;
+        return STEP::NEXT;
+      case 0x04: ReadName(t.szInstrument, m.lLength, stStream); return STEP::NEXT;
+      case 0x05: return Text(EV_LYRIC, m, stStream);
+      case 0x06: return Text(EV_MARK, m, stStream);
+      case 0x20: {
+        int nChan = m.lLength > 0 ? ReadByte(stStream) : -1;
+        if (s.nFormat == 1 && nChan >= 0 && nChan < 16) t.cChan = static_cast<BYTE>(nChan);
+        return STEP::NEXT;
+      }
+      case 0x21: {
+        int nPort = m.lLength > 0 ? ReadByte(stStream) : -1;
+        if (s.nFormat == 1 && nPort >= 0) t.cPort = static_cast<BYTE>(nPort);
+        return STEP::NEXT;
+      }
+      case 0x2F: return STEP::END_OF_TRACK;
+      default: return STEP::NEXT;
+    }
+  }
+
+  STEP UnknownStatus() {
+    ErrorBox(IDS_SMFSYNC);
+    return STEP::STOP;
+  }
+
+  // The end event always closes the list, whether the chunk had its end-of-track meta or not.
+  LONG Finish() {
+    for (LONG& lLatest : lastOpen)
+      while (lLatest >= 0) UnlinkOpenNote(lLatest);
+    lpEvents[lMade] = MakeEvent(EV_END, lTime);
+    lpList->lCount = lMade + 1;
+    s.lSongEnd = std::max(s.lSongEnd, lTime);
+    return lpList->lCount;
+  }
+};
+
+// The count is 0 for a chunk that makes no events, -1 when the import is to be aborted.
+LONG CountTrackEvents(IMPORT& s, SMFSTREAM& stStream) {
+  COUNTPASS pass(s);
+  STEP step = WalkTrack(s, stStream, pass);
+  if (step == STEP::ABORT) return -1;
+  if (pass.lCount == 0 && step != STEP::END_OF_TRACK) return 0;
+  return pass.lCount + 1;
+}
+
+LONG ConvertTrackEvents(IMPORT& s, EVENTLIST* lpList, std::int16_t nTrack, SMFSTREAM& stStream) {
+  CONVERTPASS pass(s, nTrack, lpList);
+  WalkTrack(s, stStream, pass);
+  return pass.Finish();
+}
+
+// ---- The import -------------------------------------------------------------------------------
+
+void FreeList(TRACK& t) {
+  if (!t.hEvents) return;
+  FreeEventData(t.hEvents);
+  if (t.lpEvents) GlobalUnlock(t.hEvents);
+  GlobalFree(t.hEvents);
+  t.hEvents = 0;
+  t.lpEvents = 0;
+  t.lEvents = 0;
+}
+
+HGLOBAL FreeBlock(HGLOBAL hBlock) {
+  if (hBlock) GlobalFree(hBlock);
+  return 0;
+}
+
+void FreeSongBlocks() {
+  SONGHDR& h = stSongHdr;
+  if (h.lpConductor) GlobalUnlock(h.hConductor);
+  h.hConductor = FreeBlock(h.hConductor);
+  h.hSpare = FreeBlock(h.hSpare);
+  h.hBookmarks = FreeBlock(h.hBookmarks);
+  h.hComments = FreeBlock(h.hComments);
+  h.lpConductor = 0;
+  h.wBookmarks = 0;
+  h.wCommentLen = 0;
+  for (TRACK& t : stTracks) FreeList(t);
+  for (PATTERN& p : stPatterns) {
+    if (p.hEvents) {
+      FreeEventData(p.hEvents);
+      GlobalFree(p.hEvents);
+    }
+    p.hEvents = 0;
+    p.lpEvents = 0;
+    p.lEvents = 0;
+  }
+}
+
+// Header: format, chunk count, division; refuses what cannot be read or would divide by nothing.
+bool ReadFileHeader(IMPORT& s, SMFSTREAM& stStream, WORD& wChunks) {
+  SMFCHUNK stHeader;
+  if (!FindHeaderChunk(stStream, stHeader) || stHeader.lLength < HEADER_DATA_SIZE ||
+      stHeader.lLength > stStream.lFileSize - stHeader.lStart) {
+    ErrorBox(IDS_SMFNOHEADER);
+    return false;
+  }
+  WORD wFormat = ReadWord(stStream);
+  wChunks = ReadWord(stStream);
+  WORD wDivision = ReadWord(stStream);
+  if (wFormat > 1) {
+    ErrorBox(IDS_SMFFORMAT);
+    return false;
+  }
+  s.nFormat = static_cast<std::int16_t>(wFormat);
+  if (wDivision & 0x8000) {
+    int nFrames = 256 - HIBYTE(wDivision);
+    int nTicksPerFrame = LOBYTE(wDivision);
+    if (nFrames == 29) {
+      ErrorBox(IDS_SMFDROPFRAME);
+      return false;
+    }
+    if (nTicksPerFrame == 0) {
+      ErrorBox(IDS_SMFNOHEADER);
+      return false;
+    }
+    s.bSmpte = 1;
+    s.dMsPerTick = 1000.0 / (nFrames * nTicksPerFrame);
+  } else if (wDivision == 0) {
+    ErrorBox(IDS_SMFNOHEADER);
+    return false;
+  }
+  s.nDivision = static_cast<std::int16_t>(wDivision & 0x7FFF);
+  return SeekStream(stStream, stHeader.lStart + stHeader.lLength, stStream.lFileSize);
+}
+
+bool StartTempoMap(IMPORT& s) {
+  if (s.bMerge) {
+    s.lSongEnd = stSongHdr.lSongLength;
+    if (stSongHdr.hConductor) {
+      s.lpConductor = static_cast<CONDHEADER*>(GlobalLock(stSongHdr.hConductor));
+      if (s.lpConductor) s.hLockedConductor = stSongHdr.hConductor;
+    }
+    return true;
+  }
+  s.lSongEnd = 0;
+  FreeSongBlocks();
+  s.hTempConductor = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CONDHEADER) + TEMP_CONDUCTOR_CAPACITY + 1);
+  s.lpConductor = s.hTempConductor ? static_cast<CONDHEADER*>(GlobalLock(s.hTempConductor)) : nullptr;
+  if (!s.lpConductor) {
+    ErrorBox(IDS_SMFTEMPCONDUCTOR);
+    return false;
+  }
+  s.lpConductor->wSize = TEMP_CONDUCTOR_CAPACITY;
+  return true;
+}
+
+void EndTempoMap(IMPORT& s) {
+  if (s.hLockedConductor) GlobalUnlock(s.hLockedConductor);
+  if (s.hTempConductor) {
+    GlobalUnlock(s.hTempConductor);
+    GlobalFree(s.hTempConductor);
+  }
+  s.hLockedConductor = 0;
+  s.hTempConductor = 0;
+  s.lpConductor = nullptr;
+}
+
+// The song's conductor: the temporary one's records in use, ended by CT_END.
+bool InstallConductor(IMPORT& s) {
+  SetLoadProgressText(IDS_SMFREADTEMPO, 0);
+  CONDHEADER* lpTemp = s.lpConductor;
+  WORD wUsed = lpTemp->wUsed;
+  LONG lLastTime = wUsed ? ConductorRecord(lpTemp, wUsed - sizeof(CONDEVENT)).lTime : 0;
+  InsertConductorRecord(s, CT_END, lLastTime, 0);
+  wUsed = lpTemp->wUsed;
+  HGLOBAL hConductor = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, sizeof(CONDHEADER) + wUsed + 1);
+  auto* lpConductor = hConductor ? static_cast<CONDHEADER*>(GlobalLock(hConductor)) : nullptr;
+  if (!lpConductor) {
+    if (hConductor) GlobalFree(hConductor);
+    ErrorBox(IDS_SMFCONDUCTOR);
+    return false;
+  }
+  lpConductor->wSize = wUsed;
+  lpConductor->wUsed = wUsed;
+  std::memcpy(ConductorRecords(lpConductor), ConductorRecords(lpTemp), wUsed);
+  GlobalUnlock(hConductor);
+  stSongHdr.hConductor = hConductor;
+  stSongHdr.lpConductor = 0;
+  stSongHdr.nTempo = s.nInitialTempo;
+  stSongHdr.nBeats = s.nInitialBeats;
+  stSongHdr.cReserved7 = static_cast<BYTE>(s.nInitialBeats);
+  stSongHdr.cLeadIn = 0;
+  stSongHdr.cReserved5 = 0;
+  stSongHdr.nInitialKey = s.nInitialKey;
+  return true;
+}
+
+// The song end rounded as a song file's is: an end within a beat after the first moves on.
+void SetSongLength(LONG lSongEnd) {
+  MBT stPos;
+  LONG lBeats = TicksToMBT(lSongEnd, &stPos);
+  if (stPos.nBeat != 0 && stPos.nTick != 0)
+    lSongEnd = (lSongEnd / SMF_TICKS) * SMF_TICKS + (lBeats - stPos.nBeat) * SMF_TICKS;
+  stSongHdr.lSongLength = std::max<LONG>(lSongEnd, 1);
+}
+
+// One chunk into track d. FALSE when the import is to be aborted; bUsedTrack says whether the
+// chunk took the track.
+bool ImportChunk(IMPORT& s, SMFSTREAM& stStream, const SMFCHUNK& stChunk, std::int16_t nTrack, bool bFirstChunk,
+                 bool& bUsedTrack) {
+  bUsedTrack = false;
+  SeekStream(stStream, stChunk.lStart, stChunk.lStart + stChunk.lLength);
+  LONG lCount = CountTrackEvents(s, stStream);
+  if (lCount < 0) return false;
+  if (lCount == 0) return true;
+  HGLOBAL hList = GlobalAlloc(GMEM_MOVEABLE, ListBytes(lCount));
+  auto* lpList = hList ? static_cast<EVENTLIST*>(GlobalLock(hList)) : nullptr;
+  if (!lpList) {
+    if (hList) GlobalFree(hList);
+    return true;
+  }
+  *lpList = EVENTLIST{lCount, 0, 0, 0};
+  SeekStream(stStream, stChunk.lStart, stChunk.lStart + stChunk.lLength);
+  LONG lMade = ConvertTrackEvents(s, lpList, nTrack, stStream);
+  TRACK& t = stTracks[nTrack];
+  FreeList(t);
+  GlobalUnlock(hList);
+  if (lMade > 1) {
+    t.hEvents = hList;
+    t.lEvents = lMade;
+    bUsedTrack = true;
+  } else {
+    FreeEventData(hList);
+    GlobalFree(hList);
+    bUsedTrack = !bFirstChunk;
+  }
+  return true;
+}
+
+bool MoreTrackChunks(SMFSTREAM& stStream) {
+  SMFCHUNK stChunk;
+  return FindTrackChunk(stStream, stChunk) == 1;
+}
+
+bool ImportTracks(IMPORT& s, SMFSTREAM& stStream, WORD wChunks, std::int16_t nFirstTrack) {
+  SetLoadProgressRange(wChunks);
+  std::int16_t d = nFirstTrack;
+  WORD c = 0;
+  for (; c < wChunks && d <= LAST_TRACK; ++c) {
+    SetLoadProgressText(IDS_SMFREADTRACK, d + 1);
+    SMFCHUNK stChunk;
+    int nFound = FindTrackChunk(stStream, stChunk);
+    if (nFound < 0) {
+      ErrorBox(IDS_SMFSYNC);
+      return false;
+    }
+    if (nFound == 0) {
+      stSongHdr.nPlayTracks = d;
+      return true;
+    }
+    bool bUsedTrack;
+    if (!ImportChunk(s, stStream, stChunk, d, c == 0, bUsedTrack)) return false;
+    if (bUsedTrack) ++d;
+    SeekStream(stStream, stChunk.lStart + stChunk.lLength, stStream.lFileSize);
+    SetLoadProgressPos(c + 1);
+    if (PumpMessages()) return false;
+  }
+  if (c < wChunks && MoreTrackChunks(stStream)) ErrorBox(IDS_SMFTOOMANYTRACKS);
+  return true;
+}
+
+}  // namespace
+
+LONG RescaleDelta(LONG lDelta, std::int16_t nDivision) {
+  if (lDelta == -1) return -1;
+  return ClampTicks(RescaledTicks(lDelta, nDivision));
+}
+
+BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge) {
+  static SMFSTREAM stStream;  // 8 KB: kept off the stack
+  OpenSmfStream(stStream, hFile);
+  IMPORT s{};
+  s.bMerge = bMerge ? 1 : 0;
+  s.nInitialTempo = 120;
+  s.nInitialBeats = 4;
+  s.nInitialBeatUnit = 4;
+  BeginLoadProgress(LOADKIND::MIDI, FALSE, 255);
+  SetLoadProgressText(IDS_SMFREADHEADER, 0);
+  WORD wChunks = 0;
+  bool bRead = ReadFileHeader(s, stStream, wChunks) && StartTempoMap(s);
+  if (bRead) {
+    if (!bMerge) stSongHdr.nPlayTracks = static_cast<std::int16_t>(std::min<int>(wChunks, NUM_TRACKS));
+    bRead = ImportTracks(s, stStream, wChunks, nFirstTrack);
+    if (!bMerge && !InstallConductor(s)) bRead = false;
+    SetSongLength(s.lSongEnd);
+  }
+  EndTempoMap(s);
+  EndLoadProgress();
+  return bRead ? TRUE : FALSE;
+}
+
+BOOL ImportMIDIFile(HFILE hFile, BOOL* lpReplaced) {
+  std::int16_t nFirstTrack = 0;
+  BOOL bMerge = FALSE;
+  const BOOL bReplace = QuestionBox(IDS_SMFREPLACE);
+  if (lpReplaced) *lpReplaced = bReplace;
+  if (bReplace) {
+    CloseEditors();
+    FreeSong();
+    NewSong();
+  } else {
+    nFirstTrack = ChooseTrack("Select First Destination Track");
+    if (nFirstTrack < 0) return FALSE;
+    bMerge = TRUE;
+    bSongChanged = 1;
+  }
+  return ReadMIDIFile(hFile, nFirstTrack, bMerge);
+}

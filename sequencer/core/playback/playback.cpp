@@ -1,0 +1,785 @@
+#include "playback.h"
+
+#include "keymapfile.h"
+#include "services.h"
+
+#include <win16/hardware.h>
+#include <win16/kernel.h>
+#include <win16/mmsystem.h>
+#include <win16/user.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <thread>
+
+LONG lPlayStart;
+LONG lFillWindow;
+BOOL16 bFillBusy;
+HGLOBAL hNoteOffQueue;
+
+namespace {
+
+constexpr DWORD DATA_HEADER = 8;       // an event's data block: capacity, length, then the bytes
+constexpr DWORD RING_WAIT_MS = 1000;   // the manager drains a ring within a tick; this is many
+constexpr BYTE PORT_ANY = 128;
+constexpr BYTE CHAN_KEEP = 128;
+constexpr BYTE VALUE_UNSET = 128;
+constexpr BYTE MAP_KEEP = 255;
+
+// ---- Rings -----------------------------------------------------------------------------------
+
+WORD LoadRead(MIDIRING* lpRing) { return __atomic_load_n(&lpRing->wRead, __ATOMIC_ACQUIRE); }
+void PublishWrite(MIDIRING* lpRing, WORD wWrite) { __atomic_store_n(&lpRing->wWrite, wWrite, __ATOMIC_RELEASE); }
+
+// Bytes that fit before the next write index would meet the read index.
+int RingRoom(MIDIRING* lpRing) {
+  const int nSize = lpRing->wSize;
+  return (LoadRead(lpRing) - lpRing->wWrite - 1 + 2 * nSize) % nSize;
+}
+
+void PutByte(MIDIRING* lpRing, WORD& wWrite, BYTE c) {
+  RingData(lpRing)[wWrite] = c;
+  wWrite = static_cast<WORD>((wWrite + 1) % lpRing->wSize);
+}
+
+// Set when a wait ran out: the manager does not drain the ring (its timer is gone), so the rest
+// of the same routine gives up at once instead of waiting again for every message.
+bool bRingStalled;
+
+// Starts a routine that may wait for ring room.
+struct WAITSCOPE {
+  WAITSCOPE() { bRingStalled = false; }
+};
+
+// Waits, for a bounded time, until the manager has taken something out of the ring; false when
+// it did not.
+bool WaitForRoom(MIDIRING* lpRing) {
+  if (bRingStalled) return false;
+  const WORD wRead = LoadRead(lpRing);
+  const DWORD dwStart = GetTickCount();
+  while (LoadRead(lpRing) == wRead) {
+    if (GetTickCount() - dwStart > RING_WAIT_MS) {
+      bRingStalled = true;
+      return false;
+    }
+    if (!Yield()) std::this_thread::yield();
+  }
+  return true;
+}
+
+BYTE PlayPort(BYTE cPort) { return cPort == PORT_ANY ? 0 : cPort; }
+
+bool StoreMain(BYTE cStatus, LONG lTick, BYTE cData1, BYTE cData2, BYTE cPort) {
+  const BYTE abMsg[7] = {cStatus, static_cast<BYTE>(lTick), static_cast<BYTE>(lTick >> 8), static_cast<BYTE>(lTick >> 16),
+                         static_cast<BYTE>(lTick >> 24), cData1, cData2};
+  return STOREMIDIOUT(nMainConn, abMsg, cPort) != 0;
+}
+
+// A message on the immediate connection, retried while the manager drains the ring.
+bool StoreNow(BYTE cStatus, BYTE cData1, BYTE cData2, BYTE cPort) {
+  const BYTE abMsg[3] = {cStatus, cData1, cData2};
+  while (!STOREMIDIOUT(nSecondConn, abMsg, cPort))
+    if (!lpSecondOut || !WaitForRoom(lpSecondOut)) return false;
+  return true;
+}
+
+// ---- System exclusive ------------------------------------------------------------------------
+
+// The data of an event's block: every byte up to the first status byte (normally its F7).
+struct SYSEXDATA {
+  HGLOBAL hData;
+  const BYTE* lpBytes;
+  LONG lLength;
+};
+
+SYSEXDATA LockSysex(const EVENT& stEvent) {
+  const HGLOBAL hData = EventData(stEvent);
+  auto* lpBlock = hData ? static_cast<const BYTE*>(GlobalLock(hData)) : nullptr;
+  if (!lpBlock) return {0, nullptr, 0};
+  LONG lLength;
+  std::memcpy(&lLength, lpBlock + 4, 4);
+  lLength = std::min(lLength, static_cast<LONG>(GlobalSize(hData) - DATA_HEADER));  // a length the block cannot hold
+  const BYTE* lpBytes = lpBlock + DATA_HEADER;
+  LONG lData = 0;
+  while (lData < lLength && lpBytes[lData] < 0x80) ++lData;
+  return {hData, lpBytes, lData};
+}
+
+void UnlockSysex(const SYSEXDATA& stData) {
+  if (stData.hData) GlobalUnlock(stData.hData);
+}
+
+// Writes into the ring what fits of {F0, port, [tick]}, the data from lDone on, {F7, port,
+// [tick]}; lDone (-1 before the opening record) keeps the place. True when all is in.
+bool PutSysex(MIDIRING* lpRing, BYTE cPort, const LONG* lpTick, const SYSEXDATA& stData, LONG& lDone) {
+  const int nRecord = lpTick ? 6 : 2;
+  int nRoom = RingRoom(lpRing);
+  WORD wWrite = lpRing->wWrite;
+  auto PutRecord = [&](BYTE cStatus) {
+    PutByte(lpRing, wWrite, cStatus);
+    PutByte(lpRing, wWrite, cPort);
+    if (lpTick)
+      for (int i = 0; i < 4; ++i) PutByte(lpRing, wWrite, static_cast<BYTE>(*lpTick >> (8 * i)));
+    nRoom -= nRecord;
+  };
+  if (lDone < 0) {
+    if (nRoom < nRecord) return false;
+    PutRecord(0xF0);
+    lDone = 0;
+  }
+  while (lDone < stData.lLength && nRoom > 0) {
+    PutByte(lpRing, wWrite, stData.lpBytes[lDone++]);
+    --nRoom;
+  }
+  const bool bAll = lDone == stData.lLength && nRoom >= nRecord;
+  if (bAll) PutRecord(0xF7);
+  PublishWrite(lpRing, wWrite);
+  return bAll;
+}
+
+// On the immediate connection the manager drains the ring at its next tick: wait for it, bounded.
+void SendSysexNow(const EVENT& stEvent, BYTE cPort) {
+  if (!lpSecondOut) return;
+  const SYSEXDATA stData = LockSysex(stEvent);
+  LONG lDone = -1;
+  while (!PutSysex(lpSecondOut, cPort, nullptr, stData, lDone))
+    if (!WaitForRoom(lpSecondOut)) break;
+  UnlockSysex(stData);
+}
+
+// ---- MCI command events ----------------------------------------------------------------------
+
+// The command text of an MCI event: as many bytes as the block's first field says and the block
+// really holds.
+std::string MciCommand(const EVENT& stEvent) {
+  const HGLOBAL hData = EventData(stEvent);
+  const DWORD dwSize = hData ? GlobalSize(hData) : 0;
+  auto* lpBlock = dwSize > DATA_HEADER ? static_cast<const char*>(GlobalLock(hData)) : nullptr;
+  if (!lpBlock) return {};
+  LONG lLength;
+  std::memcpy(&lLength, lpBlock, 4);
+  const auto lInBlock = static_cast<LONG>(dwSize - DATA_HEADER);
+  const std::string sText(lpBlock + DATA_HEADER, static_cast<std::size_t>(std::clamp<LONG>(lLength, 0, lInBlock)));
+  GlobalUnlock(hData);
+  return sText;
+}
+
+// ---- Note-off queue --------------------------------------------------------------------------
+
+NOTEOFF* QueueEntries(NOTEOFFQUEUE* lpQueue) { return reinterpret_cast<NOTEOFF*>(lpQueue + 1); }
+DWORD QueueBytes(LONG lCapacity) { return sizeof(NOTEOFFQUEUE) + static_cast<DWORD>(lCapacity) * sizeof(NOTEOFF); }
+
+HGLOBAL NewNoteOffQueue() {
+  const HGLOBAL hQueue = GlobalAlloc(GMEM_MOVEABLE, QueueBytes(NOTEOFF_STEP));
+  auto* lpQueue = hQueue ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hQueue)) : nullptr;
+  if (!lpQueue) {
+    if (hQueue) GlobalFree(hQueue);
+    return 0;
+  }
+  *lpQueue = NOTEOFFQUEUE{NOTEOFF_STEP, 0, 0};
+  GlobalUnlock(hQueue);
+  return hQueue;
+}
+
+void FreeNoteOffQueue() {
+  if (hNoteOffQueue) GlobalFree(hNoteOffQueue);
+  hNoteOffQueue = 0;
+}
+
+// Grows a full queue by a step; false when memory fails.
+bool GrowNoteOffQueue(LONG lCapacity) {
+  return GlobalReAlloc(hNoteOffQueue, QueueBytes(lCapacity + NOTEOFF_STEP), GMEM_MOVEABLE) != 0;
+}
+
+// ---- Tracks ----------------------------------------------------------------------------------
+
+bool IsPatternOrLink(const TRACK& t) { return t.nMode == MODE_PATTERN || t.nMode == MODE_LINK; }
+bool HasEvents(const TRACK& t) { return t.lEvents > 1; }
+
+// A locked event list, unlocked when it goes.
+class LockedList {
+ public:
+  explicit LockedList(HGLOBAL hList) : h_(hList), lp_(hList ? static_cast<EVENTLIST*>(GlobalLock(hList)) : nullptr) {}
+  ~LockedList() {
+    if (lp_) GlobalUnlock(h_);
+  }
+  LockedList(const LockedList&) = delete;
+  LockedList& operator=(const LockedList&) = delete;
+  EVENTLIST* operator->() const { return lp_; }
+  explicit operator bool() const { return lp_ != nullptr; }
+  // The event at the index, or null at or past the end record.
+  const EVENT* At(LONG lIndex) const {
+    if (!lp_ || lIndex < 0 || lIndex >= lp_->lCount) return nullptr;
+    const EVENT* lpEvent = ListEvents(lp_) + lIndex;
+    return lpEvent->cStatus == EV_END ? nullptr : lpEvent;
+  }
+  LONG EndTick() const {
+    if (!lp_ || lp_->lCount <= 0) return 0;
+    const EVENT* lpEvents = ListEvents(lp_);
+    for (LONG i = 0; i < lp_->lCount; ++i)
+      if (lpEvents[i].cStatus == EV_END) return lpEvents[i].lTime;
+    return lpEvents[lp_->lCount - 1].lTime;
+  }
+
+ private:
+  HGLOBAL h_;
+  EVENTLIST* lp_;
+};
+
+struct PENDING {
+  EVENT stEvent;
+  DWORD dwTime;  // tick + the track's pass offset
+};
+
+// The pattern the track's list names at its position; -1 after the last.
+int CurrentPattern(const TRACK& t) {
+  if (t.nPatPos < 0 || t.nPatPos >= t.nPatCount || !t.hPatList) return -1;
+  auto* lpList = static_cast<const std::int16_t*>(GlobalLock(t.hPatList));
+  if (!lpList) return -1;
+  const int nPattern = lpList[t.nPatPos];
+  GlobalUnlock(t.hPatList);
+  return nPattern;
+}
+
+bool PendingLinear(TRACK& t, bool bLoop, EVENT& stOut) {
+  LockedList stList(t.hEvents);
+  if (!stList || stList->lCount <= 1) return false;
+  const EVENT* lpEvent = stList.At(stList->lPlayIndex);
+  if (!lpEvent && bLoop) {
+    const LONG lLength = stList.EndTick();
+    if (lLength <= 0) return false;  // a loop of no length would repeat forever at one tick
+    t.lPassOffset += lLength;
+    stList->lPlayIndex = 0;
+    lpEvent = stList.At(0);
+  }
+  if (!lpEvent) return false;
+  stOut = *lpEvent;
+  return true;
+}
+
+bool PendingPattern(TRACK& t, EVENT& stOut) {
+  for (int nPattern; (nPattern = CurrentPattern(t)) >= 0;) {
+    const PATTERN* lpPattern = nPattern < NUM_PATTERNS ? &stPatterns[nPattern] : nullptr;
+    LockedList stList(lpPattern && lpPattern->lEvents > 0 ? lpPattern->hEvents : 0);
+    if (const EVENT* lpEvent = stList.At(t.lElemIndex)) {
+      stOut = *lpEvent;
+      return true;
+    }
+    const LONG lLength = !lpPattern ? 0 : stList ? stList.EndTick() : lpPattern->lLength;
+    t.lPassOffset += lLength;
+    ++t.nPatPos;
+    t.lElemIndex = 0;
+  }
+  return false;
+}
+
+bool PendingLink(TRACK& t, EVENT& stOut) {
+  while (t.nLinkPos >= 0 && t.nLinkPos < NUM_TRACKS) {
+    const int nLinked = t.cLinks[t.nLinkPos];
+    if (nLinked < 1 || nLinked > NUM_TRACKS) return false;
+    LockedList stList(stTracks[nLinked - 1].hEvents);
+    if (const EVENT* lpEvent = stList.At(t.lElemIndex)) {
+      stOut = *lpEvent;
+      return true;
+    }
+    t.lPassOffset += stList.EndTick();
+    ++t.nLinkPos;
+    t.lElemIndex = 0;
+  }
+  return false;
+}
+
+// The track's next event and its play time; false when it has none (finished or passed over).
+bool FindPending(std::int16_t nTrack, PENDING& stOut) {
+  TRACK& t = stTracks[nTrack];
+  bool bFound = false;
+  switch (t.nMode) {
+    case MODE_PATTERN: bFound = PendingPattern(t, stOut.stEvent); break;
+    case MODE_LINK: bFound = PendingLink(t, stOut.stEvent); break;
+    default: bFound = PendingLinear(t, t.nMode == MODE_LOOP, stOut.stEvent); break;
+  }
+  stOut.dwTime = static_cast<DWORD>(stOut.stEvent.lTime + t.lPassOffset);
+  return bFound;
+}
+
+void AdvanceTrack(std::int16_t nTrack) {
+  TRACK& t = stTracks[nTrack];
+  if (t.nMode == MODE_PATTERN || t.nMode == MODE_LINK) {
+    ++t.lElemIndex;
+    return;
+  }
+  LockedList stList(t.hEvents);
+  if (stList) ++stList->lPlayIndex;
+}
+
+LONG PlayIndex(std::int16_t nTrack) {
+  LockedList stList(stTracks[nTrack].hEvents);
+  return stList ? stList->lPlayIndex : 0;
+}
+
+bool IsNote(BYTE cStatus) { return cStatus >= 0x80 && cStatus < 0xB0; }  // 8n, 9n and An
+bool IsNoteOnOrOff(BYTE cStatus) { return cStatus >= 0x80 && cStatus < 0xA0; }
+
+BYTE WithChannel(BYTE cStatus, BYTE cChan) {
+  return cChan == CHAN_KEEP ? cStatus : static_cast<BYTE>((cStatus & 0xF0) | (cChan & 0x0F));
+}
+
+// ---- Seek ------------------------------------------------------------------------------------
+
+// The state an event before the start leaves behind, sent at once on the second connection.
+void SendState(const TRACK& t, const EVENT& e) {
+  const BYTE cPort = PlayPort(t.cPort);
+  if (e.cStatus == EV_SYSEX) {
+    SendSysexNow(e, cPort);
+  } else if (e.cStatus >= 0xB0 && e.cStatus < 0xF0) {
+    StoreNow(WithChannel(e.cStatus, t.cChan), e.cData1, e.cData2, cPort);
+  }
+}
+
+void RecordMixerMove(std::int16_t nTrack, const BYTE cController, BYTE cValue) {
+  MIXERMOVES& stMoves = stMixerMoves[nTrack];
+  if (cController == 7) stMoves.cVolume = cValue;
+  if (cController == 10) stMoves.cPan = cValue;
+  if (cController == stSongHdr.cFx1Ctrl) stMoves.cFx1 = cValue;
+  if (cController == stSongHdr.cFx2Ctrl) stMoves.cFx2 = cValue;
+}
+
+void SeekTrack(std::int16_t nTrack, LONG lStart) {
+  TRACK& t = stTracks[nTrack];
+  const bool bSetup = t.nMode == MODE_SETUP;
+  const bool bPattern = t.nMode == MODE_PATTERN;
+  const bool bMixerTrack = !bPattern && t.nMode != MODE_LINK;
+  if (bPattern) t.lPassOffset = 0;
+  PENDING p;
+  while (FindPending(nTrack, p)) {
+    if (!bSetup && static_cast<LONG>(p.dwTime) >= lStart) break;
+    if (bPattern || bSetup || stSongHdr.bChase) SendState(t, p.stEvent);
+    AdvanceTrack(nTrack);
+    if (bMixerTrack && (p.stEvent.cStatus & 0xF0) == 0xB0) {
+      RecordMixerMove(nTrack, p.stEvent.cData1, p.stEvent.cData2);
+      stMixerMoves[nTrack].lIndex = PlayIndex(nTrack);
+    }
+  }
+}
+
+// ---- Fill ------------------------------------------------------------------------------------
+
+struct FILLSTATE {
+  std::int16_t nSysexTrack = -1;  // a system-exclusive message only partly in the ring
+  LONG lSysexDone = -1;
+};
+FILLSTATE stFill;
+
+bool AnySolo() {
+  for (int i = 0; i < stSongHdr.nPlayTracks; ++i)
+    if (stTracks[i].bSolo) return true;
+  return false;
+}
+
+struct CHOICE {
+  std::int16_t nTrack = -1;
+  PENDING stPending{};
+  bool bAllDone = true;
+};
+
+// The earliest pending event of all tracks in use; the lower track wins at equal times.
+CHOICE ChooseEvent() {
+  CHOICE c;
+  for (std::int16_t i = 0; i < stSongHdr.nPlayTracks; ++i) {
+    const TRACK& t = stTracks[i];
+    if (t.nMode == MODE_SETUP) continue;
+    if (!IsPatternOrLink(t) && !HasEvents(t)) continue;
+    PENDING p;
+    if (!FindPending(i, p)) continue;
+    if (t.nMode != MODE_LOOP || bRecording) c.bAllDone = false;
+    if (c.nTrack < 0 || p.dwTime < c.stPending.dwTime) {
+      c.nTrack = i;
+      c.stPending = p;
+    }
+  }
+  return c;
+}
+
+// What a played event takes from its track or pattern.
+struct SOURCE {
+  BYTE cChan;
+  BYTE cPort;
+  BYTE cKeyMap;
+  std::int16_t nTranspose;
+  bool bEcho;  // the record track while its input is echoed: no key map
+};
+
+SOURCE TrackSource(std::int16_t nTrack) {
+  const TRACK& t = stTracks[nTrack];
+  return {t.cChan, t.cPort, t.cKeyMap, t.nTranspose, nTrack == nRecTrack && bEchoOn};
+}
+
+// A note's destination through the key map, or its transposed note.
+struct NOTEDEST {
+  BYTE cStatus;
+  BYTE cNote;
+  BYTE cPort;
+};
+
+NOTEDEST MapNote(const SOURCE& stSource, const EVENT& e, const KEYMAP* lpKeyMaps) {
+  NOTEDEST d{WithChannel(e.cStatus, stSource.cChan), e.cData1, PlayPort(stSource.cPort)};
+  const bool bMapped = IsNote(e.cStatus) && stSource.cKeyMap < NUM_KEYMAPS && lpKeyMaps && !stSource.bEcho;
+  if (bMapped) {
+    const KEYMAPENTRY& stKey = lpKeyMaps[stSource.cKeyMap].stKeys[e.cData1 & 0x7F];
+    d.cNote = stKey.cDestKey & 0x7F;
+    if (stKey.cChan != MAP_KEEP) d.cStatus = static_cast<BYTE>((d.cStatus & 0xF0) | (stKey.cChan & 0x0F));
+    if (stKey.cPort != MAP_KEEP) d.cPort = stKey.cPort;
+  } else if (IsNote(e.cStatus)) {
+    d.cNote = static_cast<BYTE>((e.cData1 + (stSource.nTranspose & 0xFF)) & 0x7F);
+  }
+  return d;
+}
+
+// The note-off a stored note owes: a note-off with its release velocity, or a note-on of
+// velocity 0 when it has none; never before the note itself.
+void QueueOwedOff(const EVENT& e, const NOTEDEST& d, LONG lOffset) {
+  const LONG lOn = e.lTime, lOffTime = e.lOffTime;  // packed: copied, never bound
+  const LONG lOff = std::max(lOffTime, lOn) + lOffset;
+  if (e.cOffVel < 0x80) {
+    QueueNoteOff(static_cast<BYTE>(0x80 | (d.cStatus & 0x0F)), d.cNote, e.cOffVel, lOff, d.cPort);
+  } else {
+    QueueNoteOff(static_cast<BYTE>(0x90 | (d.cStatus & 0x0F)), d.cNote, 0, lOff, d.cPort);
+  }
+}
+
+const KEYMAP* LockKeyMaps() { return hKeyMaps ? static_cast<const KEYMAP*>(GlobalLock(hKeyMaps)) : nullptr; }
+void UnlockKeyMaps(const KEYMAP* lpKeyMaps) {
+  if (lpKeyMaps) GlobalUnlock(hKeyMaps);
+}
+
+// Continues the system-exclusive message of the track; true when it is wholly in the ring.
+bool StoreSysexPart(std::int16_t nTrack, const PENDING& p) {
+  const SYSEXDATA stData = LockSysex(p.stEvent);
+  const LONG lTick = static_cast<LONG>(p.dwTime);
+  if (stFill.nSysexTrack != nTrack) stFill = FILLSTATE{nTrack, -1};
+  const bool bDone = PutSysex(lpMainOut, PlayPort(stTracks[nTrack].cPort), &lTick, stData, stFill.lSysexDone);
+  UnlockSysex(stData);
+  if (bDone) stFill = FILLSTATE{};
+  return bDone;
+}
+
+enum class HANDLED { NEXT, RING_FULL };
+
+HANDLED HandleEvent(std::int16_t nTrack, const PENDING& p, bool bSolo, const KEYMAP* lpKeyMaps) {
+  const TRACK& t = stTracks[nTrack];
+  const EVENT& e = p.stEvent;
+  const bool bHeard = t.bPlay && (!bSolo || t.bSolo);
+  const bool bBeforeStart = IsNote(e.cStatus) && static_cast<LONG>(p.dwTime) < lPlayStart;
+  if (bHeard && !bBeforeStart && e.cStatus == EV_SYSEX) {
+    if (!StoreSysexPart(nTrack, p)) return HANDLED::RING_FULL;
+  } else if (bHeard && !bBeforeStart && e.cStatus >= 0x80 && e.cStatus < 0xF0) {
+    const NOTEDEST d = MapNote(TrackSource(nTrack), e, lpKeyMaps);
+    if (!StoreMain(d.cStatus, static_cast<LONG>(p.dwTime), d.cNote, e.cData2, d.cPort)) return HANDLED::RING_FULL;
+    if (IsNoteOnOrOff(e.cStatus)) QueueOwedOff(e, d, t.lPassOffset);
+  }
+  AdvanceTrack(nTrack);
+  return HANDLED::NEXT;
+}
+
+void StoreSongEnd() {
+  const BYTE abEnd[7] = {MIDI_ENDMARK, static_cast<BYTE>(stSongHdr.lSongLength), static_cast<BYTE>(stSongHdr.lSongLength >> 8),
+                         static_cast<BYTE>(stSongHdr.lSongLength >> 16), static_cast<BYTE>(stSongHdr.lSongLength >> 24), 0, 0};
+  STOREMIDIOUT(nMainConn, abEnd, 0);
+}
+
+LONG QueuedNoteOffs() {
+  auto* lpQueue = hNoteOffQueue ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue)) : nullptr;
+  if (!lpQueue) return 0;
+  const LONG lCount = lpQueue->lCount;
+  GlobalUnlock(hNoteOffQueue);
+  return lCount;
+}
+
+// Everything played: pay the owed note-offs in the window and, once the position has reached the
+// song's length, mark the end. A full ring ends the fill; the next position message goes on.
+void FinishFill(LONG lWindowEnd) {
+  if (!FlushNoteOffs(lWindowEnd, TRUE)) return;
+  if (QueuedNoteOffs() == 0 && INFOMIDI(II_TICKPOS) >= stSongHdr.lSongLength && !bRecording) StoreSongEnd();
+}
+
+// A message left half-written by the last fill goes on first, so nothing lands inside it.
+bool FinishPendingSysex() {
+  if (stFill.nSysexTrack < 0) return true;
+  PENDING p;
+  if (!FindPending(stFill.nSysexTrack, p) || p.stEvent.cStatus != EV_SYSEX) {
+    stFill = FILLSTATE{};
+    return true;
+  }
+  const std::int16_t nTrack = stFill.nSysexTrack;
+  if (!StoreSysexPart(nTrack, p)) return false;
+  AdvanceTrack(nTrack);
+  return true;
+}
+
+void FillPasses(const KEYMAP* lpKeyMaps) {
+  const bool bSolo = AnySolo();
+  for (;;) {
+    const CHOICE c = ChooseEvent();
+    if (c.nTrack >= 0 && !FlushNoteOffs(static_cast<LONG>(c.stPending.dwTime), TRUE)) return;
+    const LONG lWindowEnd = INFOMIDI(II_TICKPOS) + lFillWindow;
+    if (c.bAllDone) {
+      FinishFill(lWindowEnd);
+      return;
+    }
+    if (c.stPending.dwTime > static_cast<DWORD>(lWindowEnd)) return;
+    if (HandleEvent(c.nTrack, c.stPending, bSolo, lpKeyMaps) == HANDLED::RING_FULL) return;
+  }
+}
+
+}  // namespace
+
+// ---- Exports of the engine -------------------------------------------------------------------
+
+void ComputeFillWindow() {
+  const DWORD dwUnit = IsUsableMeter(1, nMeterUnit, 1) ? static_cast<DWORD>(nMeterUnit) : 4;
+  const DWORD dwTempo = static_cast<DWORD>(INFOMIDI(II_TEMPO));
+  lFillWindow = static_cast<LONG>(static_cast<DWORD>(nFillSeconds) * ((1920 / dwUnit) * dwTempo / 60));
+}
+
+void StartPlayback(LONG lStart) {
+  FreeNoteOffQueue();
+  hNoteOffQueue = NewNoteOffQueue();
+  if (!hNoteOffQueue) {
+    ErrorBox(IDS_NOPLAYMEMORY);
+    return;
+  }
+  EmptyRing(lpMainOut);
+  DropWaitingInput(lpMainIn);
+  stFill = FILLSTATE{};
+  for (std::int16_t i = 0; i < NUM_TRACKS; ++i) {
+    TRACK& t = stTracks[i];
+    t.lPassOffset = 0;
+    t.nLinkPos = 0;
+    t.nPatPos = 0;
+    t.lElemIndex = 0;
+    LockedList stList(t.hEvents);
+    if (stList) stList->lPlayIndex = 0;
+    const std::int16_t nInUse = stSongHdr.nPlayTracks;  // packed: copied, never bound
+    if ((HasEvents(t) || IsPatternOrLink(t)) && t.bPlay) stSongHdr.nPlayTracks = std::max<std::int16_t>(nInUse, i + 1);
+  }
+  auto* lpConductor = stSongHdr.hConductor ? static_cast<CONDHEADER*>(GlobalLock(stSongHdr.hConductor)) : nullptr;
+  const bool bNoTempoRecords = !lpConductor || lpConductor->wUsed == 0;
+  if (lpConductor) {
+    lpConductor->wRead = 0;
+    GlobalUnlock(stSongHdr.hConductor);
+  }
+  if (lpTempoRing) {
+    EmptyRing(lpTempoRing);
+    if (bNoTempoRecords) {
+      WORD wWrite = 0;
+      PutByte(lpTempoRing, wWrite, TE_END);
+      for (int i = 0; i < 4; ++i) PutByte(lpTempoRing, wWrite, static_cast<BYTE>(stSongHdr.lSongLength >> (8 * i)));
+      PublishWrite(lpTempoRing, wWrite);
+    }
+  }
+  lPlayStart = lStart;
+  if (stSongHdr.bSendSetup) ChaseControllers();
+  ComputeFillWindow();
+  InitMixerMoves();
+  PrimePlayBuffer();
+  FillPlayBuffer();
+}
+
+void PrimePlayBuffer() {
+  if (bFillBusy) return;
+  const WAITSCOPE stWait;
+  bFillBusy = TRUE;
+  FeedTempoMap();
+  for (std::int16_t i = 0; i < stSongHdr.nPlayTracks; ++i) {
+    TRACK& t = stTracks[i];
+    // A track not yet filled is sought as well: left where it is, it would send at the first
+    // fill every event before the start at once.
+    t.bScanned = 1;
+    if (HasEvents(t) || IsPatternOrLink(t)) SeekTrack(i, lPlayStart);
+  }
+  bFillBusy = FALSE;
+}
+
+void FillPlayBuffer() {
+  if (bFillBusy || !hNoteOffQueue) return;
+  bFillBusy = TRUE;
+  FeedTempoMap();
+  for (int i = 0; i < stSongHdr.nPlayTracks; ++i) stTracks[i].bScanned = 1;
+  const KEYMAP* lpKeyMaps = LockKeyMaps();
+  if (FinishPendingSysex()) FillPasses(lpKeyMaps);
+  UnlockKeyMaps(lpKeyMaps);
+  bFillBusy = FALSE;
+}
+
+void QueueNoteOff(BYTE cStatus, BYTE cNote, BYTE cVelocity, LONG lTick, BYTE cPort) {
+  if (!hNoteOffQueue) return;
+  auto* lpQueue = static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue));
+  if (lpQueue && lpQueue->lCount >= lpQueue->lCapacity) {
+    const LONG lCapacity = lpQueue->lCapacity;
+    GlobalUnlock(hNoteOffQueue);
+    lpQueue = GrowNoteOffQueue(lCapacity) ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue)) : nullptr;
+    if (lpQueue) lpQueue->lCapacity = lCapacity + NOTEOFF_STEP;
+  }
+  if (!lpQueue) {
+    FreeNoteOffQueue();
+    STOPMIDICLOCK();
+    ErrorBox(IDS_NOTEOFFMEMORY);
+    return;
+  }
+  NOTEOFF* lpEntries = QueueEntries(lpQueue);
+  NOTEOFF* lpAt = std::upper_bound(lpEntries, lpEntries + lpQueue->lCount, lTick,
+                                   [](LONG l, const NOTEOFF& stEntry) { return l < stEntry.lTick; });
+  const LONG lAt = static_cast<LONG>(lpAt - lpEntries);
+  std::memmove(lpAt + 1, lpAt, static_cast<std::size_t>(lpQueue->lCount - lAt) * sizeof(NOTEOFF));
+  *lpAt = NOTEOFF{cStatus, cNote, cVelocity, cPort, lTick};
+  ++lpQueue->lCount;
+  if (lpQueue->lCursor >= lAt) ++lpQueue->lCursor;
+  GlobalUnlock(hNoteOffQueue);
+}
+
+BOOL16 FlushNoteOffs(LONG lLimit, BOOL16 bMain) {
+  auto* lpQueue = hNoteOffQueue ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue)) : nullptr;
+  if (!lpQueue) return 1;
+  NOTEOFF* lpEntries = QueueEntries(lpQueue);
+  BOOL16 bResult = 1;
+  while (lpQueue->lCount > 0 && lpEntries[0].lTick < lLimit) {
+    const NOTEOFF& e = lpEntries[0];
+    const bool bStored = bMain ? StoreMain(e.cStatus, e.lTick, e.cNote, e.cVelocity, e.cPort)
+                               : STOREMIDIOUT(nSecondConn, std::array<BYTE, 3>{e.cStatus, e.cNote, e.cVelocity}.data(), e.cPort) != 0;
+    if (!bStored) {
+      bResult = 0;
+      break;
+    }
+    --lpQueue->lCount;
+    std::memmove(lpEntries, lpEntries + 1, static_cast<std::size_t>(lpQueue->lCount) * sizeof(NOTEOFF));
+    if (lpQueue->lCursor > 0) --lpQueue->lCursor;
+  }
+  GlobalUnlock(hNoteOffQueue);
+  return bResult;
+}
+
+void StopPlayback() {
+  const WAITSCOPE stWait;
+  auto* lpQueue = hNoteOffQueue ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue)) : nullptr;
+  if (lpQueue) {
+    const NOTEOFF* lpEntries = QueueEntries(lpQueue);
+    for (LONG i = 0; i < lpQueue->lCount; ++i) StoreNow(lpEntries[i].cStatus, lpEntries[i].cNote, lpEntries[i].cVelocity, lpEntries[i].cPort);
+    lpQueue->lCount = 0;
+    GlobalUnlock(hNoteOffQueue);
+  }
+  FreeNoteOffQueue();
+  stFill = FILLSTATE{};
+}
+
+void FeedTempoMap() {
+  if (!lpTempoRing || !stSongHdr.hConductor || lpTempoRing->wSize == 0) return;
+  auto* lpConductor = static_cast<CONDHEADER*>(GlobalLock(stSongHdr.hConductor));
+  if (!lpConductor) return;
+  const BYTE* lpRecords = reinterpret_cast<const BYTE*>(lpConductor + 1);
+  const WORD wSize = lpTempoRing->wSize;
+  auto Free = [&] {
+    const int nWrite = lpTempoRing->wWrite, nRead = LoadRead(lpTempoRing);
+    return nWrite > nRead ? wSize - (nWrite - nRead) : nRead > nWrite ? nRead - nWrite : wSize;
+  };
+  const WORD wUsed = lpConductor->wUsed, wCapacity = lpConductor->wSize;
+  while (lpConductor->wRead + sizeof(CONDEVENT) <= std::min(wUsed, wCapacity) && Free() >= 8) {
+    WORD wWrite = lpTempoRing->wWrite;
+    for (DWORD i = 0; i < sizeof(CONDEVENT); ++i) PutByte(lpTempoRing, wWrite, lpRecords[lpConductor->wRead + i]);
+    lpConductor->wRead = static_cast<WORD>(lpConductor->wRead + sizeof(CONDEVENT));
+    PublishWrite(lpTempoRing, wWrite);
+  }
+  GlobalUnlock(stSongHdr.hConductor);
+}
+
+void ChaseControllers() {
+  const WAITSCOPE stWait;
+  for (int i = 0; i < stSongHdr.nPlayTracks; ++i) {
+    const TRACK& t = stTracks[i];
+    if (!(t.bPlay || t.bSolo) || t.cChan == CHAN_KEEP) continue;
+    const BYTE cControl = static_cast<BYTE>(0xB0 | (t.cChan & 0x0F));
+    const BYTE cPort = PlayPort(t.cPort);
+    if (t.cProg != VALUE_UNSET) {
+      if (t.bRoland) {
+        StoreNow(cControl, 0, static_cast<BYTE>(t.nBank & 0x7F), cPort);
+      } else {
+        StoreNow(cControl, 0, static_cast<BYTE>((t.nBank >> 7) & 0x7F), cPort);
+        StoreNow(cControl, 32, static_cast<BYTE>(t.nBank & 0x7F), cPort);
+      }
+      StoreNow(static_cast<BYTE>(0xC0 | (t.cChan & 0x0F)), t.cProg, 0, cPort);
+    }
+    if (t.cVolume != VALUE_UNSET) StoreNow(cControl, 7, t.cVolume, cPort);
+    if (t.cPan != VALUE_UNSET) StoreNow(cControl, 10, t.cPan, cPort);
+    StoreNow(cControl, stSongHdr.cFx1Ctrl, t.cFx1, cPort);
+    StoreNow(cControl, stSongHdr.cFx2Ctrl, t.cFx2, cPort);
+  }
+}
+
+void SilenceMIDI(BOOL16 bAllNotes) {
+  const WAITSCOPE stWait;
+  const LONG lPorts = INFOMIDI(II_OUTPUTS);
+  for (LONG lPort = 0; lPort < lPorts; ++lPort) {
+    const BYTE cPort = static_cast<BYTE>(lPort);
+    for (BYTE cChan = 0; bAllNotes && cChan < 16; ++cChan)
+      for (BYTE cNote = 0; cNote < 128; ++cNote) {
+        StoreNow(static_cast<BYTE>(0xA0 | cChan), cNote, 0, cPort);
+        StoreNow(static_cast<BYTE>(0x90 | cChan), cNote, 0, cPort);
+      }
+    for (BYTE cChan = 0; cChan < 16; ++cChan) {
+      const BYTE cControl = static_cast<BYTE>(0xB0 | cChan);
+      static constexpr BYTE abResets[][2] = {{1, 0}, {2, 0}, {64, 0}, {7, 127}, {10, 64}, {121, 0}, {123, 0}};
+      for (const auto& abReset : abResets) StoreNow(cControl, abReset[0], abReset[1], cPort);
+      StoreNow(static_cast<BYTE>(0xD0 | cChan), 0, 0, cPort);
+      StoreNow(static_cast<BYTE>(0xE0 | cChan), 0, 0x40, cPort);
+    }
+  }
+}
+
+void RunMciEvent(const EVENT& stEvent) {
+  const std::string sCommand = MciCommand(stEvent);
+  if (!sCommand.empty()) mciSendString(sCommand.c_str(), nullptr, 0, 0);
+}
+
+LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack) {
+  if (bPlaying) return 0;
+  if (bTrack ? nIndex < 0 || nIndex >= NUM_TRACKS : nIndex < 0 || nIndex >= NUM_PATTERNS) return 0;
+  if (!hNoteOffQueue) hNoteOffQueue = NewNoteOffQueue();
+  const WAITSCOPE stWait;
+  const PATTERN& stPattern = stPatterns[bTrack ? 0 : nIndex];
+  const SOURCE stSource = bTrack ? TrackSource(nIndex) : SOURCE{stPattern.cChan, stPattern.cPort, stPattern.cKeyMap, 0, false};
+  FlushNoteOffs(lFrom, FALSE);
+  const KEYMAP* lpKeyMaps = LockKeyMaps();
+  // Packed fields: copied, never bound.
+  const HGLOBAL hEvents = bTrack ? HGLOBAL{stTracks[nIndex].hEvents} : HGLOBAL{stPattern.hEvents};
+  LockedList stList(hEvents);
+  for (LONG i = 0; const EVENT* lpEvent = stList.At(i); ++i) {
+    const EVENT e = *lpEvent;
+    if (e.lTime > lTo) break;
+    if (e.lTime < lFrom) continue;
+    if (e.cStatus == EV_SYSEX) {
+      SendSysexNow(e, PlayPort(stSource.cPort));
+    } else if (e.cStatus == EV_MCI) {
+      RunMciEvent(e);
+    } else if (e.cStatus >= 0x80 && e.cStatus < 0xF0) {
+      const NOTEDEST d = MapNote(stSource, e, lpKeyMaps);
+      if (StoreNow(d.cStatus, d.cNote, e.cData2, d.cPort) && IsNoteOnOrOff(e.cStatus)) QueueOwedOff(e, d, 0);
+    }
+  }
+  UnlockKeyMaps(lpKeyMaps);
+  FlushNoteOffs(lTo, FALSE);
+  return 0;
+}
+
+void EmptyRing(MIDIRING* lpRing) {
+  if (!lpRing) return;
+  _disable();
+  __atomic_store_n(&lpRing->wRead, WORD{0}, __ATOMIC_RELEASE);
+  PublishWrite(lpRing, 0);
+  _enable();
+}
+
+void DropWaitingInput(MIDIRING* lpRing) {
+  if (!lpRing) return;
+  __atomic_store_n(&lpRing->wRead, __atomic_load_n(&lpRing->wWrite, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
+}

@@ -1,0 +1,489 @@
+// Playback through the real interface manager and the test port driver. The test is the clock:
+// it removes the manager's timer, calls its tick routine and plays the position messages.
+#include "playback.h"
+#include "test_services.h"
+#include "test_ring.h"
+
+#include "keymapfile.h"
+#include "mci_event.h"
+#include "services.h"
+
+#include <win16/kernel.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SENTPROC = int (*)(int, int, INT16*, BYTE*);
+using CLEARPROC = void (*)();
+
+constexpr int TICKS_PER_POSITION = 16;  // a position message every 100 ms of 6 ms ticks
+
+using Ring = TestRing;
+
+// A message the port received, with the positions before and after the tick that sent it.
+struct PLAYED {
+  LONG lAfter;
+  LONG lBefore;
+  std::vector<BYTE> abBytes;
+};
+
+// What a message should be: its bytes and the tick it is stamped with.
+struct EXPECTED {
+  LONG lTick;
+  std::vector<BYTE> abBytes;
+};
+
+EVENT Note(LONG lTime, BYTE cNote, LONG lLength, BYTE cChan = 0) {
+  EVENT e{};
+  e.cStatus = static_cast<BYTE>(0x90 | cChan);
+  e.lTime = lTime;
+  e.cData1 = cNote;
+  e.cData2 = 100;
+  e.cOffVel = 64;
+  e.lOffTime = lTime + lLength;
+  return e;
+}
+
+
+EVENT Sysex(LONG lTime, const std::vector<BYTE>& abData) {
+  const auto lLength = static_cast<LONG>(abData.size());
+  const HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, 8 + abData.size());
+  auto* lpBlock = static_cast<BYTE*>(GlobalLock(hData));
+  std::memcpy(lpBlock, &lLength, 4);
+  std::memcpy(lpBlock + 4, &lLength, 4);
+  std::memcpy(lpBlock + 8, abData.data(), abData.size());
+  GlobalUnlock(hData);
+  EVENT e = MakeEvent(EV_SYSEX, lTime, 0, 0);
+  SetEventData(e, hData);
+  return e;
+}
+
+void SetEnd(HGLOBAL hList, LONG lEnd) {
+  auto* lpList = static_cast<EVENTLIST*>(GlobalLock(hList));
+  ListEvents(lpList)[lpList->lCount - 1].lTime = lEnd;
+  GlobalUnlock(hList);
+}
+
+void FillTrack(std::int16_t nTrack, const std::vector<EVENT>& stEvents, LONG lEnd) {
+  EVENTLIST* lpList = GetTrackEvents(nTrack);
+  for (const EVENT& e : stEvents) lpList = InsertTrackEvent(e, nTrack, lpList);
+  GlobalUnlock(stTracks[nTrack].hEvents);
+  SetEnd(stTracks[nTrack].hEvents, lEnd);
+}
+
+void FillPattern(std::int16_t nPattern, const std::vector<EVENT>& stEvents, LONG lLength) {
+  stPatterns[nPattern].lLength = lLength;
+  EVENTLIST* lpList = GetPatternEvents(nPattern);
+  for (const EVENT& e : stEvents) lpList = InsertPatternEvent(e, nPattern, lpList);
+  GlobalUnlock(stPatterns[nPattern].hEvents);
+  SetEnd(stPatterns[nPattern].hEvents, lLength);
+}
+
+std::vector<BYTE> On(BYTE cNote, BYTE cChan = 0) { return {static_cast<BYTE>(0x90 | cChan), cNote, 100}; }
+std::vector<BYTE> Off(BYTE cNote, BYTE cChan = 0) { return {static_cast<BYTE>(0x80 | cChan), cNote, 64}; }
+
+class PlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WritePrivateProfileString("Linkora.Ports", nullptr, nullptr, "LINKORA.INI");
+    WritePrivateProfileString("Linkora.Ports", "ifc_testport.dll", "9, 330, 1", "LINKORA.INI");
+    stServices.Reset();
+    szDefaultSettings[0] = '\0';
+    NewSong();
+    stSongHdr.nPlayTracks = 0;
+    stSongHdr.bChase = 0;
+    stSongHdr.bSendSetup = 0;
+    stSongHdr.lSongLength = 7680;
+    lpMainIn = mainIn_.Get();
+    lpMainOut = mainOut_.Get();
+    lpSecondOut = secondOut_.Get();
+    lpTempoRing = tempo_.Get();
+    nMainConn = OPENMIDI(1, 0, OM_TICKS, lpMainIn, lpMainOut);
+    nSecondConn = OPENMIDI(1, 0, OM_IMMEDIATE, secondIn_.Get(), lpSecondOut);
+    ASSERT_GE(nMainConn, 32);
+    ASSERT_GE(nSecondConn, 32);
+    MIDIREMOVETIMER();  // the test is the timer
+    SETMIDIBPM(120);
+    SETMIDIBEATS(4);
+    SETFLAGSMIDI(II_METRONOME, 0);
+    SETFLAGSMIDI(II_METROPORT, 15);  // no such port: the metronome's note at a stop goes nowhere
+    SETFLAGSMIDI(II_CTRLRESET, 0);  // the stop's own resets are the manager's business
+    TestPortEntry<CLEARPROC>("TESTPORTCLEAR")();
+  }
+  void TearDown() override {
+    STOPMIDICLOCK();
+    StopPlayback();
+    SETMIDITEMPOMAP(nMainConn, nullptr);
+    CLOSEMIDI(nSecondConn);
+    CLOSEMIDI(nMainConn);
+    FreeSong();
+  }
+
+  template <class PROC>
+  static PROC TestPortEntry(const char* lpName) {
+    return reinterpret_cast<PROC>(GetProcAddress(GetModuleHandle("ifc_testport"), lpName));
+  }
+  static std::vector<BYTE> SentBytes() {
+    auto lpfnSent = TestPortEntry<SENTPROC>("TESTPORTSENT");
+    const int nCount = lpfnSent(0, 0, nullptr, nullptr);
+    std::vector<INT16> anPorts(nCount);
+    std::vector<BYTE> abBytes(nCount);
+    lpfnSent(0, nCount, anPorts.data(), abBytes.data());
+    return abBytes;
+  }
+
+  // One manager tick; the bytes it sent join the played messages.
+  void Tick() {
+    // Until the clock has ticked once, what is stamped at the start is due.
+    const LONG lBefore = bRan_ ? INFOMIDI(II_TICKPOS) : -1;
+    bRan_ = bRan_ || INFOMIDI(II_RUNNING);
+    MYTICKCALLBACK();
+    const LONG lAfter = INFOMIDI(II_TICKPOS);
+    const std::vector<BYTE> abSent = SentBytes();
+    for (size_t i = nSeen_; i < abSent.size(); ++i) {
+      if (abSent[i] & 0x80 && abSent[i] != 0xF7) stPlayed_.push_back({lAfter, lBefore, {}});
+      stPlayed_.back().abBytes.push_back(abSent[i]);
+    }
+    nSeen_ = abSent.size();
+    if (++nTicks_ % TICKS_PER_POSITION == 0) {
+      FillPlayBuffer();
+      CLOCKACKMIDI(nMainConn);
+    }
+  }
+  // Prepares playback at the start while the clock is stopped (as a rewind does), lets the
+  // immediate ring go out, starts the clock and plays until it stops or passes lUntil.
+  void Play(LONG lStart, LONG lUntil = 1 << 30) {
+    SETMIDITICKPOSITION(lStart);
+    StartPlayback(lStart);
+    Tick();
+    ASSERT_EQ(STARTMIDICLOCK(0), 1);
+    RunUntil(lUntil);
+  }
+  void RunUntil(LONG lUntil) {
+    for (int n = 0; INFOMIDI(II_RUNNING) && INFOMIDI(II_TICKPOS) < lUntil && n < 20000; ++n) Tick();
+  }
+  // The played messages match, each sent in the first tick whose position reached its stamp.
+  void ExpectPlayed(const std::vector<EXPECTED>& stExpected) {
+    ASSERT_EQ(stPlayed_.size(), stExpected.size());
+    for (size_t i = 0; i < stExpected.size(); ++i) {
+      EXPECT_EQ(stPlayed_[i].abBytes, stExpected[i].abBytes) << "message " << i;
+      EXPECT_GE(stPlayed_[i].lAfter, stExpected[i].lTick) << "message " << i << " early";
+      EXPECT_LT(stPlayed_[i].lBefore, stExpected[i].lTick) << "message " << i << " late";
+    }
+  }
+  std::vector<std::vector<BYTE>> PlayedBytes() const {
+    std::vector<std::vector<BYTE>> stOut;
+    for (const PLAYED& p : stPlayed_) stOut.push_back(p.abBytes);
+    return stOut;
+  }
+
+  Ring mainIn_{8192}, mainOut_{4096}, secondIn_{255}, secondOut_{1024}, tempo_{16384};
+  std::vector<PLAYED> stPlayed_;
+  size_t nSeen_ = 0;
+  int nTicks_ = 0;
+  bool bRan_ = false;
+};
+
+// A Loop track repeats beside a Linear track until the Linear track's last event is stored;
+// the end of the song then stops the clock.
+TEST_F(PlaybackTest, ALoopedTrackRepeatsWhileTheLinearTrackPlays) {
+  FillTrack(0, {Note(0, 60, 120), Note(3000, 62, 100)}, 3100);
+  FillTrack(1, {Note(0, 40, 240)}, 960);
+  stTracks[1].nMode = MODE_LOOP;
+  stSongHdr.lSongLength = 3840;
+  Play(0);
+  ExpectPlayed({{0, On(60)},      {0, On(40)},      {120, Off(60)},   {240, Off(40)},   {960, On(40)},
+                {1200, Off(40)},  {1920, On(40)},   {2160, Off(40)},  {2880, On(40)},   {3000, On(62)},
+                {3100, Off(62)},  {3120, Off(40)}});
+  EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
+  EXPECT_GE(INFOMIDI(II_TICKPOS), 3840);
+}
+
+// Patterns of 1,920 and 3,840 ticks play back to back, a missing pattern list plays nothing.
+TEST_F(PlaybackTest, APatternTrackPlaysItsPatternsBackToBack) {
+  FillPattern(3, {Note(0, 50, 480)}, 1920);
+  FillPattern(5, {Note(100, 52, 100), MakeEvent(0xB0, 3000, 7, 90)}, 3840);
+  TRACK& t = stTracks[0];
+  t.nMode = MODE_PATTERN;
+  t.hPatList = GlobalAlloc(GMEM_MOVEABLE, 4);
+  auto* lpList = static_cast<std::int16_t*>(GlobalLock(t.hPatList));
+  lpList[0] = 3;
+  lpList[1] = 5;
+  GlobalUnlock(t.hPatList);
+  t.nPatCount = 2;
+  t.nPatAlloc = 2;
+  stSongHdr.lSongLength = 5760;
+  Play(0);
+  ExpectPlayed({{0, On(50)}, {480, Off(50)}, {2020, On(52)}, {2120, Off(52)}, {4920, {0xB0, 7, 90}}});
+  EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
+}
+
+// A pattern track that runs out leaves the other tracks playing, and a loop of no length plays
+// once instead of repeating at one tick for ever.
+TEST_F(PlaybackTest, ATrackThatEndsLeavesTheOthersPlaying) {
+  FillPattern(0, {Note(0, 50, 100)}, 1920);
+  TRACK& t = stTracks[0];
+  t.nMode = MODE_PATTERN;
+  t.hPatList = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2);
+  t.nPatCount = 1;
+  FillTrack(1, {Note(0, 40, 10)}, 0);
+  stTracks[1].nMode = MODE_LOOP;
+  FillTrack(2, {Note(3000, 62, 100)}, 3840);
+  stSongHdr.lSongLength = 3840;
+  Play(0);
+  ExpectPlayed({{0, On(50)}, {0, On(40)}, {10, Off(40)}, {100, Off(50)}, {3000, On(62)}, {3100, Off(62)}});
+  EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
+}
+
+// A muted track keeps its place: unmuted while playing, it sounds from there on, nothing of
+// what passed; beside a solo track only the solo is heard.
+TEST_F(PlaybackTest, MutedAndSoloTracksKeepTheirPlace) {
+  FillTrack(0, {Note(0, 60, 10), Note(960, 61, 10), Note(1920, 62, 10)}, 3840);
+  FillTrack(1, {Note(500, 70, 10), Note(2500, 71, 10)}, 3840);
+  stTracks[0].bPlay = 0;
+  stSongHdr.nPlayTracks = 2;  // the muted track is in use
+  stSongHdr.lSongLength = 3840;
+  Play(0, 600);  // what the fill-ahead window has passed stays unheard
+  stTracks[0].bPlay = 1;
+  stTracks[0].bSolo = 1;
+  RunUntil(3840);
+  ExpectPlayed({{500, On(70)}, {510, Off(70)}, {1920, On(62)}, {1930, Off(62)}});
+}
+
+// A key map sends a note to its mapped key and channel, in place of the transpose, and its
+// note-off follows it there.
+TEST_F(PlaybackTest, AKeyMapReplacesTransposeForNotes) {
+  hKeyMaps = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, NUM_KEYMAPS * sizeof(KEYMAP));
+  auto* lpMaps = static_cast<KEYMAP*>(GlobalLock(hKeyMaps));
+  lpMaps[1].stKeys[60] = KEYMAPENTRY{"Kick", 36, 9, 255};
+  GlobalUnlock(hKeyMaps);
+  FillTrack(0, {Note(0, 60, 100), MakeEvent(0xB0, 50, 60, 1)}, 1920);
+  stTracks[0].cKeyMap = 1;
+  stTracks[0].nTranspose = 5;
+  stSongHdr.lSongLength = 1920;
+  Play(0);
+  GlobalFree(hKeyMaps);
+  hKeyMaps = 0;
+  ExpectPlayed({{0, {0x99, 36, 100}}, {50, {0xB0, 60, 1}}, {100, {0x89, 36, 64}}});
+}
+
+// A Link track naming tracks 2, 3 and 4 plays each where the ones before it ended, on its own
+// channel; the linked tracks, muted, are not heard themselves.
+TEST_F(PlaybackTest, ALinkTrackPlaysItsTracksOneAfterTheOther) {
+  FillTrack(1, {Note(0, 70, 10)}, 960);
+  FillTrack(2, {Note(10, 71, 10)}, 1920);
+  FillTrack(3, {Note(20, 72, 10)}, 480);
+  for (int i = 1; i <= 3; ++i) stTracks[i].bPlay = 0;
+  TRACK& t = stTracks[0];
+  t.nMode = MODE_LINK;
+  t.cChan = 5;
+  t.nTranspose = 0x102;  // only the low byte counts
+  t.cLinks[0] = 2;
+  t.cLinks[1] = 3;
+  t.cLinks[2] = 4;
+  t.cLinks[3] = 0;
+  stSongHdr.lSongLength = 3840;
+  Play(0);
+  ExpectPlayed({{0, On(72, 5)}, {10, Off(72, 5)}, {970, On(73, 5)}, {980, Off(73, 5)}, {2900, On(74, 5)}, {2910, Off(74, 5)}});
+}
+
+// Stopping in the middle of a note pays its note-off at once on the second connection, after
+// the manager's own silencing of the sounding notes.
+TEST_F(PlaybackTest, StopPaysTheOwedNoteOffsAtOnce) {
+  FillTrack(0, {Note(0, 60, 5000), Note(100, 64, 4000)}, 7680);
+  Play(0, 500);
+  ASSERT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{On(60), On(64)}));
+  STOPMIDICLOCK();
+  StopPlayback();
+  EXPECT_EQ(hNoteOffQueue, 0);
+  Tick();  // the immediate ring goes out at the next tick, the clock stopped
+  const std::vector<BYTE> abSilenced60{0xA0, 60, 0}, abEnded60{0x90, 60, 0}, abSilenced64{0xA0, 64, 0}, abEnded64{0x90, 64, 0};
+  EXPECT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{On(60), On(64), abSilenced60, abEnded60, abSilenced64, abEnded64,
+                                                            Off(64), Off(60)}));
+}
+
+// Starting at measure 10 with chase on: the controllers and program before the start go out on
+// the second connection, the mixer learns the volume, and a note begun before the start is
+// neither played nor ended.
+TEST_F(PlaybackTest, AMidSongStartChasesTheControllersBeforeIt) {
+  constexpr LONG lStart = 9 * 1920;
+  stSongHdr.bChase = 1;
+  FillTrack(0, {MakeEvent(0xC0, 0, 5), MakeEvent(0xB0, 100, 7, 100), Note(200, 60, 100), Note(lStart - 300, 61, 600),
+                Note(lStart, 62, 100)},
+            lStart + 1920);
+  Play(lStart, lStart + 400);
+  ExpectPlayed({{lStart, {0xC0, 5}}, {lStart, {0xB0, 7, 100}}, {lStart, On(62)}, {lStart + 100, Off(62)}});
+  EXPECT_EQ(stMixerMoves[0].cVolume, 100);
+  EXPECT_EQ(stMixerMoves[0].lIndex, 2);
+  EXPECT_EQ(stServices.nMixerResets, 1);
+}
+
+// Chase off: only the track settings and a Setup track's events (all of them, at once) go out,
+// and a Link track started inside its second linked track sends nothing from before the start.
+TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
+  FillTrack(1, {MakeEvent(0xB0, 0, 7, 10), Note(100, 70, 10)}, 960);
+  FillTrack(2, {MakeEvent(0xC0, 10, 9), Note(500, 71, 10)}, 960);
+  stTracks[1].bPlay = stTracks[2].bPlay = 0;
+  TRACK& t = stTracks[0];
+  t.nMode = MODE_LINK;
+  t.cLinks[0] = 2;
+  t.cLinks[1] = 3;
+  t.cChan = 2;
+  t.cProg = 7;
+  t.nBank = 130;
+  t.cVolume = 90;
+  t.cPan = 64;
+  t.cFx1 = 10;
+  t.cFx2 = 20;
+  stSongHdr.cFx1Ctrl = 91;
+  stSongHdr.cFx2Ctrl = 93;
+  stSongHdr.bSendSetup = 1;
+  FillTrack(4, {MakeEvent(0xB3, 0, 7, 50), MakeEvent(0xB3, 3000, 7, 60), Note(3100, 40, 10)}, 3840);
+  stTracks[4].nMode = MODE_SETUP;
+  Play(1200, 1600);
+  ExpectPlayed({{1200, {0xB2, 0, 1}},   {1200, {0xB2, 32, 2}}, {1200, {0xC2, 7}},      {1200, {0xB2, 7, 90}},
+                {1200, {0xB2, 10, 64}}, {1200, {0xB2, 91, 10}}, {1200, {0xB2, 93, 20}}, {1200, {0xB3, 7, 50}},
+                {1200, {0xB3, 7, 60}},  {1460, On(71, 2)},      {1470, Off(71, 2)}});
+}
+
+// A large dump at tick 0 after a load, prepared while the clock is stopped: the ring takes what
+// fits and the preparation returns; once the clock runs the rest follows whole, then the note.
+TEST_F(PlaybackTest, ADumpLargerThanTheRingGoesOutWholeOnceTheClockRuns) {
+  std::vector<BYTE> abDump(10000);
+  for (size_t i = 0; i < abDump.size(); ++i) abDump[i] = static_cast<BYTE>(i % 128);
+  abDump.push_back(0xF7);
+  FillTrack(0, {Sysex(0, abDump), Note(0, 60, 100)}, 1920);
+  stSongHdr.lSongLength = 1920;
+  StartPlayback(0);  // as after a load: the ring is full and the clock is stopped
+  EXPECT_GT(OUTBUFFERSTATUS(nMainConn), 4000);
+  ASSERT_EQ(STARTMIDICLOCK(0), 1);
+  for (int n = 0; INFOMIDI(II_RUNNING) && n < 5000; ++n) Tick();
+  std::vector<BYTE> abWhole{0xF0};
+  abWhole.insert(abWhole.end(), abDump.begin(), abDump.end());
+  EXPECT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{abWhole, On(60), Off(60)}));
+}
+
+// Notes that fill the ring while the clock is stopped leave their note-offs owed; the fill
+// returns instead of waiting, and every message goes out in order once the clock runs.
+TEST_F(PlaybackTest, AFullRingResumesAtTheNextPositionWithoutLoss) {
+  std::vector<EVENT> stNotes;
+  for (int i = 0; i < 500; ++i) stNotes.push_back(Note(0, static_cast<BYTE>(i % 128), 50));
+  FillTrack(0, stNotes, 1920);
+  stSongHdr.lSongLength = 1920;
+  StartPlayback(0);
+  ASSERT_EQ(STARTMIDICLOCK(0), 1);
+  for (int n = 0; INFOMIDI(II_RUNNING) && n < 5000; ++n) Tick();
+  const auto stPlayed = PlayedBytes();
+  ASSERT_EQ(stPlayed.size(), 1000u);
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_EQ(stPlayed[i], On(static_cast<BYTE>(i % 128))) << i;
+    EXPECT_EQ(stPlayed[500 + i], Off(static_cast<BYTE>(i % 128))) << i;
+  }
+  EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
+}
+
+// The manager writes input at interrupt time whether the clock runs or not, so a start drops
+// what waits by catching up with its write index and never moves that index itself.
+TEST_F(PlaybackTest, AStartDropsWaitingInputWithoutTouchingTheManagersWriteIndex) {
+  lpMainIn->wWrite = 12;
+  lpMainIn->wRead = 4;
+  StartPlayback(0);
+  EXPECT_EQ(lpMainIn->wWrite, 12);
+  EXPECT_EQ(lpMainIn->wRead, 12);
+}
+
+// Events far into a long song are played even while the first track has nothing left.
+TEST_F(PlaybackTest, EventsLateInALongSongArePlayed) {
+  constexpr LONG lLate = 4300000;
+  FillTrack(1, {Note(lLate, 60, 10)}, lLate + 480);
+  stSongHdr.lSongLength = lLate + 480;
+  Play(lLate - 100);
+  ExpectPlayed({{lLate, On(60)}, {lLate + 10, Off(60)}});
+}
+
+// The conductor's records reach the manager's tempo map whole, and it plays them.
+TEST_F(PlaybackTest, TheConductorFeedsTheTempoMap) {
+  const HGLOBAL hConductor = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(CONDHEADER) + 3 * sizeof(CONDEVENT));
+  auto* lpHeader = static_cast<CONDHEADER*>(GlobalLock(hConductor));
+  lpHeader->wSize = lpHeader->wUsed = 3 * sizeof(CONDEVENT);
+  auto* lpRecords = reinterpret_cast<CONDEVENT*>(lpHeader + 1);
+  lpRecords[0] = CONDEVENT{CT_TEMPO, 0, 90};
+  lpRecords[1] = CONDEVENT{CT_TEMPO, 960, 60};
+  lpRecords[2] = CONDEVENT{CT_END, 1920, 0};
+  GlobalUnlock(hConductor);
+  stSongHdr.hConductor = hConductor;
+  ASSERT_EQ(SETMIDITEMPOMAP(nMainConn, lpTempoRing), 1);
+  FillTrack(0, {Note(0, 60, 10)}, 1920);
+  stSongHdr.lSongLength = 1920;
+  Play(0, 100);
+  EXPECT_EQ(lpTempoRing->wWrite, 3 * sizeof(CONDEVENT));
+  EXPECT_EQ(std::memcmp(RingData(lpTempoRing), lpRecords, 3 * sizeof(CONDEVENT)), 0);
+  EXPECT_EQ(INFOMIDI(II_TEMPO), 90);
+  RunUntil(1000);
+  EXPECT_EQ(INFOMIDI(II_TEMPO), 60);
+}
+
+// The queue grows past its first 512 entries and keeps the note-offs in time order, equal
+// ticks in the order they came.
+TEST_F(PlaybackTest, TheNoteOffQueueGrowsAndStaysSorted) {
+  StartPlayback(0);
+  for (int i = 0; i < 1100; ++i) QueueNoteOff(0x80, static_cast<BYTE>(i % 128), 0, 10000 - i % 550, 0);
+  EXPECT_EQ(GlobalSize(hNoteOffQueue), 12u + 1536u * 8u);
+  auto* lpQueue = static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue));
+  ASSERT_EQ(lpQueue->lCount, 1100);
+  const auto* lpEntries = reinterpret_cast<const NOTEOFF*>(lpQueue + 1);
+  for (int i = 1; i < 1100; ++i) {
+    const LONG lPrevious = lpEntries[i - 1].lTick, lThis = lpEntries[i].lTick;
+    ASSERT_LE(lPrevious, lThis) << i;
+    if (lPrevious == lThis) {
+      EXPECT_EQ((lpEntries[i - 1].cNote + 550) % 128, lpEntries[i].cNote) << i;
+    }
+  }
+  lpQueue->lCount = 0;  // nothing sounds: the stop owes nothing
+  GlobalUnlock(hNoteOffQueue);
+  EXPECT_EQ(stServices.errors, std::vector<int>{});
+}
+
+// Scrubbing a pattern while stopped plays its slice at once on its own channel and ends the
+// notes the slice's end passes; a longer note is ended by a later slice.
+TEST_F(PlaybackTest, AuditionPlaysASliceAtOnce) {
+  FillPattern(7, {Note(0, 50, 100), Note(200, 51, 100), Note(400, 52, 500), Note(1000, 53, 10)}, 1920);
+  stPatterns[7].cChan = 3;
+  EXPECT_EQ(AuditionRange(200, 500, 7, FALSE), 0);
+  Tick();
+  EXPECT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{On(51, 3), On(52, 3), Off(51, 3)}));
+  EXPECT_EQ(AuditionRange(900, 1000, 7, FALSE), 0);
+  Tick();
+  EXPECT_EQ(PlayedBytes(), (std::vector<std::vector<BYTE>>{On(51, 3), On(52, 3), Off(51, 3), On(53, 3), Off(52, 3)}));
+}
+
+// An MCI event inside the slice runs its command at once; one outside it does not.
+TEST_F(PlaybackTest, AuditionRunsTheMciEventsOfTheSlice) {
+  FillTrack(4, {MciEvent(100, "play cdaudio"), Note(200, 60, 10), MciEvent(300, "stop cdaudio")}, 1920);
+  EXPECT_EQ(AuditionRange(0, 250, 4, TRUE), 0);
+  EXPECT_EQ(stServices.mciCommands, std::vector<std::string>{"play cdaudio"});
+}
+
+// Panic: per output port 4,096 note messages and 144 resets, with pitch bend at its centre.
+TEST_F(PlaybackTest, PanicSilencesEveryChannelOfEveryPort) {
+  MIDIINSTALLTIMER(6, 0);  // the ring is small: the manager's own timer drains it meanwhile
+  SilenceMIDI(1);
+  MIDIREMOVETIMER();
+  Tick();
+  const auto stPlayed = PlayedBytes();
+  ASSERT_EQ(stPlayed.size(), static_cast<size_t>(INFOMIDI(II_OUTPUTS)) * (4096 + 144));
+  EXPECT_EQ(stPlayed[0], (std::vector<BYTE>{0xA0, 0, 0}));
+  EXPECT_EQ(stPlayed[1], (std::vector<BYTE>{0x90, 0, 0}));
+  EXPECT_EQ(stPlayed[4096], (std::vector<BYTE>{0xB0, 1, 0}));
+  EXPECT_EQ(stPlayed[4096 + 8], (std::vector<BYTE>{0xE0, 0, 0x40}));
+  EXPECT_EQ(stServices.errors, std::vector<int>{});
+}
+
+}  // namespace
