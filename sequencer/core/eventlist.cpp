@@ -89,10 +89,6 @@ EVENTLIST* ResizeList(OWNER& stOwner, LONG lNewCapacity, bool bPattern) {
   return lpList;
 }
 
-LONG TrackEventLimit() {
-  return (dwWinFlags & WF_STANDARD) ? MAX_TRACK_EVENTS_STANDARD : MAX_TRACK_EVENTS;
-}
-
 EVENTLIST* GrowTrackList(TRACK& stOwner, EVENTLIST* lpList) {
   LONG lLimit = TrackEventLimit();
   LONG lNewCapacity = lpList->lCapacity + LIST_STEP;
@@ -167,6 +163,10 @@ bool IsOpenNoteFor(const EVENT& stNote, const EVENT& stNoteOff) {
 }
 
 }  // namespace
+
+LONG TrackEventLimit() {
+  return (dwWinFlags & WF_STANDARD) ? MAX_TRACK_EVENTS_STANDARD : MAX_TRACK_EVENTS;
+}
 
 EVENTLIST* GetTrackEvents(std::int16_t nTrack) { return GetListOrCreate(stTracks[nTrack], 0, 1); }
 
