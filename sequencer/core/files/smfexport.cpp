@@ -264,21 +264,19 @@ std::vector<BYTE> DataBytes(const EVENT& e) {
   return bytes;
 }
 
-// A note's end goes into the queue of note-offs; a note still open (no end found when it was
-// recorded or read) ends with the track.
-void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, std::vector<NOTEOFF>& open, const EVENT& e, BYTE cChan, LONG lOrder) {
+// A note's end goes into the queue of note-offs. It ends where playback ends it: at its end
+// time, with its release velocity, or as a note-on of velocity 0 when it has none (also while
+// it is still open).
+void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, const EVENT& e, BYTE cChan, LONG lOrder) {
   FlushNoteOffs(w, offs, e.lTime);
   BYTE cStatus = e.cStatus;
   if (cStatus >= 0x80 && cStatus < 0xF0) {
     if (cChan != 128) cStatus = static_cast<BYTE>((cStatus & 0xF0) | cChan);
     w.Channel(e.lTime, cStatus, e.cData1, e.cData2);
     if ((cStatus & 0xF0) != 0x90) return;
-    bool bNoteOnZero = e.cOffVel == OFFVEL_NONE;
+    const bool bNoteOnZero = e.cOffVel >= 0x80;
     BYTE cOff = static_cast<BYTE>((bNoteOnZero ? 0x90 : 0x80) | (cStatus & 0x0F));
-    if (e.cOffVel == OFFVEL_OPEN)
-      open.push_back(NOTEOFF{0, lOrder, cOff, e.cData1, 64});
-    else
-      offs.push(NOTEOFF{std::max<LONG>(+e.lOffTime, +e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
+    offs.push(NOTEOFF{std::max<LONG>(+e.lOffTime, +e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
     return;
   }
   if (cStatus != EV_SYSEX && cStatus != EV_LYRIC && cStatus != EV_MARK) return;  // no SMF form
@@ -297,7 +295,6 @@ std::vector<BYTE> TrackChunk(std::int16_t nTrack) {
   LONG lCount = lpList ? lpList->lCount : 0;
   WriteTrackHeader(w, t, SettingsChannel(t, lpEvents, lCount));
   NOTEOFFS offs;
-  std::vector<NOTEOFF> open;
   LONG lEnd = 0;
   for (LONG i = 0; i < lCount; ++i) {
     EVENT e = lpEvents[i];
@@ -305,12 +302,11 @@ std::vector<BYTE> TrackChunk(std::int16_t nTrack) {
       lEnd = e.lTime;
       break;
     }
-    WriteEvent(w, offs, open, e, t.cChan, i);
+    WriteEvent(w, offs, e, t.cChan, i);
   }
   if (lpList) GlobalUnlock(t.hEvents);
   FlushNoteOffs(w, offs, std::numeric_limits<LONG>::max());
   lEnd = std::max(lEnd, w.LastTime());
-  for (const NOTEOFF& off : open) w.Channel(lEnd, off.cStatus, off.cKey, off.cVelocity);
   w.Meta(lEnd, 0x2F, nullptr, 0);
   return w.Bytes();
 }
