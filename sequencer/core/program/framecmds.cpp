@@ -131,8 +131,10 @@ void MakeSongNew() {
   NewSong();
 }
 
-// The bookkeeping after a song was read from the chosen path.
+// The bookkeeping after a song was read from the chosen path. A file that could not be read
+// left the song, its file and its title as they were.
 void TakeSongFile(const char* szPath, BOOL bLoaded, BOOL bJoinList) {
+  if (!bLoaded) return;
   char szName[FILENAME_SIZE];
   const BOOL bNamed = SplitPath(szPath, szSongDir, FILEDIR_BUFFER, szName, FILENAME_SIZE);
   szSongName[0] = '\0';
@@ -145,23 +147,44 @@ void TakeSongFile(const char* szPath, BOOL bLoaded, BOOL bJoinList) {
   if (bLoaded && bNamed && bJoinList) UpdateFileList(FileMenu(), TRUE, szSongDir, szSongName);
 }
 
-BOOL PathHas(const char* szPath, const char* szLower, const char* szUpper) {
-  return std::strstr(szPath, szLower) || std::strstr(szPath, szUpper);
+enum class READER { SONG, MIDI, QUICKLOAD };
+
+// The extension is what follows the last '.' of the file's name, in one of two spellings: a
+// ".tvq" elsewhere in the path ("song.tvq.mid") says nothing of the file.
+BOOL HasExtension(const char* szPath, const char* szLower, const char* szUpper) {
+  const char* lpName = szPath;
+  for (const char* p = szPath; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') lpName = p + 1;
+  const char* lpDot = std::strrchr(lpName, '.');
+  return lpDot && (std::strcmp(lpDot, szLower) == 0 || std::strcmp(lpDot, szUpper) == 0);
 }
 
-// Reads the file by its path's extension into the new song; closes it in every case.
-BOOL ReadByExtension(const char* szPath, HFILE hFile) {
-  if (PathHas(szPath, ".tvq", ".TVQ")) {
-    nFileType = 0;
-    return LoadSong(hFile);
+READER ReaderByExtension(const char* szPath) {
+  if (HasExtension(szPath, ".tvq", ".TVQ")) return READER::SONG;
+  if (HasExtension(szPath, ".sng", ".SNG")) return READER::QUICKLOAD;
+  return READER::MIDI;
+}
+
+std::int16_t FileTypeOf(READER eReader) {
+  return static_cast<std::int16_t>(eReader == READER::SONG ? 0 : eReader == READER::MIDI ? 1 : 2);
+}
+
+// Reads the file in place of the song, which stays in memory until the file was read whole;
+// closes the file in every case.
+BOOL ReadInPlaceOfSong(READER eReader, HFILE hFile) {
+  CloseEditors();
+  BeginSongReplace();
+  BOOL bRead = FALSE;
+  switch (eReader) {
+    case READER::SONG: bRead = LoadSong(hFile); break;
+    case READER::QUICKLOAD: bRead = ReadQuickLoad(hFile); break;
+    case READER::MIDI:
+      bRead = ReadMIDIFile(hFile, 0, FALSE);
+      _lclose(hFile);
+      break;
   }
-  if (PathHas(szPath, ".sng", ".SNG")) {
-    nFileType = 2;
-    return ReadQuickLoad(hFile);
-  }
-  nFileType = 1;
-  const BOOL bRead = ReadMIDIFile(hFile, 0, FALSE);
-  _lclose(hFile);
+  EndSongReplace(bRead);
+  if (bRead) nFileType = FileTypeOf(eReader);
   return bRead;
 }
 
@@ -175,8 +198,6 @@ void NewSongCommand() {
   ResetSong();  // which reads the song's key maps again
   bSongChanged = 0;
 }
-
-enum class READER { SONG, MIDI, QUICKLOAD };
 
 const FILEREQUEST kOpenSong{"Open Song", "*.tvq", ".tvq", FALSE};
 const FILEREQUEST kSaveSong{"Save Song", "*.tvq", ".tvq", TRUE};
@@ -200,29 +221,20 @@ void OpenCommand(READER eReader) {
     return;
   }
   BOOL bLoaded = FALSE;
-  switch (eReader) {
-    case READER::SONG:
-      MakeSongNew();
-      bLoaded = LoadSong(hFile);
-      break;
-    case READER::QUICKLOAD:
-      MakeSongNew();
-      bLoaded = ReadQuickLoad(hFile);
-      break;
-    case READER::MIDI: {
-      BOOL bReplaced = FALSE;
-      bLoaded = ImportMIDIFile(hFile, &bReplaced);
-      _lclose(hFile);
-      // Merged into the song, or no merge after all: the song keeps its own file.
-      if (!bReplaced) {
-        if (bLoaded) ResetSong();
-        Broadcast();
-        return;
-      }
-      break;
+  if (eReader == READER::MIDI) {
+    BOOL bReplaced = FALSE;
+    bLoaded = ImportMIDIFile(hFile, &bReplaced);
+    _lclose(hFile);
+    // Merged into the song, no merge after all, or not read: the song keeps its own file.
+    if (!bReplaced) {
+      if (bLoaded) ResetSong();
+      Broadcast();
+      return;
     }
+    nFileType = FileTypeOf(eReader);
+  } else {
+    bLoaded = ReadInPlaceOfSong(eReader, hFile);
   }
-  nFileType = static_cast<std::int16_t>(eReader == READER::SONG ? 0 : eReader == READER::MIDI ? 1 : 2);
   TakeSongFile(szPath, bLoaded, TRUE);
   Broadcast();
 }
@@ -292,8 +304,7 @@ void OpenRecentFile(int n) {
     ErrorBox(IDS_SONGREADERROR);
     return;
   }
-  MakeSongNew();
-  TakeSongFile(szPath, ReadByExtension(szPath, hFile), FALSE);
+  TakeSongFile(szPath, ReadInPlaceOfSong(ReaderByExtension(szPath), hFile), FALSE);
   Broadcast();
 }
 
@@ -307,8 +318,7 @@ void OpenStartFile() {
     MessageBox(hFrameWnd, szText, "", MB_OK | MB_ICONHAND);
     return;
   }
-  MakeSongNew();
-  TakeSongFile(szOpenPath, ReadByExtension(szOpenPath, hFile), TRUE);
+  TakeSongFile(szOpenPath, ReadInPlaceOfSong(ReaderByExtension(szOpenPath), hFile), TRUE);
   Broadcast();
 }
 

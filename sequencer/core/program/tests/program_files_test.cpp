@@ -1,9 +1,11 @@
 // Files named on the command line (command 710) are read by their extension; what is read joins
 // the recent files of the File menu, whose items open them again.
 #include "program_fixture.h"
+#include "song.h"
 
 #include <win16/kernel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,6 @@ void ClearRecentFiles() { WritePrivateProfileString("Tivrel.FileList", nullptr, 
 struct BYEXTENSION {
   const char* szFile;
   std::vector<std::string> asBoxes;  // what the reader that the extension chose says of the junk in it
-  std::int16_t nFileType;
 };
 
 const char* const kSongHeader = "File Header is Corrupt!";
@@ -58,14 +59,13 @@ TEST_P(StartFileTest, IsReadByItsExtension) {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
     asBoxes = AnswerBoxes(IDOK);
-    WaitFor([&] { return TextOf(hFrame) != "Tivrel2 - Untitled"; });
     sTitle = TextOf(hFrame);
     nFileType = Global<std::int16_t>("nFileType");
     CloseFrame(hFrame);
   });
   EXPECT_EQ(asBoxes, c.asBoxes);
-  EXPECT_EQ(nFileType, c.nFileType);
-  EXPECT_EQ(sTitle, "Tivrel - Untitled");
+  EXPECT_EQ(nFileType, 0) << "the song that was there stays, and so does its kind of file";
+  EXPECT_EQ(sTitle, "Tivrel2 - Untitled");
   char szEntry[128] = "";
   EXPECT_EQ(GetPrivateProfileString("Tivrel.FileList", "File1", "", szEntry, sizeof szEntry, "LINKORA.INI"), 0)
       << "a file that could not be read is no recent file";
@@ -73,17 +73,48 @@ TEST_P(StartFileTest, IsReadByItsExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, StartFileTest,
-    ::testing::Values(BYEXTENSION{"junk.TVQ", {kSongHeader, kSongRead}, 0},
-                      BYEXTENSION{"junk.tvq", {kSongHeader, kSongRead}, 0},
-                      BYEXTENSION{"junk.SNG", {kQuickLoad}, 2},
+    ::testing::Values(BYEXTENSION{"junk.TVQ", {kSongHeader, kSongRead}},
+                      BYEXTENSION{"junk.tvq", {kSongHeader, kSongRead}},
+                      BYEXTENSION{"junk.SNG", {kQuickLoad}},
                       // Only the two spellings count: this one is taken for a MIDI file.
-                      BYEXTENSION{"junk.Tvq", {kMidiHeader}, 1},
-                      BYEXTENSION{"junk.mid", {kMidiHeader}, 1}),
+                      BYEXTENSION{"junk.Tvq", {kMidiHeader}},
+                      BYEXTENSION{"junk.mid", {kMidiHeader}},
+                      // The extension is the name's last: ".tvq" before it says nothing.
+                      BYEXTENSION{"junk.tvq.mid", {kMidiHeader}}),
     [](const auto& info) {
       std::string sName = info.param.szFile;
-      sName[4] = '_';
+      std::replace(sName.begin(), sName.end(), '.', '_');
       return sName;
     });
+
+// A file that cannot be read leaves the song that was loaded as it was: its events, its file,
+// its title.
+TEST(StartFileTest, AFileThatCannotBeReadKeepsTheLoadedSong) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sGood = WriteFile("good.mid", kSmallMidiFile);
+  const std::string sJunk = WriteJunk("junk.tvq");
+  std::vector<std::string> asBoxes;
+  std::string sTitle;
+  std::int16_t nFileType = -1;
+  LONG lEvents = -1;
+  RunTivrel(sGood, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - good.mid"; }));
+    std::strcpy(Global<char[121]>("szOpenPath"), sJunk.c_str());
+    PostMessage(hFrame, WM_COMMAND, 710, 0);
+    asBoxes = AnswerBoxes(IDOK);
+    sTitle = TextOf(hFrame);
+    nFileType = Global<std::int16_t>("nFileType");
+    lEvents = Global<SONGBLOCK>("stSong").stTracks[0].lEvents;
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{kSongHeader, kSongRead}));
+  EXPECT_EQ(sTitle, "Tivrel - good.mid");
+  EXPECT_EQ(nFileType, 1);
+  EXPECT_EQ(lEvents, 2);
+}
 
 TEST(StartFileTest, AFileThatIsNotThereIsNamedInABoxWithoutCaption) {
   UseNoPortDriver();
