@@ -143,6 +143,9 @@ TEST_F(SongTest, DefaultSettingsGiveTheSettingsAndEveryListHandleIsZero) {
   stTracks[6].hEvents = 0x0103;
   stTracks[6].hPatList = 0x0104;
   stPatterns[8].hEvents = 0x0105;
+  stSongHdr.lSongLength = 9000;  // what no settings file holds is a new song's
+  stSongHdr.bShowComments = 1;
+  stSongHdr.wCommentLen = 12;
   stServices.loadSettings = [](HFILE hFile) {
     EXPECT_NE(hFile, HFILE_ERROR);
     stSongHdr.nTempo = 96;
@@ -160,6 +163,10 @@ TEST_F(SongTest, DefaultSettingsGiveTheSettingsAndEveryListHandleIsZero) {
   EXPECT_EQ(+stTracks[6].hEvents, 0);
   EXPECT_EQ(+stTracks[6].hPatList, 0);
   EXPECT_EQ(+stPatterns[8].hEvents, 0);
+  EXPECT_EQ(+stSongHdr.lSongLength, 1);
+  EXPECT_EQ(stSongHdr.bShowComments, 0);
+  EXPECT_EQ(+stSongHdr.wCommentLen, 0);
+  EXPECT_EQ(+stSongHdr.hComments, 0);
 }
 
 TEST_F(SongTest, FreeingTheSongFreesEveryAttachedBlockOnceAndNothingElse) {
