@@ -169,6 +169,40 @@ TEST_F(SongTest, DefaultSettingsGiveTheSettingsAndEveryListHandleIsZero) {
   EXPECT_EQ(+stSongHdr.hComments, 0);
 }
 
+// A song kept aside while a file is read comes back whole when the read failed, and is freed,
+// block by block, when it succeeded; the song that was read is freed when it failed.
+TEST_F(SongTest, ASongKeptAsideComesBackOrIsFreed) {
+  InsertTrackEvent(MakeEvent(0xC0, 10, 5), 0, nullptr);
+  GlobalUnlock(stTracks[0].hEvents);
+  const HGLOBAL hKeptList = stTracks[0].hEvents;
+  const HGLOBAL hKeptComments = stSongHdr.hComments = GlobalAlloc(GHND, 6);
+  stSongHdr.wCommentLen = 5;
+  bSongChanged = 1;
+  stScorePrint[0] = 7;
+
+  BeginSongReplace();
+  EXPECT_EQ(+stTracks[0].hEvents, 0);
+  EXPECT_EQ(+stSongHdr.hComments, 0);
+  EXPECT_EQ(bSongChanged, 0);
+  InsertTrackEvent(MakeEvent(0xC1, 20, 6), 1, nullptr);  // what was read before it failed
+  GlobalUnlock(stTracks[1].hEvents);
+  const HGLOBAL hReadList = stTracks[1].hEvents;
+  stScorePrint[0] = 9;
+  EndSongReplace(FALSE);
+  EXPECT_EQ(+stTracks[0].hEvents, hKeptList);
+  EXPECT_EQ(+stSongHdr.hComments, hKeptComments);
+  EXPECT_EQ(+stTracks[1].hEvents, 0);
+  EXPECT_TRUE(IsFreed(hReadList));
+  EXPECT_EQ(bSongChanged, 1);
+  EXPECT_EQ(stScorePrint[0], 7);
+
+  BeginSongReplace();
+  EndSongReplace(TRUE);
+  EXPECT_EQ(+stTracks[0].hEvents, 0);
+  EXPECT_TRUE(IsFreed(hKeptList));
+  EXPECT_TRUE(IsFreed(hKeptComments));
+}
+
 TEST_F(SongTest, FreeingTheSongFreesEveryAttachedBlockOnceAndNothingElse) {
   HGLOBAL hSysex = NewData("\x43\x10\x4C");
   HGLOBAL hLyric = NewData("la");
