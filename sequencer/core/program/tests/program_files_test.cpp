@@ -87,6 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
       return sName;
     });
 
+// A file of a newer version is refused, and the box says no more than that.
+TEST(StartFileTest, ANewerSongFileIsRefusedWithoutAHopeOfReadingIt) {
+  UseNoPortDriver();
+  const std::string sText = "TivrelSong\x04";
+  const std::string sPath = WriteFile("newer.tvq", std::vector<unsigned char>(sText.begin(), sText.end()));
+  std::vector<std::string> asBoxes;
+  RunTivrel(sPath, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    asBoxes = AnswerBoxes(IDOK);
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"File Version is newer than this version is designed to read.", kSongRead}));
+}
+
 // A file that cannot be read leaves the song that was loaded as it was: its events, its file,
 // its title.
 TEST(StartFileTest, AFileThatCannotBeReadKeepsTheLoadedSong) {
