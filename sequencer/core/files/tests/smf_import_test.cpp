@@ -467,6 +467,17 @@ TEST_F(SmfImportTest, MergeReplacesTracksFromTheChosenOneAndKeepsTheConductor) {
   EXPECT_EQ(+stSongHdr.lSongLength, 3840);
 }
 
+// A file in time code merged into a song is placed through the song's own map, whose tempo
+// counts beats of its meter: 240 eighths a minute are 120 quarters.
+TEST_F(SmfImportTest, TimeCodeMergedIntoASongFollowsItsMeter) {
+  stSongHdr.nTempo = 240;
+  stSongHdr.nBeats = 6;
+  stSongHdr.nBeatUnit = 8;
+  Bytes track = VarLen(1000) + Bytes{0xB0, 1, 1} + END_OF_TRACK;  // one second
+  ASSERT_TRUE(ImportBytes(Header(1, 1, 0xE728) + Track(track), 2, TRUE));
+  EXPECT_EQ(Rows(2), (std::vector<Row>{{0xB0, 960, 960}, {EV_END, 960, 960}}));
+}
+
 TEST_F(SmfImportTest, TheSongLengthIsRoundedLikeASongFiles) {
   Bytes track = Bytes{0x00} + Meta(0x58, {3, 2, 24, 8}) + Bytes{0x00, 0xB0, 1, 1} + VarLen(1920 + 480 + 10) +
                 Bytes{0xFF, 0x2F, 0x00};
