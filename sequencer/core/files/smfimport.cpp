@@ -1,6 +1,7 @@
 // Standard MIDI File import. Each track chunk is read twice: a first pass counts the events (an
-// upper bound) and builds the tempo map, a second converts them into an event list of that size,
-// so that no list ever grows while a file is read.
+// upper bound) and collects the file's tempo, meter and key changes, a second converts them into
+// an event list of that size, so that no list ever grows while a file is read. The conductor is
+// made from the collected changes once every chunk is read.
 #include "smfimport.h"
 
 #include "services.h"
@@ -8,7 +9,6 @@
 #include "smfread.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
