@@ -37,6 +37,10 @@ struct MANAGERHOST {
   void (*lpfnGuardLeave)();
 };
 extern MANAGERHOST stHost;
+// The layer's interrupt flag as the host's guard: nested by counting, and the outermost guard
+// keeps the state it found, so a guarded call inside a caller's critical section leaves it held.
+void EnterHostGuard();
+void LeaveHostGuard();
 
 constexpr int BOX_OK = 1;
 constexpr int BOX_CANCEL = 2;
