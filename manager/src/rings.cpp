@@ -2,7 +2,27 @@
 #include "manager.h"
 #include "ring.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
+
+// Stores into one connection's output ring take turns, whichever threads make them; a store
+// waits for nothing while it holds its turn, so the wait always ends.
+std::atomic_flag afStoreBusy[MAX_APPS];
+
+class StoreTurn {
+ public:
+  explicit StoreTurn(std::atomic_flag& afBusy) : afBusy_(afBusy) {
+    while (afBusy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~StoreTurn() { afBusy_.clear(std::memory_order_release); }
+  StoreTurn(const StoreTurn&) = delete;
+  StoreTurn& operator=(const StoreTurn&) = delete;
+
+ private:
+  std::atomic_flag& afBusy_;
+};
 
 // Writes bytes from wWrite on, wrapping; returns the index after them.
 WORD PutBytes(MIDIRING* lpRing, WORD wWrite, const BYTE* lpBytes, int nCount) {
@@ -45,6 +65,7 @@ int DataLength(BYTE cStatus) {
 INT16 StoreMidiOut(APPSLOT& stApp, const BYTE* lpMessage, INT16 nPort) {
   MIDIRING* lpRing = stApp.lpOutRing;
   if (!lpRing || lpRing->wSize == 0) return 0;
+  StoreTurn stTurn(afStoreBusy[&stApp - stApps]);
   const bool bTimed = IsTimedMode(stApp.bMode);
   const int nStamp = bTimed ? 4 : 0;
   const WORD wStart = LoadIndex(lpRing->wWrite);
