@@ -236,10 +236,14 @@ void NotifyInputItem(WPARAM wItem, INT16 nInput, INT16 nValue) {
 
 }  // namespace
 
+bool AcceptsThru(INT16 nOutput) {
+  return nOutput >= 0 && nOutput < nOutputs && !stDrivers[stOutPorts[nOutput].nDriver].bNoThru;
+}
+
 // An output at or beyond the count means none; a driver that wants no thru keeps the old target.
 INT16 SetInputThru(INT16 nInput, INT16 nOutput) {
   if (nOutput < 0 || nOutput >= nOutputs) nOutput = -1;
-  if (nOutput >= 0 && stDrivers[stOutPorts[nOutput].nDriver].bNoThru)
+  if (nOutput >= 0 && !AcceptsThru(nOutput))
     return nInput >= 0 && nInput < nInputs ? abThruTarget[nInput] : -1;
   if (nInput < 0 || nInput >= nInputs) return nOutput;
   {
