@@ -122,7 +122,7 @@ LONG InfoMidi(INT16 nItem) {
     case II_LASTERROR: return nLastError;
     case II_CTRLRESET: return bCtrlReset;
     case II_MTCFRAMES: return MtcFrames();
-    case II_MTCPOS: return MtcBaseMsecs();
+    case II_MTCBASE: return MtcBaseMsecs();
     case II_TEMPOMAP: return static_cast<LONG>(reinterpret_cast<std::uintptr_t>(lpTempoMap));
     case II_VERSION: return INTERFACE_VERSION;
     default: return 0;

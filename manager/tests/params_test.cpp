@@ -114,7 +114,7 @@ TEST_F(ParamsTest, EveryItemAtLoadAndAfterTheSetup) {
       {II_OFFSETFRAMES, 0},   {II_METROPORT, 0},     {II_COUNTIN, 0},       {II_COUNTINLEN, -1},
       {II_METROLENGTH, 20},   {II_FASTSPEED, 2},     {II_SPEED, 1},         {II_NORMSPEED, 1},
       {II_BEATLEN, 480},      {II_METROKIND, 1},     {II_LASTERROR, 0},     {II_MTCFRAMES, 0},
-      {II_MTCPOS, 0},         {II_CTRLRESET, 1},     {II_STRIPE, 0},        {II_VERSION, 2},
+      {II_MTCBASE, 0},         {II_CTRLRESET, 1},     {II_STRIPE, 0},        {II_VERSION, 2},
       {50, 0}};
   for (const ITEMVALUE& st : astAfterSetup) EXPECT_EQ(INFOMIDI(st.nItem), st.lValue) << st.nItem;
   for (INT16 nInput = 0; nInput < 2; ++nInput) {
@@ -127,7 +127,7 @@ TEST_F(ParamsTest, EveryItemAtLoadAndAfterTheSetup) {
 
 TEST_F(ParamsTest, EveryReadOnlyItemIgnoresASet) {
   hSetupWnd = 0x300;
-  for (int nItem : std::initializer_list<int>{II_INPUTS, II_OUTPUTS, II_MSECPOS, II_TICKPOS, II_RUNNING, II_OPENAPPS, II_MTCFRAMES, II_MTCPOS,
+  for (int nItem : std::initializer_list<int>{II_INPUTS, II_OUTPUTS, II_MSECPOS, II_TICKPOS, II_RUNNING, II_OPENAPPS, II_MTCFRAMES, II_MTCBASE,
                    II_TEMPOMAP, II_VERSION, 100, 103})
     SETFLAGSMIDI(static_cast<INT16>(nItem), 7);
   EXPECT_TRUE(stWorld.stPosted.empty());
