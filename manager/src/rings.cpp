@@ -7,18 +7,19 @@
 
 namespace {
 
-// Stores into one connection's output ring take turns, whichever threads make them; a store
-// waits for nothing while it holds its turn, so the wait always ends.
+// Stores into one connection's output ring take turns, whichever threads make them, and so do
+// takes from its input ring; a turn waits for nothing while it is held, so the wait always ends.
 std::atomic_flag afStoreBusy[MAX_APPS];
+std::atomic_flag afTakeBusy[MAX_APPS];
 
-class StoreTurn {
+class RingTurn {
  public:
-  explicit StoreTurn(std::atomic_flag& afBusy) : afBusy_(afBusy) {
+  explicit RingTurn(std::atomic_flag& afBusy) : afBusy_(afBusy) {
     while (afBusy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
   }
-  ~StoreTurn() { afBusy_.clear(std::memory_order_release); }
-  StoreTurn(const StoreTurn&) = delete;
-  StoreTurn& operator=(const StoreTurn&) = delete;
+  ~RingTurn() { afBusy_.clear(std::memory_order_release); }
+  RingTurn(const RingTurn&) = delete;
+  RingTurn& operator=(const RingTurn&) = delete;
 
  private:
   std::atomic_flag& afBusy_;
@@ -65,7 +66,7 @@ int DataLength(BYTE cStatus) {
 INT16 StoreMidiOut(APPSLOT& stApp, const BYTE* lpMessage, INT16 nPort) {
   MIDIRING* lpRing = stApp.lpOutRing;
   if (!lpRing || lpRing->wSize == 0) return 0;
-  StoreTurn stTurn(afStoreBusy[&stApp - stApps]);
+  RingTurn stTurn(afStoreBusy[&stApp - stApps]);
   const bool bTimed = IsTimedMode(stApp.bMode);
   const int nStamp = bTimed ? 4 : 0;
   const WORD wStart = LoadIndex(lpRing->wWrite);
@@ -143,6 +144,7 @@ INT16 MessageInLength(APPSLOT& stApp) {
 }
 
 INT16 TakeMessageIn(APPSLOT& stApp, BYTE* lpDest, INT16 nSize) {
+  RingTurn stTurn(afTakeBusy[&stApp - stApps]);
   const INT16 nLength = MessageInLength(stApp);
   if (nLength == 0) return 0;
   MIDIRING* lpRing = stApp.lpInRing;

@@ -99,4 +99,23 @@ TEST_F(InputConcurrencyTest, StoresFromTwoThreadsNeitherLoseNorDuplicate) {
   EXPECT_EQ(stSeen.size(), 2u * NOTES);
 }
 
+// Two threads taking from one connection's input ring: every event comes out exactly once.
+TEST_F(InputConcurrencyTest, TakesFromTwoThreadsNeitherLoseNorDuplicate) {
+  InstallFakeInputs(1);
+  TestRing stIn(NOTES * 4 + 16);
+  const INT16 nId = Open(OM_IMMEDIATE, &stIn, nullptr, 0);
+  for (int i = 0; i < NOTES; ++i)
+    for (BYTE c : {BYTE{0x90}, BYTE{0}, static_cast<BYTE>(i % 128), static_cast<BYTE>(i / 128)}) stIn.Data()[stIn->wWrite++] = c;
+  std::vector<int> anTaken[2];
+  auto Take = [&](int nThread) {
+    BYTE abEvent[4];
+    while (GETMIDIMESSAGEIN(nId, abEvent, sizeof abEvent) == 4) anTaken[nThread].push_back(abEvent[2] + 128 * abEvent[3]);
+  };
+  RunTogether(Take, 0, 1);
+  std::set<int> stSeen(anTaken[0].begin(), anTaken[0].end());
+  stSeen.insert(anTaken[1].begin(), anTaken[1].end());
+  EXPECT_EQ(anTaken[0].size() + anTaken[1].size(), static_cast<size_t>(NOTES));
+  EXPECT_EQ(stSeen.size(), static_cast<size_t>(NOTES));
+}
+
 }  // namespace
