@@ -2,7 +2,6 @@
 // scheduled events against their ideal times with the real timer.
 #include "manager.h"
 
-#include <win16/hardware.h>
 #include <win16/mmsystem.h>
 
 #include <benchmark/benchmark.h>
@@ -26,13 +25,6 @@ BOOL NoYield() { return TRUE; }
 int NoBox(LPCSTR, LPCSTR, UINT) { return BOX_OK; }
 BYTE NoInp(WORD) { return 0; }
 void NoOutp(WORD, BYTE) {}
-thread_local int nDepth;
-void Enter() {
-  if (nDepth++ == 0) _disable();
-}
-void Leave() {
-  if (--nDepth == 0) _enable();
-}
 
 std::atomic<long> lBytesSent;
 INT16 CountByte(INT16, INT16) {
@@ -41,7 +33,7 @@ INT16 CountByte(INT16, INT16) {
 }
 
 void StartManager(SENDPORTBYTEPROC lpfnSend) {
-  stHost = MANAGERHOST{NoPost, NoSend, NoYield, NoBox, NoInp, NoOutp, timeGetTime, Enter, Leave};
+  stHost = MANAGERHOST{NoPost, NoSend, NoYield, NoBox, NoInp, NoOutp, timeGetTime, EnterHostGuard, LeaveHostGuard};
   InitInterfaceManager();
   stDrivers[0].bInstalled = 1;
   stDriverEntries[0].lpfnSendPortByte = lpfnSend;

@@ -106,7 +106,8 @@ enum InfoItem : INT16 {
   II_OPENAPPS = 35,
   II_LASTERROR = 36,
   II_MTCFRAMES = 37,  // the current time code in frames
-  II_MTCPOS = 38,     // the time-code base: the offset (22 to 25) in milliseconds
+  II_MTCBASE = 38,    // the time-code base: the offset (22 to 25) in milliseconds, which programs
+                      // add to the millisecond position to show absolute time code
   II_CTRLRESET = 39,
   II_TEMPOMAP = 40,
   II_STRIPE = 41,

@@ -135,19 +135,22 @@ INT16 OpenConnection(HINSTANCE hInst, HWND hWnd, INT16 nMode, MIDIRING* lpInRing
     ShowSetupError("No more applications can be run.");
     return 0;
   }
-  APPSLOT& stApp = stApps[nSlot];
-  stApp.bMode = nMode;
-  stApp.bAckPending = 0;
-  stApp.lpInRing = lpInRing;
-  stApp.lpOutRing = lpOutRing;
-  for (INT16& bListen : stApp.bListen) bListen = 1;
-  stApp.hWnd = hWnd;
-  stApp.hInst = hInst;
   const INT16 nAppId = static_cast<INT16>(nSlot + FIRST_APP_ID);
-  PublishAppId(stApp, nAppId);  // last: from here the tick sees the connection
+  {
+    InterruptGuard stGuard;  // input delivery and the tick read every field
+    APPSLOT& stApp = stApps[nSlot];
+    stApp.bMode = nMode;
+    stApp.bAckPending = 0;
+    stApp.lpInRing = lpInRing;
+    stApp.lpOutRing = lpOutRing;
+    for (INT16& bListen : stApp.bListen) bListen = 1;
+    stApp.hWnd = hWnd;
+    stApp.hInst = hInst;
+    PublishAppId(stApp, nAppId);  // last: from here the tick sees the connection
+    ++nOpenApps;
+    if (IsTimedMode(nMode)) ++nTimedApps;
+  }
   PostToSetup(IM_APPOPENED, hWnd, 0);
-  ++nOpenApps;
-  if (IsTimedMode(nMode)) ++nTimedApps;
   return nAppId;
 }
 
@@ -155,10 +158,10 @@ void CloseConnection(INT16 nAppId) {
   APPSLOT* lpApp = FindApp(nAppId);
   if (!lpApp) return;
   if (nTempoOwner == nAppId) SetTempoMap(nAppId, nullptr);
-  --nOpenApps;
-  if (IsTimedMode(lpApp->bMode)) --nTimedApps;
   {
     InterruptGuard stGuard;
+    --nOpenApps;
+    if (IsTimedMode(lpApp->bMode)) --nTimedApps;
     FreeSlot(*lpApp);
   }
   if (AllSlotsFree() && !hSetupWnd) ShutdownManager();

@@ -118,6 +118,17 @@ TEST_F(LibraryTest, ExternalMidiClockArrivingThroughTheDriverMovesTheTicks) {
   SETFLAGSMIDI(II_SYNCMODE, 0);
 }
 
+// A program's own critical section stays closed across the manager's guarded calls.
+TEST_F(LibraryTest, AGuardedCallKeepsTheCallersInterruptsDisabled) {
+  ASSERT_NE(Open(OM_IMMEDIATE), 0);
+  _disable();
+  INFOMIDI(II_VERSION);
+  SETKEYMAP(0, 0, 1);
+  const bool bStillDisabled = platform::hw::InterruptsDisabledHere();
+  _enable();
+  EXPECT_TRUE(bStillDisabled);
+}
+
 TEST_F(LibraryTest, TheSystemTimerIsTheDefault) {
   const INTERRUPTPROC lpfnBefore = _dos_getvect(8);
   const INT16 nId = Open(OM_TICKS);
