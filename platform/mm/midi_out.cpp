@@ -3,6 +3,7 @@
 #include "device_common.h"
 #include "endpoints.h"
 #include "midi_parser.h"
+#include "../hw/realtime.h"
 
 #include <win16/hardware.h>
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr std::size_t kQueueLimit = 65536;  // messages waiting; beyond it a send is refused
 constexpr BYTE kAllNotesOff = 0x7B;
+// Below the interrupt thread, which feeds the senders, above everything else.
+constexpr int kSenderPriority = 60;
 
 class MidiOutDevice : public std::enable_shared_from_this<MidiOutDevice> {
  public:
@@ -103,6 +106,7 @@ class MidiOutDevice : public std::enable_shared_from_this<MidiOutDevice> {
   }
 
   void Send() {
+    hw::RaiseToRealTime(kSenderPriority);
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
