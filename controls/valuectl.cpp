@@ -417,6 +417,12 @@ struct DragClass {
   bool bEveryReleaseNotifies;  // the pot reports a release also without a drag
 };
 
+// The parent sees every drag end with the release, also one whose capture was taken away.
+void EndDrag(HWND wnd) {
+  SetDragging(wnd, false);
+  NotifyValue(wnd, WM_LBUTTONUP);
+}
+
 const DragClass kFader{255, FaderFollow, PaintFader, true, false};
 const DragClass kPot{0xFFFF, PotFollow, PaintPot, false, true};
 
@@ -441,13 +447,15 @@ LRESULT DragControlProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, co
       kind.Follow(wnd, lParam, message);
       return 0;
     case WM_MOUSEMOVE:
-      if (Dragging(wnd)) kind.Follow(wnd, lParam, message);
+      if (!Dragging(wnd)) return 0;
+      // Another window took the capture, so the release went there: the drag is over.
+      if (GetCapture() != wnd) EndDrag(wnd);
+      else kind.Follow(wnd, lParam, message);
       return 0;
     case WM_LBUTTONUP:
       if (Dragging(wnd)) {
         ReleaseCapture();
-        SetDragging(wnd, false);
-        NotifyValue(wnd, WM_LBUTTONUP);
+        EndDrag(wnd);
       } else if (kind.bEveryReleaseNotifies) {
         NotifyValue(wnd, WM_LBUTTONUP);
       }

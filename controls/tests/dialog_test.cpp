@@ -164,6 +164,22 @@ TEST_F(DialogTest, EachFaderKeepsItsOwnDrag) {
   Pump();
 }
 
+TEST_F(DialogTest, AFaderThatLostTheCaptureEndsItsDragInsteadOfFollowing) {
+  ASSERT_TRUE(screen::Press(Item(ID_FADER), {5, 100}, VK_LBUTTON));
+  Pump();
+  const std::int16_t pressed = Value(ID_FADER);
+  SetCapture(hDlg);  // as a message box or another control would, mid-drag
+  ASSERT_TRUE(screen::Release(Item(ID_FADER), {5, 100}, VK_LBUTTON));
+  Pump();
+  ReleaseCapture();
+  gCommands.clear();
+  ASSERT_TRUE(screen::MoveMouse(Item(ID_FADER), {5, 10}));
+  ASSERT_TRUE(screen::MoveMouse(Item(ID_FADER), {5, 20}));
+  Pump();
+  EXPECT_EQ(CommandsOf(ID_FADER), (std::vector<Command>{{ID_FADER, static_cast<WORD>(pressed), WM_LBUTTONUP, 0}}));
+  EXPECT_EQ(Value(ID_FADER), pressed);
+}
+
 TEST_F(DialogTest, NegativeMinimumFaderMapsItsTravel) {
   lib_.Get<void(HWND, std::int16_t, std::int16_t, BOOL)>("OVCSETRANGE")(Item(ID_HFADER), -64, 63, TRUE);
   const ovctrl::FaderGeometry g = FaderOf(ID_HFADER, false);
