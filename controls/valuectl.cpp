@@ -203,6 +203,9 @@ void PaintPot(HWND wnd) {
 // ---- Switch ----------------------------------------------------------------------------------
 bool SwitchOn(HWND wnd) { return Word16(wnd, OVC_VALUE) != Word16(wnd, OVC_MIN); }
 
+// The button going up ends the wait; this bounds it where a display tells only the key state.
+constexpr DWORD kReleaseLook = 100;
+
 // Holds the caller here until the left button is up: the momentary switch's value is the
 // maximum only inside this press.
 void MomentaryPress(HWND wnd, UINT message, const Params& p) {
@@ -210,8 +213,7 @@ void MomentaryPress(HWND wnd, UINT message, const Params& p) {
   Notify(wnd, static_cast<WORD>(p.nMax), static_cast<WORD>(message));
   StoreValue(wnd, p.nMax);
   RepaintNow(wnd);
-  while (GetAsyncKeyState(VK_LBUTTON) < 0) {
-  }
+  while (GetAsyncKeyState(VK_LBUTTON) < 0) WaitForInput(kReleaseLook);
   Notify(wnd, static_cast<WORD>(p.nMin), WM_LBUTTONUP);
   StoreValue(wnd, p.nMin);
   ReleaseCapture();
