@@ -465,7 +465,11 @@ struct HeldCase {
   std::size_t minNotifications;  // at the press or 250 ms after it
 };
 
-class HeldPressTest : public DialogTest, public ::testing::WithParamInterface<HeldCase> {};
+class HeldPressTest : public DialogTest, public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  // The other tasks' threads are joined once no test's task is left.
+  static void TearDownTestSuite() { platform::WaitForSessionEnd(); }
+};
 
 TEST_P(HeldPressTest, OtherTasksRunWhileTheButtonIsHeldAndTheLoopWaitsForItsSteps) {
   const HeldCase c = GetParam();

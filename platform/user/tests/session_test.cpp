@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -264,7 +265,7 @@ TEST(PostTest, WaitMessageReturnsWhenAMessageArrivesAndLeavesIt) {
 // and what was already there when the task last looked does not.
 TEST(PostTest, WaitMessageTimeoutLetsOtherTasksRunAndEndsOnNews) {
   ScopedClass cls("Stepping", QUITONUSERPROC);
-  platform::ScopedTask self;
+  auto self = std::make_unique<platform::ScopedTask>();
   HWND wnd = MakeWindow("Stepping");
   std::atomic<bool> otherRan{false};
   ASSERT_NE(platform::StartTask([&] {
@@ -299,6 +300,8 @@ TEST(PostTest, WaitMessageTimeoutLetsOtherTasksRunAndEndsOnNews) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 60ms) << "what woke the last wait is no news";
   EXPECT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
   EXPECT_EQ(msg.message, WM_USER + 1u) << "nothing was taken";
+  self.reset();
+  platform::WaitForSessionEnd();  // joins the other task's thread
 }
 
 TEST(PostTest, PostingNeverWaitsForTheTaskLock) {
