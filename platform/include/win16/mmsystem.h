@@ -64,8 +64,10 @@ DWORD timeGetTime();  // milliseconds on the monotonic clock, wrapping at 32 bit
 // ---- MIDI devices ----------------------------------------------------------------------------
 // Output devices: the loopback outputs first (always present), then the host's MIDI destinations
 // (ALSA sequencer, JACK). Input devices: the loopback inputs, the suite's own input port on each
-// host server ("Linkora In"), then the host's MIDI sources. Device numbers are fixed from one
-// midiOutGetNumDevs / midiInGetNumDevs to the next, which looks at the host's ports again.
+// host server ("Linkora In"), then the host's MIDI sources. The ports of the suite's own clients
+// ("Linkora", on JACK also "Linkora-01", …) are never among the host's: the suite is not wired
+// to itself. Device numbers are fixed from one midiOutGetNumDevs / midiInGetNumDevs to the
+// next, which looks at the host's ports again.
 using HMIDIOUT = HANDLE;
 using HMIDIIN = HANDLE;
 
