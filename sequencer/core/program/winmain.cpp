@@ -270,6 +270,10 @@ BOOL CreateMainWindow(HINSTANCE hInstance, int nCmdShow) {
   RECT rc{};
   GetWindowRect(hToolBar, &rc);
   nToolBarHeight = rc.bottom - rc.top;
+  // The frame's first WM_SIZE came before the tool bar existed: laid out again, the MDI client
+  // starts below the tool bar instead of lying over it.
+  GetClientRect(hFrameWnd, &rc);
+  SendMessage(hFrameWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
   RegisterClipboardFormat("Tivrel2Data");
   RegisterClipboardFormat("TivrelSysex");
   InitPaths();
