@@ -260,7 +260,10 @@ void SaveSettingsCommand() {
   if (SaveSettings(szPath)) SplitPath(szPath, szSettingsDir, PATH_SIZE, szSettingsName, FILENAME_SIZE);
 }
 
+// Settings read while the song plays would change its tracks' channels, ports and maps under
+// the notes already sent: refused, as the song's readers are.
 void LoadSettingsCommand() {
+  if (bPlaying) return;
   const HFILE hFile = RunFileDialog(kLoadSettings, szSettingsDir, szSettingsName);
   if (hFile == HFILE_ERROR) return;
   const HCURSOR hOld = SetCursor(hHourGlass);

@@ -6,6 +6,7 @@
 #include <win16/menu.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +35,26 @@ TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
       EXPECT_EQ(TextOf(NewestBox()), c.szCaption) << c.wId;
       EXPECT_EQ(AnswerBox(IDOK), c.szText) << c.wId;
     }
+    CloseFrame(hFrame);
+  });
+}
+
+// Nothing is read into the song while it plays: the commands that would open no dialog.
+TEST(ProgramCommandsTest, NoFileIsReadWhileTheSongPlays) {
+  UseNoPortDriver();
+  const std::vector<std::pair<WPARAM, const char*>> aCommands = {
+      {101, "Open Song"}, {106, "Load Settings"}, {107, "Import a MIDI File"}, {110, "Open Song"}};
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    Global<BOOL16>("bPlaying") = 1;
+    for (const auto& [wId, szCaption] : aCommands) {
+      PostMessage(hFrame, WM_COMMAND, wId, 0);
+      const bool bOpened = WaitFor([&] { return FindWindow(nullptr, szCaption) != 0; }, 1);
+      EXPECT_FALSE(bOpened) << wId;
+      if (bOpened) CancelDialog(szCaption);
+    }
+    Global<BOOL16>("bPlaying") = 0;
     CloseFrame(hFrame);
   });
 }
