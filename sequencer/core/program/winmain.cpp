@@ -19,7 +19,7 @@
 #include <win16/menu.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -181,6 +181,10 @@ void MeasureFrameFont() {
   nLineHeight = tm.tmHeight + tm.tmExternalLeading;
 }
 
+// The file named on the command line, when it is too long for szOpenPath: cut, it would name
+// another file, so it is only named whole in the box that says it cannot be opened.
+std::string sUnheldStartFile;
+
 // Steps 10.1 to 10.9 of the start: the manager's clock and the program agree.
 void InitialiseClock() {
   CreateFixedChildren(hInst);
@@ -203,6 +207,7 @@ void InitialiseClock() {
   SetInputRouting();
   UpdateFileList(FileMenu(), FALSE, nullptr, nullptr);
   if (szOpenPath[0]) PostMessage(hFrameWnd, WM_COMMAND, IDM_OPENSTARTFILE, 0);
+  if (!sUnheldStartFile.empty()) ShowCantOpen(sUnheldStartFile.c_str());
 }
 
 // A message taken by one of the modeless windows or an accelerator is handled.
@@ -227,6 +232,7 @@ int RunMessageLoop() {
 // and the recent-file list say where the file really is.
 void CopyCommandLine(LPCSTR lpCmdLine) {
   szOpenPath[0] = '\0';
+  sUnheldStartFile.clear();
   if (!lpCmdLine) return;
   std::string sPath(lpCmdLine);
   sPath.erase(0, sPath.find_first_not_of(' '));
@@ -234,9 +240,12 @@ void CopyCommandLine(LPCSTR lpCmdLine) {
   if (!sPath.empty() && sPath[0] != '/' && sPath[0] != '\\') {
     std::error_code stError;
     const std::string sWhole = std::filesystem::absolute(sPath, stError).lexically_normal().string();
-    if (!stError && sWhole.size() < OPENPATH_SIZE) sPath = sWhole;
+    if (!stError) sPath = sWhole;
   }
-  std::snprintf(szOpenPath, OPENPATH_SIZE, "%s", sPath.c_str());
+  if (sPath.size() < OPENPATH_SIZE)
+    std::memcpy(szOpenPath, sPath.c_str(), sPath.size() + 1);
+  else
+    sUnheldStartFile = sPath;
 }
 
 }  // namespace
