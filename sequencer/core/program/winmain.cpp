@@ -1,5 +1,6 @@
 // TIVREL from its entry point to its exit: window classes, the two libraries, the frame with its
 // tool bar, the five rings and the two manager connections, the message loop, and shut-down.
+#include "backup.h"
 #include "keymapfile.h"
 #include "mdichild.h"
 #include "playback.h"
@@ -293,6 +294,7 @@ BOOL CreateMainWindow(HINSTANCE hInstance, int nCmdShow) {
   // Less than a second ahead would play every event late; a value past 16 bits is no setting.
   const UINT wFill = GetPrivateProfileInt("PlayBack", "FillBuffers", 1, "LINKORA.INI");
   nFillSeconds = static_cast<std::int16_t>(wFill >= 1 && wFill <= MAX_FILL_SECONDS ? wFill : 1);
+  StartAutoBackup();
   ShowWindow(hFrameWnd, nCmdShow);
   UpdateWindow(hFrameWnd);
   return TRUE;

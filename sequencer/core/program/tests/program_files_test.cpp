@@ -2,6 +2,8 @@
 // the recent files of the File menu, whose items open them again.
 #include "program_fixture.h"
 
+#include "backup.h"
+
 #include <win16/kernel.h>
 
 #include <cstring>
@@ -335,6 +337,53 @@ TEST(StartFileTest, APathTooLongToHoldIsNamedWholeInTheBox) {
     CloseFrame(hFrame);
   });
   EXPECT_EQ(sBox, "Can't Open '" + sPath + "'!");
+}
+
+}  // namespace
+
+namespace {
+
+// The first bytes of a file, "" when it is missing or empty.
+std::string FileStart(const std::string& sPath, std::size_t nBytes) {
+  std::ifstream stFile(sPath, std::ios::binary);
+  std::string sStart(nBytes, '\0');
+  stFile.read(sStart.data(), static_cast<std::streamsize>(nBytes));
+  sStart.resize(static_cast<std::size_t>(stFile.gcount()));
+  return sStart;
+}
+
+// The interval stored by the backup dialog is read at start; each of its minutes is one tick of
+// the frame's backup timer. A changed song goes into this copy's backup file once the interval
+// has passed and the song is stopped; an unchanged one is not written, and the backup is no save.
+TEST(AutoBackupTest, AChangedSongIsWrittenIntoTheBackupFileOnceAnIntervalHasPassed) {
+  UseNoPortDriver();
+  WritePrivateProfileString("Backup", "Tivrel", "2", "LINKORA.INI");
+  std::string sBackup;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    EXPECT_EQ(Global<std::int16_t>("nBackupMinutes"), 2);
+    sBackup = Global<char[256]>("szBackupFile");
+    ASSERT_FALSE(sBackup.empty());
+    const auto Minutes = [&](int n) {
+      for (int i = 0; i < n; ++i) SendMessage(hFrame, WM_TIMER, IDT_AUTOBACKUP, 0);
+    };
+    Minutes(2);
+    EXPECT_EQ(FileStart(sBackup, 10), "") << "an unchanged song";
+    Global<BOOL16>("bSongChanged") = 1;
+    Global<BOOL16>("bPlaying") = 1;
+    Minutes(2);
+    EXPECT_EQ(FileStart(sBackup, 10), "") << "while the song plays";
+    Global<BOOL16>("bPlaying") = 0;
+    Minutes(1);
+    EXPECT_EQ(FileStart(sBackup, 10), "TivrelSong") << "once stopped";
+    EXPECT_EQ(Global<BOOL16>("bSongChanged"), 1);
+    EXPECT_EQ(TextOf(hFrame), "Tivrel2 - Untitled");
+    Global<BOOL16>("bSongChanged") = 0;
+    CloseFrame(hFrame);
+  });
+  EXPECT_FALSE(std::filesystem::exists(sBackup)) << "the backup file goes with the program";
+  WritePrivateProfileString("Backup", nullptr, nullptr, "LINKORA.INI");
 }
 
 }  // namespace
