@@ -6,7 +6,6 @@
 #include <win16/menu.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -39,24 +38,26 @@ TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   });
 }
 
-// Nothing is read into the song while it plays: the commands that would open no dialog.
+// Nothing is read into the song while it plays: the commands open no file dialog.
 TEST(ProgramCommandsTest, NoFileIsReadWhileTheSongPlays) {
   UseNoPortDriver();
-  const std::vector<std::pair<WPARAM, const char*>> aCommands = {
-      {101, "Open Song"}, {106, "Load Settings"}, {107, "Import a MIDI File"}, {110, "Open Song"}};
+  const char* const aszCaptions[] = {"Open Song", "Load Settings", "Import a MIDI File"};
+  std::vector<std::string> asOpened;
   RunTivrel("", [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
     Global<BOOL16>("bPlaying") = 1;
-    for (const auto& [wId, szCaption] : aCommands) {
-      PostMessage(hFrame, WM_COMMAND, wId, 0);
-      const bool bOpened = WaitFor([&] { return FindWindow(nullptr, szCaption) != 0; }, 1);
-      EXPECT_FALSE(bOpened) << wId;
-      if (bOpened) CancelDialog(szCaption);
-    }
+    for (WPARAM wId : {101, 106, 107, 110}) PostMessage(hFrame, WM_COMMAND, wId, 0);
+    const auto OpenDialog = [&] {
+      for (const char* szCaption : aszCaptions)
+        if (FindWindow(nullptr, szCaption)) return szCaption;
+      return static_cast<const char*>(nullptr);
+    };
+    while (WaitFor([&] { return OpenDialog() != nullptr; }, 1)) asOpened.push_back(CancelDialog(OpenDialog()));
     Global<BOOL16>("bPlaying") = 0;
     CloseFrame(hFrame);
   });
+  EXPECT_EQ(asOpened, std::vector<std::string>{});
 }
 
 UINT MenuState(HWND hFrame, UINT wId) {
