@@ -301,10 +301,12 @@ TEST(RecentFilesTest, LongHostPathsAreKeptWhole) {
   RunTivrel(sDir + "/start.mid", [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
+    // The title the open leaves, or the boxes that came instead.
     const auto Opened = [&](const std::string& sTitle) {
-      const bool bOpened = WaitFor([&] { return TextOf(hFrame) == sTitle || NewestBox() != 0; }) && TextOf(hFrame) == sTitle;
+      WaitFor([&] { return TextOf(hFrame) == sTitle || NewestBox() != 0; });
+      if (TextOf(hFrame) == sTitle) return true;
       for (const std::string& sBox : AnswerBoxes(IDOK, 1)) asBoxes.push_back(sBox);
-      return bOpened;
+      return false;
     };
     EXPECT_TRUE(Opened("Tivrel - start.mid"));
     EXPECT_EQ(std::string(Global<char[256]>("szSongDir")), sDir);
