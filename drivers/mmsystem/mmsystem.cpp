@@ -262,21 +262,38 @@ void ReleaseBuffers() {
     }
 }
 
+// Calls again while the device answers busy, for at most the hardware drivers' 100 ms on the
+// system driver's counter; the last answer.
+template <class Call>
+MMRESULT RetriedWhile(MMRESULT busy, Call call) {
+  MMRESULT result = MMSYSERR_NOERROR;
+  portkit::WaitReady([&] { return (result = call()) != busy; });
+  return result;
+}
+
+// A device that will not close keeps its buffers: it may still fill or play them.
 void CloseDevices() {
   for (int i = 0; i < nInputs; ++i)
     if (MIDIHDR* lpLast = astIn[i].astBuffers[nInBuffers - 1].Header()) lpLast->lpNext = nullptr;
+  bool bAllClosed = true;
   for (int i = 0; i < nInputs; ++i) {
     midiInStop(astIn[i].hIn);
     midiInReset(astIn[i].hIn);
-    while (midiInClose(astIn[i].hIn) == MIDIERR_STILLPLAYING) {
+    if (RetriedWhile(MIDIERR_STILLPLAYING, [i] { return midiInClose(astIn[i].hIn); }) ==
+        MIDIERR_STILLPLAYING) {
+      BufferError("MidiInClose Still Playing");
+      bAllClosed = false;
     }
   }
   for (int j = 0; j < nOutputs; ++j) {
     midiOutReset(astOut[j].hOut);
-    while (midiOutClose(astOut[j].hOut) == MIDIERR_STILLPLAYING) {
+    if (RetriedWhile(MIDIERR_STILLPLAYING, [j] { return midiOutClose(astOut[j].hOut); }) ==
+        MIDIERR_STILLPLAYING) {
+      BufferError("MidiOutClose Still Playing");
+      bAllClosed = false;
     }
   }
-  ReleaseBuffers();
+  if (bAllClosed) ReleaseBuffers();
   FreeLibrary(hMMSystem);
   hMMSystem = 0;
   lpfnCallback.store(nullptr);
@@ -284,19 +301,26 @@ void CloseDevices() {
   bInstalled = false;
 }
 
-void SendShort(const OUTPUTPORT& stOut, DWORD dwMessage) {
-  while (midiOutShortMsg(stOut.hOut, dwMessage) == MIDIERR_NOTREADY) {
-  }
+// False when the device stayed not ready: the caller refuses its byte.
+bool SendShort(const OUTPUTPORT& stOut, DWORD dwMessage) {
+  return RetriedWhile(MIDIERR_NOTREADY, [&] { return midiOutShortMsg(stOut.hOut, dwMessage); }) !=
+         MIDIERR_NOTREADY;
 }
 
-void SendSysexBuffer(OUTPUTPORT& stOut, DWORD dwLength) {
+bool SendSysexBuffer(OUTPUTPORT& stOut, DWORD dwLength) {
   SYSEXBUFFER& stBuffer = stOut.astSysex[stOut.nSysex];
   MIDIHDR* lpHeader = stBuffer.Header();
   lpHeader->dwBufferLength = dwLength;
   stBuffer.bBusy.store(true);
-  while (midiOutLongMsg(stOut.hOut, lpHeader, sizeof(MIDIHDR)) == MIDIERR_NOTREADY) {
-  }
+  if (RetriedWhile(MIDIERR_NOTREADY, [&] { return midiOutLongMsg(stOut.hOut, lpHeader, sizeof(MIDIHDR)); }) !=
+      MIDIERR_NOTREADY)
+    return true;
+  stBuffer.bBusy.store(false);
+  return false;
 }
+
+// Takes back the byte just collected, so that the manager's retry of it collects it again.
+void UnappendSysex(OUTPUTPORT& stOut) { --stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded; }
 
 // A free buffer for the next system-exclusive bytes, -1 while all are playing.
 int FreeSysexBuffer(const OUTPUTPORT& stOut) {
@@ -349,7 +373,10 @@ INT16 EndSysex(OUTPUTPORT& stOut) {
   if (HasSysexBuffers(stOut) && stOut.abMessage[0] == bCollecting) {
     if (!TakeSysexBuffer(stOut)) return 0;
     AppendSysex(stOut, 0xF7);
-    SendSysexBuffer(stOut, stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded);
+    if (!SendSysexBuffer(stOut, stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded)) {
+      UnappendSysex(stOut);
+      return 0;
+    }
     stOut.nSysex = -1;
   }
   stOut.nExpected = -1;
@@ -362,7 +389,10 @@ INT16 CollectSysex(OUTPUTPORT& stOut, BYTE bByte) {
   if (!TakeSysexBuffer(stOut)) return 0;
   AppendSysex(stOut, bByte);
   if (stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded == dwSysexOutSize) {
-    SendSysexBuffer(stOut, dwSysexOutSize);
+    if (!SendSysexBuffer(stOut, dwSysexOutSize)) {
+      UnappendSysex(stOut);
+      return 0;
+    }
     stOut.nSysex = -1;
   }
   return 1;
@@ -375,7 +405,10 @@ INT16 SendDataByte(OUTPUTPORT& stOut, BYTE bByte) {
     if (stOut.nCollected == stOut.nExpected) {
       DWORD dwMessage = 0;
       for (int n = stOut.nCollected - 1; n >= 0; --n) dwMessage = (dwMessage << 8) | stOut.abMessage[n];
-      SendShort(stOut, dwMessage);
+      if (!SendShort(stOut, dwMessage)) {
+        --stOut.nCollected;  // the retried byte completes the same message
+        return 0;
+      }
     }
     return 1;
   }
@@ -386,9 +419,9 @@ INT16 SendDataByte(OUTPUTPORT& stOut, BYTE bByte) {
 INT16 SendStatusByte(OUTPUTPORT& stOut, BYTE bByte) {
   if (bByte == 0xF0) return StartSysex(stOut);
   if (bByte == 0xF7) return EndSysex(stOut);
+  if ((bByte == 0xF6 || bByte >= 0xF8) && !SendShort(stOut, bByte)) return 0;  // nothing changed
   stOut.bStartPending = false;
   if (bByte == 0xF6 || bByte >= 0xF8) {
-    SendShort(stOut, bByte);
     stOut.nExpected = -1;
     stOut.abMessage[0] = bByte;
     return 1;

@@ -1,5 +1,6 @@
 // ifc_mmsystem end to end over the loopback devices (output n plays into input n), and over
 // JACK when a server runs.
+#include "dialog_script.h"
 #include "driver_test_util.h"
 
 #include <port_names.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <cstring>
@@ -36,6 +38,38 @@ void UseOnly(const std::vector<UINT>& outputs, const std::vector<UINT>& inputs) 
     SetKey("Linkora.MMInputs", key.c_str(), in ? "1" : "0");
   }
 }
+
+// Holds loopback cable 1 so that its devices never get ready, and lets it go after 5 s in
+// case what is tested keeps calling them for as long as they are held.
+class HeldCable {
+ public:
+  HeldCable() {
+    platform::mm::HoldLoopback(1, true);
+    watch_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (!ended_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; })) hadToLetGo_ = true;
+      platform::mm::HoldLoopback(1, false);
+    });
+  }
+  ~HeldCable() { LetGo(); }
+  // True when the watch had to let the cable go.
+  bool LetGo() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    ended_.notify_all();
+    if (watch_.joinable()) watch_.join();
+    return hadToLetGo_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool released_ = false;
+  bool hadToLetGo_ = false;
+  std::thread watch_;
+};
 
 struct MmDriverTest : ::testing::Test {
   void SetUp() override {
@@ -113,6 +147,52 @@ TEST_F(MmDriverTest, SmallInputBuffersGoRoundTheirRingForALongMessage) {
   message.back() = 0xF7;
   ASSERT_TRUE(driver.Send(1, message));
   EXPECT_EQ(Received::Wait(message.size()), OnInput(1, message));
+}
+
+TEST_F(MmDriverTest, ADeviceThatStaysNotReadyRefusesTheByteAndItsRetryCompletesTheMessage) {
+  LoadedDriver driver("ifc_mmsystem.dll");
+  ASSERT_EQ(driver.Install(0, 0, 0), 1);
+  OpenInputs(driver);
+  Bytes sysex(1500, 0x33);
+  sysex.front() = 0xF0;
+  sysex.back() = 0xF7;
+  const auto last = sysex.begin() + 1023;  // fills the first 1024-byte piece
+  {
+    HeldCable held;
+    ASSERT_TRUE(driver.Send(1, {0x90, 0x3C}));
+    EXPECT_EQ(driver.entries.lpfnSendPortByte(0x40, 1), 0);  // the note is due, the device not ready
+    EXPECT_EQ(driver.entries.lpfnSendPortByte(0xF8, 1), 0);
+    EXPECT_FALSE(held.LetGo());
+  }
+  EXPECT_EQ(driver.entries.lpfnSendPortByte(0x40, 1), 1);
+  EXPECT_EQ(Received::Wait(3), OnInput(1, {0x90, 0x3C, 0x40}));
+  Received::Clear();
+  {
+    HeldCable held;
+    ASSERT_TRUE(driver.Send(1, Bytes(sysex.begin(), last)));
+    EXPECT_EQ(driver.entries.lpfnSendPortByte(*last, 1), 0);
+    EXPECT_FALSE(held.LetGo());
+  }
+  EXPECT_EQ(driver.entries.lpfnSendPortByte(*last, 1), 1);
+  ASSERT_TRUE(driver.Send(1, Bytes(last + 1, sysex.end())));
+  EXPECT_EQ(Received::Wait(sysex.size()), OnInput(1, sysex));
+}
+
+TEST_F(MmDriverTest, DevicesThatWillNotCloseAreReportedAndRemovalEnds) {
+  platform::ScopedTask task;
+  LoadedDriver driver("ifc_mmsystem.dll");
+  ASSERT_EQ(driver.Install(0, 0, 0), 1);
+  HeldCable held;
+  std::string texts[2], captions[2];
+  DialogScript::Start({AnswerBox(&texts[0], &captions[0]), AnswerBox(&texts[1], &captions[1])});
+  driver.entries.lpfnRemoveMIDIPort();
+  EXPECT_FALSE(held.LetGo());
+  EXPECT_TRUE(DialogScript::Done());
+  EXPECT_EQ(texts[0], "MidiInClose Still Playing");
+  EXPECT_EQ(texts[1], "MidiOutClose Still Playing");
+  EXPECT_EQ(captions[0], "LKRA_MPC");
+  EXPECT_EQ(captions[1], "LKRA_MPC");
+  EXPECT_EQ(driver.Install(0, 0, 0), 1);  // removed: installs anew
 }
 
 TEST_F(MmDriverTest, ExcludedDevicesAndTheMapperBySetting) {
