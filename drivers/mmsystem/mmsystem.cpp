@@ -8,6 +8,7 @@
 #include <win16/kernel.h>
 #include <win16/mmsystem.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -78,6 +79,10 @@ int nInputs = 0;
 int nOutputs = 0;
 std::atomic<INCALLBACKPROC> lpfnCallback{nullptr};
 UINT wSysexInSize = 1024;
+// An input buffer holds at least a few bytes and at most one segment: a size of 0 would take
+// no system exclusive at all.
+constexpr UINT wMinSysexInSize = 16;
+constexpr UINT wMaxSysexInSize = 0xFFFF;
 std::array<INPUTPORT, nMaxPorts> astIn;
 std::array<OUTPUTPORT, nMaxPorts> astOut;
 
@@ -439,7 +444,8 @@ LKEXPORT INT16 INSTALLMIDIPORT(INT16, WORD, INT16, DRIVERRECORD* lpRecord) {
   if (bInstalled) return 1;
   hMMSystem = LoadLibrary("MMSystem.dll");
   if (hMMSystem < 32) return 0;
-  wSysexInSize = UINT(GetPrivateProfileInt("Linkora.MMInputs", "SysexInSize", 1024, szSettings));
+  wSysexInSize = std::clamp(UINT(GetPrivateProfileInt("Linkora.MMInputs", "SysexInSize", 1024, szSettings)),
+                            wMinSysexInSize, wMaxSysexInSize);
   lpRecord->nInPorts = INT16(midiInGetNumDevs());
   lpRecord->nOutPorts = INT16(midiOutGetNumDevs());
   lpRecord->bCap1 = lpRecord->bCap2 = lpRecord->bNoThru = 0;

@@ -138,15 +138,19 @@ TEST_F(MmDriverTest, SystemExclusiveInPiecesAndTwoMessagesBackToBack) {
 }
 
 TEST_F(MmDriverTest, SmallInputBuffersGoRoundTheirRingForALongMessage) {
-  SetKey("Linkora.MMInputs", "SysexInSize", "16");
-  LoadedDriver driver("ifc_mmsystem.dll");
-  ASSERT_EQ(driver.Install(0, 0, 0), 1);
-  OpenInputs(driver);
   Bytes message(200, 0x22);  // more than the four buffers hold at once
   message.front() = 0xF0;
   message.back() = 0xF7;
-  ASSERT_TRUE(driver.Send(1, message));
-  EXPECT_EQ(Received::Wait(message.size()), OnInput(1, message));
+  // A size too small to use, or none, still takes system exclusive.
+  for (const char* size : {"16", "0", "1", "-1"}) {
+    SetKey("Linkora.MMInputs", "SysexInSize", size);
+    Received::Clear();
+    LoadedDriver driver("ifc_mmsystem.dll");
+    ASSERT_EQ(driver.Install(0, 0, 0), 1);
+    OpenInputs(driver);
+    ASSERT_TRUE(driver.Send(1, message));
+    EXPECT_EQ(Received::Wait(message.size()), OnInput(1, message)) << size;
+  }
 }
 
 TEST_F(MmDriverTest, ADeviceThatStaysNotReadyRefusesTheByteAndItsRetryCompletesTheMessage) {
