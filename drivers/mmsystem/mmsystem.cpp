@@ -498,10 +498,10 @@ LKEXPORT INT16 ACTIVATEIN(INT16 nGlobal, INT16 bOn) {
 LKEXPORT INT16 SETSYNC(INT16, INT16) { return 1; }
 LKEXPORT INT16 STRIPETAPE() { return 0; }
 
-// max is the size of the name field: the name is cut to max - 1 characters and its zero, so it
-// never runs past the manager's 15-byte field.
+// lpName holds nMax characters and their zero (the manager's 16-byte field: 15 characters).
+// "MIDI MAPPER" has no keyword to cut at and no number.
 LKEXPORT INT16 GETTRUEPORTNAME(char* lpName, INT16 nMax, INT16 nPort, INT16 bIsInput) {
-  if (nMax <= 0 || nPort < 0 || nPort >= (bIsInput ? nInputs : nOutputs)) return 0;
+  if (nMax < 0 || nPort < 0 || nPort >= (bIsInput ? nInputs : nOutputs)) return 0;
   char szDevice[MAXPNAMELEN + 1] = {};
   if (bIsInput) {
     MIDIINCAPS stCaps{};
@@ -514,11 +514,7 @@ LKEXPORT INT16 GETTRUEPORTNAME(char* lpName, INT16 nMax, INT16 nPort, INT16 bIsI
     if (midiOutGetDevCaps(astOut[nPort].wDevice, &stCaps, sizeof stCaps) != MMSYSERR_NOERROR) return 0;
     std::memcpy(szDevice, stCaps.szPname, MAXPNAMELEN - 1);
   }
-  const size_t nCopy = std::min<size_t>(size_t(nMax - 1), MAXPNAMELEN - 1);
-  std::memset(lpName, 0, size_t(nMax));
-  std::memcpy(lpName, szDevice, std::min(nCopy, std::strlen(szDevice)));
-  if (astOut[nPort].wDevice == wMapperDevice && !bIsInput) return 0;
-  CutAtKeyword(lpName, bIsInput != 0);
+  TruePortName(lpName, nMax, szDevice, bIsInput != 0);
   return PortNumberFromName(szDevice);
 }
 

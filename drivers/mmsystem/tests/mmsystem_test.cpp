@@ -87,8 +87,8 @@ struct MmDriverTest : ::testing::Test {
     }
   }
   std::string Name(LoadedDriver& driver, int port, bool input, INT16* number = nullptr) {
-    char name[16] = {};
-    INT16 n = driver.entries.lpfnGetTruePortName(name, 15, INT16(port), input);
+    char name[PORTNAME_LEN + 1] = {};
+    INT16 n = driver.entries.lpfnGetTruePortName(name, PORTNAME_LEN, INT16(port), input);
     if (number) *number = n;
     return name;
   }
@@ -222,15 +222,15 @@ TEST_F(MmDriverTest, ExcludedDevicesAndTheMapperBySetting) {
   EXPECT_EQ(Received::Wait(3), OnInput(0, {0x90, 0x3C, 0x40}));
 }
 
-TEST_F(MmDriverTest, PortNamesNeverOverflowTheNameField) {
+TEST_F(MmDriverTest, PortNamesKeepMaxCharactersAndNeverOverflowTheNameField) {
   LoadedDriver driver("ifc_mmsystem.dll");
   ASSERT_EQ(driver.Install(0, 0, 0), 1);
-  for (int max : {15, 6, 1}) {
-    char name[16];
+  for (int max : {15, 6, 1, 0}) {
+    char name[17];
     std::memset(name, 0x55, sizeof name);
-    driver.entries.lpfnGetTruePortName(name, INT16(max), 0, 0);
-    EXPECT_EQ(std::strlen(name), std::min<size_t>(size_t(max - 1), 9u)) << max;
-    for (int n = max; n < 16; ++n) EXPECT_EQ(name[n], 0x55) << max;
+    driver.entries.lpfnGetTruePortName(name, INT16(max), 0, 0);  // "Loopback Out 1"
+    EXPECT_EQ(std::string(name), std::string("Loopback ").substr(0, size_t(max))) << max;
+    for (int n = max + 1; n < 17; ++n) EXPECT_EQ(name[n], 0x55) << max;
   }
 }
 
@@ -250,13 +250,14 @@ TEST(MmPortNames, DeviceNamesGiveNameAndNumber) {
     int number;
   };
   for (const Case& c : {Case{"MPU-401 In 2", true, "MPU-401 ", 1},
-                        Case{"External MIDI Port", false, "External MIDI Port", 0},
+                        Case{"External MIDI Port", false, "External MIDI P", 0},
                         Case{"SB Output 3", false, "SB ", 2},
                         Case{"Synth Port-4", true, "Synth ", 3},
-                        Case{"Plain", true, "Plain", 0}}) {
-    char name[33] = {};
-    std::strncpy(name, c.device, 32);
-    CutAtKeyword(name, c.input);
+                        Case{"Plain", true, "Plain", 0},
+                        Case{"A name that is far too long for it", true, "A name that is ", 0}}) {
+    char name[PORTNAME_LEN + 1];
+    std::memset(name, 0x55, sizeof name);
+    TruePortName(name, PORTNAME_LEN, c.device, c.input);
     EXPECT_STREQ(name, c.name) << c.device;
     EXPECT_EQ(PortNumberFromName(c.device), c.number) << c.device;
   }
