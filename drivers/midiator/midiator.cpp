@@ -43,15 +43,15 @@ bool TransmitterFree() {
 }
 
 void PortInterrupt() {
+  INTERRUPTEND stEnd(stLine);
   do {
     bModemStatus.store(ReadReg(MSR));
     if (ReadReg(LSR) & 0x01) {
       const BYTE bChar = ReadReg(RBR);
-      stInput.Receive(BYTE((bModemStatus.load() & bDcd) | (bChar & 0x7F)), lpfnCallback, &stLine);
+      stInput.Receive(BYTE((bModemStatus.load() & bDcd) | (bChar & 0x7F)), lpfnCallback, &stEnd);
     }
     if (bTransmitPending.load() && TransmitterFree()) bTransmitPending.store(false);
   } while (ReadReg(IIR) != 0x01);
-  stLine.EndOfInterrupt();
 }
 
 constexpr int idMs101 = 101, idMs103 = 102, idMs124 = 103;

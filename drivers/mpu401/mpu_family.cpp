@@ -85,14 +85,14 @@ INT16 MPUDRIVER::ActivateIn(INT16 bOn) {
 }
 
 void MPUDRIVER::PortInterrupt() {
+  INTERRUPTEND stEnd(stLine);
   while (stPort.HasByte()) {
     const BYTE bByte = stPort.ReadByte();
     if (stInput.Active())
-      stInput.Receive(bByte, lpfnCallback, &stLine);
+      stInput.Receive(bByte, lpfnCallback, &stEnd);
     else if (bMqx)
       bAckByte.store(bByte);
   }
-  stLine.EndOfInterrupt();
 }
 
 bool MPUDRIVER::SendMqxCommand(BYTE bCommand) {

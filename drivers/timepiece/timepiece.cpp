@@ -147,13 +147,14 @@ int ReadAfterCableChange() {
   return inp(wBase);
 }
 
-void Deliver(BYTE bByte) {
+void Deliver(BYTE bByte, INTERRUPTEND& stEnd) {
   if (bByte >= 0x80) nReceiveCable = bByte == 0xF1 ? nSyncInput : nAnnouncedCable;
   if (nReceiveCable >= 0 && nReceiveCable < nPorts)
-    astInputs[nReceiveCable].Receive(bByte, lpfnCallback, &stLine);
+    astInputs[nReceiveCable].Receive(bByte, lpfnCallback, &stEnd);
 }
 
 void PortInterrupt() {
+  INTERRUPTEND stEnd(stLine);
   while (Readable()) {
     int nByte = inp(wBase);
     if (nByte == bCableChange) {
@@ -164,9 +165,8 @@ void PortInterrupt() {
       nByte = ReadAfterCableChange();
       if (nByte < 0) break;
     }
-    Deliver(BYTE(nByte));
+    Deliver(BYTE(nByte), stEnd);
   }
-  stLine.EndOfInterrupt();
 }
 
 void UnhookMtpInterrupt() {
