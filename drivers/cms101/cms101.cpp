@@ -25,7 +25,7 @@ void PortInterrupt() {
   if (astAcias[0].RequestsInterrupt() && WaitReady([] { return astAcias[0].HasByte(); })) {
     do {
       _enable();
-      stInput.Receive(astAcias[0].ReadByte(), lpfnCallback, &stEnd);
+      stInput.Receive(astAcias[0].ReadByte(), lpfnCallback, stEnd);
     } while (astAcias[0].HasByte());
   }
 }

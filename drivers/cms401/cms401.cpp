@@ -26,13 +26,13 @@ void PortInterrupt() {
   INTERRUPTEND stEnd(stMpuLine);
   for (;;) {
     if (stMpu.HasByte()) {
-      astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, &stEnd);
+      astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, stEnd);
       continue;
     }
     if (!SharedLine() || !stAcia.HasByte()) break;
     const BYTE bByte = stAcia.ReadByte();
     stEnd.Signal();
-    astInputs[1].Receive(bByte, lpfnCallback, &stEnd);
+    astInputs[1].Receive(bByte, lpfnCallback, stEnd);
   }
 }
 
@@ -42,7 +42,7 @@ void AciaInterrupt() {
   while (stAcia.HasByte()) {
     const BYTE bByte = stAcia.ReadByte();
     stEnd.Signal();
-    astInputs[1].Receive(bByte, lpfnCallback, &stEnd);
+    astInputs[1].Receive(bByte, lpfnCallback, stEnd);
   }
 }
 

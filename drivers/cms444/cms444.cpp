@@ -27,14 +27,14 @@ bool ServeOneByte(INTERRUPTEND& stEnd) {
   const BYTE bPending = BYTE(inp(WORD(wBase + 8)) & 0x0F);
   if (bPending & 0x01) {
     if (!stMpu.HasByte()) return false;
-    astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, &stEnd);
+    astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, stEnd);
     return true;
   }
   for (int k = 1; k < nMaxPorts; ++k) {
     if (!(bPending & (1u << k))) continue;
     if (!astAcias[k].HasByte()) return false;
     const BYTE bByte = astAcias[k].ReadByte();
-    if (k < nPorts) astInputs[k].Receive(bByte, lpfnCallback, &stEnd);
+    if (k < nPorts) astInputs[k].Receive(bByte, lpfnCallback, stEnd);
     return true;
   }
   return false;

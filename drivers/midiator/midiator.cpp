@@ -55,7 +55,7 @@ void PortInterrupt() {
     bModemStatus.store(ReadReg(MSR));
     if (ReadReg(LSR) & 0x01) {
       const BYTE bChar = ReadReg(RBR);
-      stInput.Receive(BYTE((bModemStatus.load() & bDcd) | (bChar & 0x7F)), lpfnCallback, &stEnd);
+      stInput.Receive(BYTE((bModemStatus.load() & bDcd) | (bChar & 0x7F)), lpfnCallback, stEnd);
     }
     if (bTransmitPending.load() && TransmitterFree()) bTransmitPending.store(false);
   } while (ReadReg(IIR) != 0x01);

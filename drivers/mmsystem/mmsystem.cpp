@@ -163,7 +163,7 @@ void OpenInputs() {
   }
 }
 
-void BufferError(const char* szText) { MessageBox(0, szText, "LKRA_MPC", MB_OK); }
+void ErrorBox(const char* szText) { MessageBox(0, szText, "LKRA_MPC", MB_OK); }
 
 // Which step of a buffer failed, as the input buffers' boxes name it.
 enum class BUFFERFAULT { None, HeaderAlloc, DataAlloc, HeaderLock, DataLock };
@@ -218,12 +218,12 @@ bool PrepareInputBuffers(INPUTPORT& stIn, int nInput) {
   for (auto& stBuffer : stIn.astBuffers) {
     const BUFFERFAULT eFault = AllocateBuffer(stBuffer, wSysexInSize, DWORD(nInput), 0);
     if (eFault != BUFFERFAULT::None) {
-      BufferError(BufferFaultText(eFault));
+      ErrorBox(BufferFaultText(eFault));
       return false;
     }
     if (midiInPrepareHeader(stIn.hIn, stBuffer.Header(), sizeof(MIDIHDR)) != MMSYSERR_NOERROR) {
       FreeBuffer(stBuffer);
-      BufferError("MIDIHDR Prepare Failed!");
+      ErrorBox("MIDIHDR Prepare Failed!");
       return false;
     }
   }
@@ -286,7 +286,7 @@ void CloseDevices() {
     midiInReset(astIn[i].hIn);
     if (RetriedWhile(MIDIERR_STILLPLAYING, [i] { return midiInClose(astIn[i].hIn); }) ==
         MIDIERR_STILLPLAYING) {
-      BufferError("MidiInClose Still Playing");
+      ErrorBox("MidiInClose Still Playing");
       bAllClosed = false;
     }
   }
@@ -294,7 +294,7 @@ void CloseDevices() {
     midiOutReset(astOut[j].hOut);
     if (RetriedWhile(MIDIERR_STILLPLAYING, [j] { return midiOutClose(astOut[j].hOut); }) ==
         MIDIERR_STILLPLAYING) {
-      BufferError("MidiOutClose Still Playing");
+      ErrorBox("MidiOutClose Still Playing");
       bAllClosed = false;
     }
   }
@@ -424,13 +424,14 @@ INT16 SendDataByte(OUTPUTPORT& stOut, BYTE bByte) {
 INT16 SendStatusByte(OUTPUTPORT& stOut, BYTE bByte) {
   if (bByte == 0xF0) return StartSysex(stOut);
   if (bByte == 0xF7) return EndSysex(stOut);
-  if ((bByte == 0xF6 || bByte >= 0xF8) && !SendShort(stOut, bByte)) return 0;  // nothing changed
-  stOut.bStartPending = false;
   if (bByte == 0xF6 || bByte >= 0xF8) {
+    if (!SendShort(stOut, bByte)) return 0;  // refused: nothing changes
+    stOut.bStartPending = false;
     stOut.nExpected = -1;
     stOut.abMessage[0] = bByte;
     return 1;
   }
+  stOut.bStartPending = false;
   const int nLength = MessageLength(bByte);
   stOut.nExpected = nLength == 0 ? -1 : nLength;
   stOut.nCollected = 1;

@@ -89,7 +89,7 @@ void MPUDRIVER::PortInterrupt() {
   while (stPort.HasByte()) {
     const BYTE bByte = stPort.ReadByte();
     if (stInput.Active())
-      stInput.Receive(bByte, lpfnCallback, &stEnd);
+      stInput.Receive(bByte, lpfnCallback, stEnd);
     else if (bMqx)
       bAckByte.store(bByte);
   }

@@ -150,7 +150,7 @@ int ReadAfterCableChange() {
 void Deliver(BYTE bByte, INTERRUPTEND& stEnd) {
   if (bByte >= 0x80) nReceiveCable = bByte == 0xF1 ? nSyncInput : nAnnouncedCable;
   if (nReceiveCable >= 0 && nReceiveCable < nPorts)
-    astInputs[nReceiveCable].Receive(bByte, lpfnCallback, &stEnd);
+    astInputs[nReceiveCable].Receive(bByte, lpfnCallback, stEnd);
 }
 
 void PortInterrupt() {

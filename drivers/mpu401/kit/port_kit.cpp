@@ -54,14 +54,14 @@ void DRIVERINPUT::ClearRing() {
   bHandOver.store(false);
 }
 
-void DRIVERINPUT::Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, INTERRUPTEND* pEnd) {
+void DRIVERINPUT::Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, INTERRUPTEND& stEnd) {
   if (!Active()) return;
   const WORD wSize = WORD(abRing.size());
   WORD wNext = wHead.load(std::memory_order_relaxed);
   abRing[wNext] = bByte;
   wHead.store(WORD((wNext + 1) % wSize), std::memory_order_release);
   if (bHandOver.exchange(true)) return;  // the outer activation delivers it
-  if (pEnd) pEnd->Signal();
+  stEnd.Signal();
   WORD wRead = wTail.load(std::memory_order_relaxed);
   while (wRead != wHead.load(std::memory_order_acquire)) {
     if (lpfnCallback) lpfnCallback(INT16(abRing[wRead]), nGlobal);

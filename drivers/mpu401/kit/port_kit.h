@@ -92,9 +92,8 @@ class DRIVERINPUT {
   bool Active() const { return bActive.load(); }
 
   // A received byte: dropped while the gate is closed; else stored, and unless an outer
-  // activation is handing over, the ring goes to the callback after pEnd, when given, was
-  // signalled.
-  void Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, INTERRUPTEND* pEnd);
+  // activation is handing over, the ring goes to the callback once stEnd was signalled.
+  void Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, INTERRUPTEND& stEnd);
 
  private:
   std::vector<BYTE> abRing;
