@@ -127,6 +127,7 @@ INT16 STOREINBYTES(INT16 nByte, INT16 nInput);  // the drivers' input callback
 void SENDMIDIBYTE(INT16 nByte, INT16 nPort);
 INT16 SENDMIDIMESSAGE(INT16 nLength, const BYTE* lpBytes, INT16 nPort);
 LONG INFOMIDI(INT16 nItem);
+// lpName holds at least 16 bytes: a name of up to 15 characters and its zero.
 INT16 GETMIDIPORTNAME(char* lpName, INT16 nPort, INT16 bIsInput);
 void MYTICKCALLBACK();
 INT16 SETMIDITEMPOMAP(INT16 nAppId, MIDIRING* lpTempoMap);

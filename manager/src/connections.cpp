@@ -282,7 +282,7 @@ bool InstallDriverEntries(int nDriver, const PORTSVALUE& stValue) {
   if (!stEntries.lpfnInstallMIDIPort) return false;
   stRecord.bInstalled = stEntries.lpfnInstallMIDIPort(stValue.nIrq, stValue.wPort, stValue.nExtra, &stRecord);
   if (!stRecord.bInstalled) return false;
-  stRecord.szPortName[PORTNAME_LEN - 1] = '\0';
+  stRecord.szPortName[PORTNAME_LEN] = '\0';
   for (INT16 i = 0; i < stRecord.nInPorts && nInputs < MAX_PORTS; ++i) {
     stInPorts[nInputs] = PORTENTRY{static_cast<INT16>(nDriver), i};
     if (stEntries.lpfnSetInCallBack) stEntries.lpfnSetInCallBack(STOREINBYTES, nInputs, i);
@@ -304,7 +304,7 @@ INT16 PortName(char* lpName, INT16 nPort, INT16 bIsInput) {
     GETTRUEPORTNAMEPROC lpfnName = stDriverEntries[stPort.nDriver].lpfnGetTruePortName;
     return lpfnName ? lpfnName(lpName, PORTNAME_LEN, stPort.nDriverPort, bIsInput) : -1;
   }
-  std::memcpy(lpName, stRecord.szPortName, PORTNAME_LEN);
+  std::memcpy(lpName, stRecord.szPortName, sizeof stRecord.szPortName);
   return stPort.nDriverPort;
 }
 

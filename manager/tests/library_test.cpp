@@ -88,7 +88,7 @@ TEST_F(LibraryTest, TheFirstOpenLoadsTheDriverNamedInTheSettings) {
   EXPECT_EQ(nExtra, 1);
   EXPECT_EQ(INFOMIDI(II_INPUTS), 1);
   EXPECT_EQ(INFOMIDI(II_OUTPUTS), 1);
-  char szName[15] = "unchanged";
+  char szName[16] = "unchanged";
   EXPECT_EQ(GETMIDIPORTNAME(szName, 0, 0), 0);
   EXPECT_STREQ(szName, "TESTPORT");
   std::strcpy(szName, "unchanged");

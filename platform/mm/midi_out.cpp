@@ -196,7 +196,7 @@ MMRESULT midiOutOpen(HMIDIOUT* out, UINT deviceId, DWORD_PTR callback, DWORD_PTR
 MMRESULT midiOutClose(HMIDIOUT out) {
   auto device = Outputs().Find(out);
   if (!device) return MMSYSERR_INVALHANDLE;
-  if (device->Busy()) return MIDIERR_STILLPLAYING;
+  if (device->Busy() || Held(device->Info())) return MIDIERR_STILLPLAYING;
   Outputs().Remove(out);
   device->StopSending();
   device->Callback().Now(MOM_CLOSE);
@@ -212,7 +212,8 @@ MMRESULT midiOutReset(HMIDIOUT out) {
 
 MMRESULT midiOutShortMsg(HMIDIOUT out, DWORD message) {
   auto device = Outputs().Find(out);
-  return device ? device->Short(message) : MMSYSERR_INVALHANDLE;
+  if (!device) return MMSYSERR_INVALHANDLE;
+  return Held(device->Info()) ? MIDIERR_NOTREADY : device->Short(message);
 }
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT out, MIDIHDR* header, UINT size) {
@@ -228,6 +229,7 @@ MMRESULT midiOutLongMsg(HMIDIOUT out, MIDIHDR* header, UINT size) {
   auto device = Outputs().Find(out);
   if (!device) return MMSYSERR_INVALHANDLE;
   if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
+  if (Held(device->Info())) return MIDIERR_NOTREADY;
   {
     platform::hw::InterruptGuard guard;
     if (!(header->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;

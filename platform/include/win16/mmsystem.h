@@ -187,6 +187,12 @@ MMRESULT midiInUnprepareHeader(HMIDIIN in, MIDIHDR* header, UINT size);
 // through lpNext into a ring: the device takes the next buffer by that link when it needs one.
 MMRESULT midiInAddBuffer(HMIDIIN in, MIDIHDR* header, UINT size);
 
+namespace platform::mm {
+// For tests: while loopback cable n is held, its output device answers MIDIERR_NOTREADY to
+// short and long messages, and both its devices answer MIDIERR_STILLPLAYING to a close.
+void HoldLoopback(UINT cable, bool held);
+}  // namespace platform::mm
+
 // ---- MCI command strings -----------------------------------------------------------------------
 // The small form: a command's verb and device name are parsed and checked, nothing is played.
 // No MCI device is installed, so every device name is unknown ("close all" has nothing to close
