@@ -29,9 +29,11 @@ void ArrowPress(HWND wnd, UINT message) {
   RepaintNow(wnd);
   StepRepeater repeater(TickCount());
   Notify(wnd, 0, static_cast<WORD>(message));
-  do {
+  for (;;) {
     if (repeater.Due(TickCount())) Notify(wnd, 0, static_cast<WORD>(message));
-  } while (ButtonDown(VK_LBUTTON));
+    if (!ButtonDown(VK_LBUTTON)) break;
+    WaitForInput(repeater.Remaining(TickCount()));
+  }
   ReleaseCapture();
   bArrowRaised = true;
   RepaintNow(wnd);
@@ -105,6 +107,7 @@ void SteppingPress(HWND wnd, UINT message) {
   StepRepeater repeater(TickCount());
   bool held = true;
   while (held) {
+    WaitForInput(repeater.Remaining(TickCount()));
     if (!repeater.Due(TickCount())) continue;
     Notify(wnd, static_cast<WORD>(message), 0);
     RepaintNow(wnd);

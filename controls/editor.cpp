@@ -201,10 +201,13 @@ HINSTANCE OVBITRCBTNFLAG(DWORD style, LPSTR buffer, WORD size) {
   return WriteFlags(text, buffer, size);
 }
 
+// A kind without a name is written as its number, so that the script gives the same kind back
+// (a frame of kind 0 or 6 draws nothing; as "OVS_VBUMP" it would come back as a vertical bump).
 HINSTANCE OVGROUPFLAGS(DWORD style, LPSTR buffer, WORD size) {
-  static constexpr const char* kKinds[] = {"OVS_VBUMP", "OVS_GROUP", "OVS_HDIP", "OVS_VDIP", "OVS_HBUMP"};
+  static constexpr const char* kKinds[] = {"OVS_GROUP", "OVS_HDIP", "OVS_VDIP", "OVS_HBUMP", "OVS_VBUMP"};
   const DWORD kind = style & 0xF;
-  return WriteFlags(kind >= 1 && kind <= 4 ? kKinds[kind] : kKinds[0], buffer, size);
+  if (kind >= OVS_GROUP && kind <= OVS_VBUMP) return WriteFlags(kKinds[kind - OVS_GROUP], buffer, size);
+  return WriteFlags(std::to_string(kind), buffer, size);
 }
 
 HINSTANCE OVCHKRCBTNFLAG(DWORD style, LPSTR buffer, WORD size) {

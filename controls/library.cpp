@@ -21,6 +21,7 @@ struct LibraryState {
   bool bRegistered = false;
   SharedObjects stShared;
   OVCTICKSOURCE lpfnTicks = nullptr;
+  OVCWAITER lpfnWait = nullptr;
 };
 LibraryState gLib;
 
@@ -120,6 +121,11 @@ HINSTANCE LibraryInstance() { return gLib.hInstance; }
 const SharedObjects& Shared() { return gLib.stShared; }
 DWORD TickCount() { return gLib.lpfnTicks ? gLib.lpfnTicks() : GetTickCount(); }
 
+void WaitForInput(DWORD milliseconds) {
+  if (gLib.lpfnWait) gLib.lpfnWait(milliseconds);
+  else WaitMessageTimeout(milliseconds);
+}
+
 HBITMAP BitmapFromDib(const void* bytes, DWORD size) {
   const auto* dib = static_cast<const BYTE*>(bytes);
   if (dib == nullptr || size < 40 || Le32(dib) != 40) return 0;
@@ -211,7 +217,10 @@ int WEP(int) {
   return 1;
 }
 
-void OvcSetTickSource(OVCTICKSOURCE source) { gLib.lpfnTicks = source; }
+void OvcSetClock(OVCTICKSOURCE ticks, OVCWAITER wait) {
+  gLib.lpfnTicks = ticks;
+  gLib.lpfnWait = wait;
+}
 
 std::int16_t OVCSETPOS(HWND wnd, std::int16_t value, BOOL redraw) {
   if (!IsWindow(wnd)) return 0;

@@ -22,8 +22,11 @@ struct SharedObjects {
 HINSTANCE LibraryInstance();
 const SharedObjects& Shared();
 
-// Milliseconds of the system's tick count, or of the source a test put in its place.
+// Milliseconds of the system's tick count, or of the clock a test put in its place.
 DWORD TickCount();
+// The press loops wait here between their looks at the mouse buttons: until `milliseconds` of
+// the tick count have passed or input arrives, while the other tasks run.
+void WaitForInput(DWORD milliseconds);
 
 // A bitmap of the library's resources, 0 when there is none.
 HBITMAP LoadLibraryBitmap(WORD id);
@@ -44,6 +47,8 @@ constexpr UINT OVM_GETPARAM = OVC_GETPARAM;
 
 extern "C" {
 using OVCTICKSOURCE = DWORD (*)();
-// Puts a clock in place of the tick count for the repeating controls; null restores it.
-void OvcSetTickSource(OVCTICKSOURCE source);
+using OVCWAITER = void (*)(DWORD milliseconds);
+// Puts a clock in place of the tick count for the repeating controls, and what waits on it in
+// place of the wait for input; a null one restores the system's.
+void OvcSetClock(OVCTICKSOURCE ticks, OVCWAITER wait);
 }

@@ -203,6 +203,9 @@ void PaintPot(HWND wnd) {
 // ---- Switch ----------------------------------------------------------------------------------
 bool SwitchOn(HWND wnd) { return Word16(wnd, OVC_VALUE) != Word16(wnd, OVC_MIN); }
 
+// The button going up ends the wait; this bounds it where a display tells only the key state.
+constexpr DWORD kReleaseLook = 100;
+
 // Holds the caller here until the left button is up: the momentary switch's value is the
 // maximum only inside this press.
 void MomentaryPress(HWND wnd, UINT message, const Params& p) {
@@ -210,8 +213,7 @@ void MomentaryPress(HWND wnd, UINT message, const Params& p) {
   Notify(wnd, static_cast<WORD>(p.nMax), static_cast<WORD>(message));
   StoreValue(wnd, p.nMax);
   RepaintNow(wnd);
-  while (GetAsyncKeyState(VK_LBUTTON) < 0) {
-  }
+  while (GetAsyncKeyState(VK_LBUTTON) < 0) WaitForInput(kReleaseLook);
   Notify(wnd, static_cast<WORD>(p.nMin), WM_LBUTTONUP);
   StoreValue(wnd, p.nMin);
   ReleaseCapture();
@@ -417,6 +419,12 @@ struct DragClass {
   bool bEveryReleaseNotifies;  // the pot reports a release also without a drag
 };
 
+// The parent sees every drag end with the release, also one whose capture was taken away.
+void EndDrag(HWND wnd) {
+  SetDragging(wnd, false);
+  NotifyValue(wnd, WM_LBUTTONUP);
+}
+
 const DragClass kFader{255, FaderFollow, PaintFader, true, false};
 const DragClass kPot{0xFFFF, PotFollow, PaintPot, false, true};
 
@@ -441,13 +449,15 @@ LRESULT DragControlProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam, co
       kind.Follow(wnd, lParam, message);
       return 0;
     case WM_MOUSEMOVE:
-      if (Dragging(wnd)) kind.Follow(wnd, lParam, message);
+      if (!Dragging(wnd)) return 0;
+      // Another window took the capture, so the release went there: the drag is over.
+      if (GetCapture() != wnd) EndDrag(wnd);
+      else kind.Follow(wnd, lParam, message);
       return 0;
     case WM_LBUTTONUP:
       if (Dragging(wnd)) {
         ReleaseCapture();
-        SetDragging(wnd, false);
-        NotifyValue(wnd, WM_LBUTTONUP);
+        EndDrag(wnd);
       } else if (kind.bEveryReleaseNotifies) {
         NotifyValue(wnd, WM_LBUTTONUP);
       }

@@ -154,6 +154,11 @@ bool StepRepeater::Due(DWORD now) {
   return true;
 }
 
+DWORD StepRepeater::Remaining(DWORD now) const {
+  const DWORD gone = now - dwLast;
+  return gone >= dwDelay ? 0 : dwDelay - gone;
+}
+
 bool IsLowResolution(int screenLines, int numColors) { return screenLines < 480 || numColors < 16; }
 
 WORD BitmapBase(WORD id, bool lowResolution) {

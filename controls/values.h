@@ -80,6 +80,8 @@ class StepRepeater {
   explicit StepRepeater(DWORD now) : dwLast(now) {}
   // True when a step is due at `now`; the step is then counted.
   bool Due(DWORD now);
+  // Milliseconds from `now` until the next step is due; 0 when it is.
+  DWORD Remaining(DWORD now) const;
 
  private:
   DWORD dwLast;

@@ -13,10 +13,17 @@ constexpr int MENUTEXT_SIZE = FILELIST_PATH_SIZE + 8;
 
 void KeyName(LPSTR szKey, int n) { wsprintf(szKey, "File%d", n); }
 
+// The entry's length, 0 when it is missing or too long to hold: read cut, it would name another
+// file.
 int ReadEntry(int n, LPSTR szPath) {
   char szKey[16];
   KeyName(szKey, n);
-  return GetPrivateProfileString(stProgramInfo.szFileListSection, szKey, "", szPath, FILELIST_PATH_SIZE, szIniFile);
+  char szWhole[FILELIST_PATH_SIZE + 1];
+  const int nLength =
+      GetPrivateProfileString(stProgramInfo.szFileListSection, szKey, "", szWhole, sizeof szWhole, szIniFile);
+  if (nLength >= FILELIST_PATH_SIZE) return 0;
+  lstrcpy(szPath, szWhole);
+  return nLength;
 }
 
 void WriteEntry(int n, LPCSTR szPath) {

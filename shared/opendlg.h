@@ -10,7 +10,7 @@ constexpr int FILESPEC_SIZE = 64;
 constexpr int DEFEXT_SIZE = 8;
 constexpr int FILENAME_SIZE = 80;
 constexpr int FILEDIR_BUFFER = OFS_MAXPATHNAME;
-constexpr int OPENPATH_SIZE = 121;         // 120 characters and the NUL
+constexpr int OPENPATH_SIZE = OFS_MAXPATHNAME;  // a host path whole, as long as the program's others
 
 extern char szDlgCaption[DLGCAPTION_SIZE];
 extern char szFileSpec[FILESPEC_SIZE];

@@ -1,9 +1,14 @@
 // The cost of one tick with 16 connections whose output rings are full, and the lateness of
-// scheduled events against their ideal times with the real timer.
+// scheduled events against their ideal times with the real timer, through the loopback device.
+//   build/bench/manager_bench [--load=N] [--realtime=0] [benchmark flags]
+// --load keeps N other threads busy meanwhile; --realtime=0 leaves every thread at normal priority.
 #include "manager.h"
 
-#include <win16/hardware.h>
+#include "interrupt_thread.h"
+
 #include <win16/mmsystem.h>
+
+#include "bench_flags.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,12 +16,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+int nLoadThreads = 0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -26,13 +35,6 @@ BOOL NoYield() { return TRUE; }
 int NoBox(LPCSTR, LPCSTR, UINT) { return BOX_OK; }
 BYTE NoInp(WORD) { return 0; }
 void NoOutp(WORD, BYTE) {}
-thread_local int nDepth;
-void Enter() {
-  if (nDepth++ == 0) _disable();
-}
-void Leave() {
-  if (--nDepth == 0) _enable();
-}
 
 std::atomic<long> lBytesSent;
 INT16 CountByte(INT16, INT16) {
@@ -41,7 +43,7 @@ INT16 CountByte(INT16, INT16) {
 }
 
 void StartManager(SENDPORTBYTEPROC lpfnSend) {
-  stHost = MANAGERHOST{NoPost, NoSend, NoYield, NoBox, NoInp, NoOutp, timeGetTime, Enter, Leave};
+  stHost = MANAGERHOST{NoPost, NoSend, NoYield, NoBox, NoInp, NoOutp, timeGetTime, EnterHostGuard, LeaveHostGuard};
   InitInterfaceManager();
   stDrivers[0].bInstalled = 1;
   stDriverEntries[0].lpfnSendPortByte = lpfnSend;
@@ -196,6 +198,13 @@ void ReportLateness(BOOL16 bMultimedia) {
     }
   };
   Fill();
+  std::atomic<bool> bStopLoad{false};
+  std::vector<std::thread> aLoad;
+  for (int i = 0; i < nLoadThreads; ++i)
+    aLoad.emplace_back([&] {
+      volatile unsigned nSpin = 0;
+      while (!bStopLoad.load(std::memory_order_relaxed)) nSpin = nSpin + 1;
+    });
   MIDIINSTALLTIMER(6, 0);
   StartClock(1);
   // The manager's millisecond zero on the wall clock: the clock shows the time of its last tick,
@@ -211,18 +220,25 @@ void ReportLateness(BOOL16 bMultimedia) {
     }
   }
   MIDIREMOVETIMER();
+  bStopLoad = true;
+  for (auto& t : aLoad) t.join();
   midiInStop(hLoopIn);
   midiInClose(hLoopIn);
   midiOutClose(hLoopOut);
-  std::printf("lateness of %d events against their ideal times with the %s timer, microseconds (one tick = 6000):\n",
-              LATE_EVENTS, bMultimedia ? "multimedia" : "system");
+  std::printf("lateness of %d events against their ideal times with the %s timer, %d busy threads, interrupt thread "
+              "at %s priority %d, microseconds (one tick = 6000):\n",
+              LATE_EVENTS, bMultimedia ? "multimedia" : "system", nLoadThreads,
+              platform::irq::InterruptThread::Get().RealTime() ? "SCHED_FIFO" : "normal",
+              platform::irq::InterruptThread::Get().Priority());
   PrintFigures("handed to the driver", stSentAt, tZero);
   PrintFigures("arrived through the loopback", stArrivedAt, tZero);
 }
 
 }  // namespace
 
+
 int main(int argc, char** argv) {
+  bench::TakeFlags(argc, argv, {{"load", &nLoadThreads, 0}});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,6 +7,8 @@
 #include "interrupt_thread.h"
 #include "timer_schedule.h"
 
+#include "bench_flags.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,27 +80,11 @@ void BM_TimerLateness(benchmark::State& state) {
 }
 BENCHMARK(BM_TimerLateness)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Takes this program's own flags out before the benchmark library sees the rest.
-void ReadFlags(int& argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg.rfind("--duration=", 0) == 0)
-      gDurationSeconds = std::max(1, std::atoi(arg.c_str() + 11));
-    else if (arg.rfind("--load=", 0) == 0)
-      gLoadThreads = std::max(0, std::atoi(arg.c_str() + 7));
-    else if (arg == "--realtime=0")
-      setenv("LINKORA_NO_REALTIME", "1", 1);
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  ReadFlags(argc, argv);
+  bench::TakeFlags(argc, argv, {{"duration", &gDurationSeconds, 1}, {"load", &gLoadThreads, 0}});
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 #include <win16/resource.h>
 #include <win16/screen.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,12 +37,20 @@ UINT gHeldButton = VK_LBUTTON;
 
 DWORD TestTicks() {
   gLast = gNow;
-  gNow += 10;
-  if (gReleaseAt != 0 && gLast >= gReleaseAt && gHeld != 0) {
+  return gNow;
+}
+
+// Time passes only while a control waits; the held button goes up when its time comes, which
+// ends the wait, as input does.
+void TestWait(DWORD milliseconds) {
+  const DWORD until = gNow + milliseconds;
+  if (gReleaseAt != 0 && gHeld != 0 && gReleaseAt <= until) {
+    gNow = std::max(gNow, gReleaseAt);
     screen::Release(gHeld, {3, 3}, gHeldButton);
     gHeld = 0;
+    return;
   }
-  return gLast;
+  gNow = until;
 }
 
 BOOL DialogProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,18 +74,17 @@ class DialogTest : public LibraryTest {
     gReleaseAt = 0;
     gHeldButton = VK_LBUTTON;
     gNow = 1000;
-    using SetTicks = void(OVCTICKSOURCE);
-    lib_.Get<SetTicks>("OvcSetTickSource")(TestTicks);
+    SetClock(TestTicks, TestWait);
     hDlg = CreateDialog(0, "EveryControl", 0, DialogProc);
     ASSERT_NE(hDlg, 0);
     Pump();
   }
   void TearDown() override {
-    using SetTicks = void(OVCTICKSOURCE);
-    lib_.Get<SetTicks>("OvcSetTickSource")(nullptr);
+    SetClock(nullptr, nullptr);
     DestroyWindow(hDlg);
   }
 
+  void SetClock(OVCTICKSOURCE ticks, OVCWAITER wait) { lib_.Get<void(OVCTICKSOURCE, OVCWAITER)>("OvcSetClock")(ticks, wait); }
   HWND Item(WORD id) const { return GetDlgItem(hDlg, id); }
   POINT SizeOf(WORD id) const {
     RECT rc{};
@@ -162,6 +170,22 @@ TEST_F(DialogTest, EachFaderKeepsItsOwnDrag) {
   EXPECT_TRUE(CommandsOf(ID_HFADER).empty());
   ASSERT_TRUE(screen::Release(Item(ID_FADER), {5, 100}, VK_LBUTTON));
   Pump();
+}
+
+TEST_F(DialogTest, AFaderThatLostTheCaptureEndsItsDragInsteadOfFollowing) {
+  ASSERT_TRUE(screen::Press(Item(ID_FADER), {5, 100}, VK_LBUTTON));
+  Pump();
+  const std::int16_t pressed = Value(ID_FADER);
+  SetCapture(hDlg);  // as a message box or another control would, mid-drag
+  ASSERT_TRUE(screen::Release(Item(ID_FADER), {5, 100}, VK_LBUTTON));
+  Pump();
+  ReleaseCapture();
+  gCommands.clear();
+  ASSERT_TRUE(screen::MoveMouse(Item(ID_FADER), {5, 10}));
+  ASSERT_TRUE(screen::MoveMouse(Item(ID_FADER), {5, 20}));
+  Pump();
+  EXPECT_EQ(CommandsOf(ID_FADER), (std::vector<Command>{{ID_FADER, static_cast<WORD>(pressed), WM_LBUTTONUP, 0}}));
+  EXPECT_EQ(Value(ID_FADER), pressed);
 }
 
 TEST_F(DialogTest, NegativeMinimumFaderMapsItsTravel) {
@@ -396,5 +420,78 @@ TEST_F(DialogTest, PlainCheckBoxIsUncheckedByAClickUntilItsParentChecksIt) {
   EXPECT_EQ(SendMessage(Item(160), 0x400, 0, 0), 0);
   EXPECT_EQ(CommandsOf(160).size(), 1u);
 }
+
+}  // namespace
+
+namespace {
+
+// A held control on the real clock while another task has work: a window timer that lets the
+// button go after 30 of its ticks. The clock counts its reads and lets the button go after 1.5 s
+// when the other task never ran.
+int gClockReads = 0;
+DWORD gPressedAt = 0;
+int gOtherTicks = 0;
+bool gReleasedByOther = false;
+bool gStopOther = false;
+bool gOtherEnded = false;
+
+void LetGo() {
+  screen::Release(gHeld, {3, 3}, gHeldButton);
+  gHeld = 0;
+}
+
+DWORD CountedTicks() {
+  ++gClockReads;
+  const DWORD now = GetTickCount();
+  if (gHeld != 0 && now - gPressedAt >= 1500) LetGo();
+  return now;
+}
+
+int OtherTask() {
+  SetTimer(0, 0, 10, nullptr);
+  MSG msg;
+  while (!gStopOther && GetMessage(&msg, 0, 0, 0)) {
+    if (msg.message != WM_TIMER || ++gOtherTicks != 30 || gHeld == 0) continue;
+    LetGo();
+    gReleasedByOther = true;
+  }
+  gOtherEnded = true;
+  return 0;
+}
+
+struct HeldCase {
+  WORD id;
+  UINT button;
+  std::size_t minNotifications;  // at the press or 250 ms after it
+};
+
+class HeldPressTest : public DialogTest, public ::testing::WithParamInterface<HeldCase> {
+ protected:
+  // The other tasks' threads are joined once no test's task is left.
+  static void TearDownTestSuite() { platform::WaitForSessionEnd(); }
+};
+
+TEST_P(HeldPressTest, OtherTasksRunWhileTheButtonIsHeldAndTheLoopWaitsForItsSteps) {
+  const HeldCase c = GetParam();
+  SetClock(CountedTicks, nullptr);
+  gClockReads = gOtherTicks = 0;
+  gReleasedByOther = gStopOther = gOtherEnded = false;
+  ASSERT_NE(platform::StartTask(OtherTask), 0);
+  gHeld = Item(c.id);
+  gHeldButton = c.button;
+  gPressedAt = GetTickCount();
+  ASSERT_TRUE(screen::Press(Item(c.id), {3, 3}, c.button));
+  Pump();
+  const int reads = gClockReads;
+  gStopOther = true;
+  while (!gOtherEnded) WaitMessageTimeout(20);
+  EXPECT_TRUE(gReleasedByOther) << "the other task's timer ran while the button was held";
+  EXPECT_LT(reads, 200) << "the loop read the clock " << reads << " times";
+  EXPECT_GE(CommandsOf(c.id).size(), c.minNotifications);
+}
+
+INSTANTIATE_TEST_SUITE_P(PressLoops, HeldPressTest,
+                         ::testing::Values(HeldCase{ID_ARROW, VK_LBUTTON, 2}, HeldCase{ID_STEPTEXT, VK_RBUTTON, 1},
+                                           HeldCase{ID_MOMENTARY, VK_LBUTTON, 2}));
 
 }  // namespace

@@ -126,7 +126,10 @@ TEST_F(EditorTest, FlagsTexts) {
       {"OVPOTFLAGS", 0, ""},
       {"OVGROUPFLAGS", 1, "OVS_GROUP"},
       {"OVGROUPFLAGS", 4, "OVS_HBUMP"},
-      {"OVGROUPFLAGS", 7, "OVS_VBUMP"},
+      {"OVGROUPFLAGS", 5, "OVS_VBUMP"},
+      {"OVGROUPFLAGS", 0, "0"},  // kinds without a name keep their number
+      {"OVGROUPFLAGS", 7, "7"},
+      {"OVGROUPFLAGS", 0x1F, "15"},
       {"OVBITRCBTNFLAG", 0, "BS_PUSHBUTTON"},
       {"OVBITRCBTNFLAG", 0x8000, "BBS_BITMAP"},
       {"OVBITRCBTNFLAG", 9, "BS_AUTORADIOBUTTON"},

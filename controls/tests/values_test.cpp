@@ -165,6 +165,9 @@ TEST(StepRepeater, FirstAfter250ThenEvery100) {
     if (r.Due(t)) due.push_back(t - 1000);
   }
   EXPECT_EQ(due, (std::vector<DWORD>{250, 350, 450}));
+  EXPECT_EQ(r.Remaining(1480), 70u);
+  EXPECT_EQ(r.Remaining(1550), 0u);
+  EXPECT_EQ(r.Remaining(1600), 0u);
   StepRepeater wrapping(0xFFFFFF00);
   EXPECT_FALSE(wrapping.Due(0xFFFFFF00 + 249));
   EXPECT_TRUE(wrapping.Due(0xFFFFFF00 + 250 + 10));  // across the 32-bit wrap

@@ -20,14 +20,14 @@ int nOuts = 1;
 bool bInstalled = false;
 
 void PortInterrupt() {
+  INTERRUPTEND stEnd(stLine);
   // A request without a byte is waited out for 100 ms at most, then the interrupt ends.
   if (astAcias[0].RequestsInterrupt() && WaitReady([] { return astAcias[0].HasByte(); })) {
     do {
       _enable();
-      stInput.Receive(astAcias[0].ReadByte(), lpfnCallback, &stLine);
+      stInput.Receive(astAcias[0].ReadByte(), lpfnCallback, stEnd);
     } while (astAcias[0].HasByte());
   }
-  stLine.EndOfInterrupt();
 }
 
 void ResetAcias() {

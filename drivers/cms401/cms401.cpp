@@ -23,29 +23,26 @@ bool bInstalled = false;
 bool SharedLine() { return stMpuLine.Line() == stAciaLine.Line(); }
 
 void PortInterrupt() {
+  INTERRUPTEND stEnd(stMpuLine);
   for (;;) {
     if (stMpu.HasByte()) {
-      astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, &stMpuLine);
+      astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, stEnd);
       continue;
     }
     if (!SharedLine() || !stAcia.HasByte()) break;
     const BYTE bByte = stAcia.ReadByte();
-    stMpuLine.EndOfInterrupt();
-    astInputs[1].Receive(bByte, lpfnCallback, &stMpuLine);
+    stEnd.Signal();
+    astInputs[1].Receive(bByte, lpfnCallback, stEnd);
   }
-  stMpuLine.EndOfInterrupt();
 }
 
-// Signals end of interrupt per byte read; entered without a byte it still ends the interrupt.
+// Ends the interrupt once the first byte is read; entered without a byte it still ends it.
 void AciaInterrupt() {
-  if (!stAcia.HasByte()) {
-    stAciaLine.EndOfInterrupt();
-    return;
-  }
+  INTERRUPTEND stEnd(stAciaLine);
   while (stAcia.HasByte()) {
     const BYTE bByte = stAcia.ReadByte();
-    stAciaLine.EndOfInterrupt();
-    astInputs[1].Receive(bByte, lpfnCallback, nullptr);
+    stEnd.Signal();
+    astInputs[1].Receive(bByte, lpfnCallback, stEnd);
   }
 }
 

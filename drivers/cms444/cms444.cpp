@@ -23,27 +23,27 @@ int nPorts = 1;
 bool bInstalled = false;
 
 // One byte per look at the status register: the MPU-401 port first, then the lowest ACIA.
-bool ServeOneByte() {
+bool ServeOneByte(INTERRUPTEND& stEnd) {
   const BYTE bPending = BYTE(inp(WORD(wBase + 8)) & 0x0F);
   if (bPending & 0x01) {
     if (!stMpu.HasByte()) return false;
-    astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, &stLine);
+    astInputs[0].Receive(stMpu.ReadByte(), lpfnCallback, stEnd);
     return true;
   }
   for (int k = 1; k < nMaxPorts; ++k) {
     if (!(bPending & (1u << k))) continue;
     if (!astAcias[k].HasByte()) return false;
     const BYTE bByte = astAcias[k].ReadByte();
-    if (k < nPorts) astInputs[k].Receive(bByte, lpfnCallback, &stLine);
+    if (k < nPorts) astInputs[k].Receive(bByte, lpfnCallback, stEnd);
     return true;
   }
   return false;
 }
 
 void PortInterrupt() {
-  while (ServeOneByte()) {
+  INTERRUPTEND stEnd(stLine);
+  while (ServeOneByte(stEnd)) {
   }
-  stLine.EndOfInterrupt();
 }
 
 void ResetAcias() {

@@ -26,13 +26,15 @@ struct DRIVERRECORD {
   INT16 bCap1;          // read by nothing
   INT16 bCap2;          // read by nothing
   INT16 bNoThru;        // nonzero: outputs refused as thru targets
-  char szPortName[15];  // zero-terminated; empty: names come from GetTruePortName
+  char szPortName[16];  // up to 15 characters and their zero; empty: names come from GetTruePortName
 };
 #pragma pack(pop)
-static_assert(sizeof(DRIVERRECORD) == 29);
+static_assert(sizeof(DRIVERRECORD) == 30);
 static_assert(offsetof(DRIVERRECORD, szPortName) == 14);
 
+// The characters a port name keeps; every buffer that holds one has room for its zero too.
 constexpr int PORTNAME_LEN = 15;
+static_assert(sizeof(DRIVERRECORD::szPortName) == PORTNAME_LEN + 1);
 
 // The entry points, exported by the driver in capitals and looked up by these names
 // (GetProcAddress ignores case).
@@ -44,6 +46,7 @@ using SETSYNCPROC = INT16 (*)(INT16 nMode, INT16 nDriverInput);
 using STRIPETAPEPROC = INT16 (*)();
 using SETINCALLBACKPROC = INT16 (*)(INCALLBACKPROC lpfnCallback, INT16 nGlobalInput, INT16 nDriverInput);
 using ACTIVATEINPROC = INT16 (*)(INT16 nGlobalInput, INT16 bOn);
+// lpName holds nMaxLen characters and a zero.
 using GETTRUEPORTNAMEPROC = INT16 (*)(char* lpName, INT16 nMaxLen, INT16 nDriverPort, INT16 bIsInput);
 }
 

@@ -5,6 +5,8 @@
 #include <win16/dialog.h>
 #include <win16/kernel.h>
 
+#include <chrono>
+
 using namespace portkit;
 
 namespace {
@@ -33,8 +35,13 @@ bool bInstalled = false;
 BYTE ReadReg(WORD wReg) { return BYTE(inp(WORD(wBase + wReg))); }
 void WriteReg(WORD wReg, BYTE bValue) { outp(WORD(wBase + wReg), bValue); }
 
+// The box needs its modem lines held a while before it reads them. The delay count was the
+// rounds of an empty loop, about a microsecond each on the machines the box was made for; it
+// is kept in microseconds, so that the box gets that time on any processor.
 void DelayLoop() {
-  for (volatile int n = 0; n < nDelayLoop;) n = n + 1;
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(nDelayLoop);
+  while (std::chrono::steady_clock::now() < tEnd) {
+  }
 }
 
 bool TransmitterFree() {
@@ -43,15 +50,15 @@ bool TransmitterFree() {
 }
 
 void PortInterrupt() {
+  INTERRUPTEND stEnd(stLine);
   do {
     bModemStatus.store(ReadReg(MSR));
     if (ReadReg(LSR) & 0x01) {
       const BYTE bChar = ReadReg(RBR);
-      stInput.Receive(BYTE((bModemStatus.load() & bDcd) | (bChar & 0x7F)), lpfnCallback, &stLine);
+      stInput.Receive(BYTE((bModemStatus.load() & bDcd) | (bChar & 0x7F)), lpfnCallback, stEnd);
     }
     if (bTransmitPending.load() && TransmitterFree()) bTransmitPending.store(false);
   } while (ReadReg(IIR) != 0x01);
-  stLine.EndOfInterrupt();
 }
 
 constexpr int idMs101 = 101, idMs103 = 102, idMs124 = 103;

@@ -8,6 +8,7 @@
 #include <win16/kernel.h>
 #include <win16/mmsystem.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -78,6 +79,10 @@ int nInputs = 0;
 int nOutputs = 0;
 std::atomic<INCALLBACKPROC> lpfnCallback{nullptr};
 UINT wSysexInSize = 1024;
+// An input buffer holds at least a few bytes and at most one segment: a size of 0 would take
+// no system exclusive at all.
+constexpr UINT wMinSysexInSize = 16;
+constexpr UINT wMaxSysexInSize = 0xFFFF;
 std::array<INPUTPORT, nMaxPorts> astIn;
 std::array<OUTPUTPORT, nMaxPorts> astOut;
 
@@ -158,7 +163,7 @@ void OpenInputs() {
   }
 }
 
-void BufferError(const char* szText) { MessageBox(0, szText, "LKRA_MPC", MB_OK); }
+void ErrorBox(const char* szText) { MessageBox(0, szText, "LKRA_MPC", MB_OK); }
 
 // Which step of a buffer failed, as the input buffers' boxes name it.
 enum class BUFFERFAULT { None, HeaderAlloc, DataAlloc, HeaderLock, DataLock };
@@ -213,12 +218,12 @@ bool PrepareInputBuffers(INPUTPORT& stIn, int nInput) {
   for (auto& stBuffer : stIn.astBuffers) {
     const BUFFERFAULT eFault = AllocateBuffer(stBuffer, wSysexInSize, DWORD(nInput), 0);
     if (eFault != BUFFERFAULT::None) {
-      BufferError(BufferFaultText(eFault));
+      ErrorBox(BufferFaultText(eFault));
       return false;
     }
     if (midiInPrepareHeader(stIn.hIn, stBuffer.Header(), sizeof(MIDIHDR)) != MMSYSERR_NOERROR) {
       FreeBuffer(stBuffer);
-      BufferError("MIDIHDR Prepare Failed!");
+      ErrorBox("MIDIHDR Prepare Failed!");
       return false;
     }
   }
@@ -262,21 +267,38 @@ void ReleaseBuffers() {
     }
 }
 
+// Calls again while the device answers busy, for at most the hardware drivers' 100 ms on the
+// system driver's counter; the last answer.
+template <class Call>
+MMRESULT RetriedWhile(MMRESULT busy, Call call) {
+  MMRESULT result = MMSYSERR_NOERROR;
+  portkit::WaitReady([&] { return (result = call()) != busy; });
+  return result;
+}
+
+// A device that will not close keeps its buffers: it may still fill or play them.
 void CloseDevices() {
   for (int i = 0; i < nInputs; ++i)
     if (MIDIHDR* lpLast = astIn[i].astBuffers[nInBuffers - 1].Header()) lpLast->lpNext = nullptr;
+  bool bAllClosed = true;
   for (int i = 0; i < nInputs; ++i) {
     midiInStop(astIn[i].hIn);
     midiInReset(astIn[i].hIn);
-    while (midiInClose(astIn[i].hIn) == MIDIERR_STILLPLAYING) {
+    if (RetriedWhile(MIDIERR_STILLPLAYING, [i] { return midiInClose(astIn[i].hIn); }) ==
+        MIDIERR_STILLPLAYING) {
+      ErrorBox("MidiInClose Still Playing");
+      bAllClosed = false;
     }
   }
   for (int j = 0; j < nOutputs; ++j) {
     midiOutReset(astOut[j].hOut);
-    while (midiOutClose(astOut[j].hOut) == MIDIERR_STILLPLAYING) {
+    if (RetriedWhile(MIDIERR_STILLPLAYING, [j] { return midiOutClose(astOut[j].hOut); }) ==
+        MIDIERR_STILLPLAYING) {
+      ErrorBox("MidiOutClose Still Playing");
+      bAllClosed = false;
     }
   }
-  ReleaseBuffers();
+  if (bAllClosed) ReleaseBuffers();
   FreeLibrary(hMMSystem);
   hMMSystem = 0;
   lpfnCallback.store(nullptr);
@@ -284,19 +306,26 @@ void CloseDevices() {
   bInstalled = false;
 }
 
-void SendShort(const OUTPUTPORT& stOut, DWORD dwMessage) {
-  while (midiOutShortMsg(stOut.hOut, dwMessage) == MIDIERR_NOTREADY) {
-  }
+// False when the device stayed not ready: the caller refuses its byte.
+bool SendShort(const OUTPUTPORT& stOut, DWORD dwMessage) {
+  return RetriedWhile(MIDIERR_NOTREADY, [&] { return midiOutShortMsg(stOut.hOut, dwMessage); }) !=
+         MIDIERR_NOTREADY;
 }
 
-void SendSysexBuffer(OUTPUTPORT& stOut, DWORD dwLength) {
+bool SendSysexBuffer(OUTPUTPORT& stOut, DWORD dwLength) {
   SYSEXBUFFER& stBuffer = stOut.astSysex[stOut.nSysex];
   MIDIHDR* lpHeader = stBuffer.Header();
   lpHeader->dwBufferLength = dwLength;
   stBuffer.bBusy.store(true);
-  while (midiOutLongMsg(stOut.hOut, lpHeader, sizeof(MIDIHDR)) == MIDIERR_NOTREADY) {
-  }
+  if (RetriedWhile(MIDIERR_NOTREADY, [&] { return midiOutLongMsg(stOut.hOut, lpHeader, sizeof(MIDIHDR)); }) !=
+      MIDIERR_NOTREADY)
+    return true;
+  stBuffer.bBusy.store(false);
+  return false;
 }
+
+// Takes back the byte just collected, so that the manager's retry of it collects it again.
+void UnappendSysex(OUTPUTPORT& stOut) { --stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded; }
 
 // A free buffer for the next system-exclusive bytes, -1 while all are playing.
 int FreeSysexBuffer(const OUTPUTPORT& stOut) {
@@ -349,7 +378,10 @@ INT16 EndSysex(OUTPUTPORT& stOut) {
   if (HasSysexBuffers(stOut) && stOut.abMessage[0] == bCollecting) {
     if (!TakeSysexBuffer(stOut)) return 0;
     AppendSysex(stOut, 0xF7);
-    SendSysexBuffer(stOut, stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded);
+    if (!SendSysexBuffer(stOut, stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded)) {
+      UnappendSysex(stOut);
+      return 0;
+    }
     stOut.nSysex = -1;
   }
   stOut.nExpected = -1;
@@ -362,7 +394,10 @@ INT16 CollectSysex(OUTPUTPORT& stOut, BYTE bByte) {
   if (!TakeSysexBuffer(stOut)) return 0;
   AppendSysex(stOut, bByte);
   if (stOut.astSysex[stOut.nSysex].Header()->dwBytesRecorded == dwSysexOutSize) {
-    SendSysexBuffer(stOut, dwSysexOutSize);
+    if (!SendSysexBuffer(stOut, dwSysexOutSize)) {
+      UnappendSysex(stOut);
+      return 0;
+    }
     stOut.nSysex = -1;
   }
   return 1;
@@ -375,7 +410,10 @@ INT16 SendDataByte(OUTPUTPORT& stOut, BYTE bByte) {
     if (stOut.nCollected == stOut.nExpected) {
       DWORD dwMessage = 0;
       for (int n = stOut.nCollected - 1; n >= 0; --n) dwMessage = (dwMessage << 8) | stOut.abMessage[n];
-      SendShort(stOut, dwMessage);
+      if (!SendShort(stOut, dwMessage)) {
+        --stOut.nCollected;  // the retried byte completes the same message
+        return 0;
+      }
     }
     return 1;
   }
@@ -386,13 +424,14 @@ INT16 SendDataByte(OUTPUTPORT& stOut, BYTE bByte) {
 INT16 SendStatusByte(OUTPUTPORT& stOut, BYTE bByte) {
   if (bByte == 0xF0) return StartSysex(stOut);
   if (bByte == 0xF7) return EndSysex(stOut);
-  stOut.bStartPending = false;
   if (bByte == 0xF6 || bByte >= 0xF8) {
-    SendShort(stOut, bByte);
+    if (!SendShort(stOut, bByte)) return 0;  // refused: nothing changes
+    stOut.bStartPending = false;
     stOut.nExpected = -1;
     stOut.abMessage[0] = bByte;
     return 1;
   }
+  stOut.bStartPending = false;
   const int nLength = MessageLength(bByte);
   stOut.nExpected = nLength == 0 ? -1 : nLength;
   stOut.nCollected = 1;
@@ -406,7 +445,8 @@ LKEXPORT INT16 INSTALLMIDIPORT(INT16, WORD, INT16, DRIVERRECORD* lpRecord) {
   if (bInstalled) return 1;
   hMMSystem = LoadLibrary("MMSystem.dll");
   if (hMMSystem < 32) return 0;
-  wSysexInSize = UINT(GetPrivateProfileInt("Linkora.MMInputs", "SysexInSize", 1024, szSettings));
+  wSysexInSize = std::clamp(UINT(GetPrivateProfileInt("Linkora.MMInputs", "SysexInSize", 1024, szSettings)),
+                            wMinSysexInSize, wMaxSysexInSize);
   lpRecord->nInPorts = INT16(midiInGetNumDevs());
   lpRecord->nOutPorts = INT16(midiOutGetNumDevs());
   lpRecord->bCap1 = lpRecord->bCap2 = lpRecord->bNoThru = 0;
@@ -459,10 +499,10 @@ LKEXPORT INT16 ACTIVATEIN(INT16 nGlobal, INT16 bOn) {
 LKEXPORT INT16 SETSYNC(INT16, INT16) { return 1; }
 LKEXPORT INT16 STRIPETAPE() { return 0; }
 
-// max is the size of the name field: the name is cut to max - 1 characters and its zero, so it
-// never runs past the manager's 15-byte field.
+// lpName holds nMax characters and their zero (the manager's 16-byte field: 15 characters).
+// "MIDI MAPPER" has no keyword to cut at and no number.
 LKEXPORT INT16 GETTRUEPORTNAME(char* lpName, INT16 nMax, INT16 nPort, INT16 bIsInput) {
-  if (nMax <= 0 || nPort < 0 || nPort >= (bIsInput ? nInputs : nOutputs)) return 0;
+  if (nMax < 0 || nPort < 0 || nPort >= (bIsInput ? nInputs : nOutputs)) return 0;
   char szDevice[MAXPNAMELEN + 1] = {};
   if (bIsInput) {
     MIDIINCAPS stCaps{};
@@ -475,11 +515,7 @@ LKEXPORT INT16 GETTRUEPORTNAME(char* lpName, INT16 nMax, INT16 nPort, INT16 bIsI
     if (midiOutGetDevCaps(astOut[nPort].wDevice, &stCaps, sizeof stCaps) != MMSYSERR_NOERROR) return 0;
     std::memcpy(szDevice, stCaps.szPname, MAXPNAMELEN - 1);
   }
-  const size_t nCopy = std::min<size_t>(size_t(nMax - 1), MAXPNAMELEN - 1);
-  std::memset(lpName, 0, size_t(nMax));
-  std::memcpy(lpName, szDevice, std::min(nCopy, std::strlen(szDevice)));
-  if (astOut[nPort].wDevice == wMapperDevice && !bIsInput) return 0;
-  CutAtKeyword(lpName, bIsInput != 0);
+  TruePortName(lpName, nMax, szDevice, bIsInput != 0);
   return PortNumberFromName(szDevice);
 }
 

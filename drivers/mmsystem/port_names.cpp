@@ -1,6 +1,14 @@
 #include "port_names.h"
 
+#include <algorithm>
 #include <cstring>
+
+void TruePortName(char* szOut, int nMax, const char* szDevice, bool bInput) {
+  const size_t nCopy = std::min({size_t(nMax), size_t(nMaxDeviceName - 1), strnlen(szDevice, nMaxDeviceName - 1)});
+  std::memcpy(szOut, szDevice, nCopy);
+  szOut[nCopy] = 0;
+  CutAtKeyword(szOut, bInput);
+}
 
 void CutAtKeyword(char* szName, bool bInput) {
   static constexpr const char* aszIn[] = {"Input", "Port-", "In"};

@@ -5,6 +5,10 @@
 
 constexpr int nMaxDeviceName = 32;
 
+// The port's name from its device's name: at most nMax characters (and at most 31), then cut at
+// the direction keyword; szOut holds nMax + 1 bytes.
+void TruePortName(char* szOut, int nMax, const char* szDevice, bool bInput);
+
 // Cuts the name where its direction keyword begins: for inputs "Input", else "Port-", else
 // "In"; for outputs "Port-", else "Output", else "Out" (case-sensitive; no keyword: whole).
 void CutAtKeyword(char* szName, bool bInput);

@@ -20,8 +20,12 @@ INT16 MPUDRIVER::Install(INT16 nIrq, WORD wPort, INT16 nExtra, DRIVERRECORD* lpR
   bCapsNibble = 0;
   nCurrentOut = -1;
   stInput.ClearRing();
-  if (!InstallHardware(nExtra)) return 0;
-  stLine.Hook(lpfnHandler);
+  stInput.SetActive(false);  // acknowledgements go to AckByte until the manager opens the input
+  if (!InstallHardware(nExtra, lpfnHandler)) {
+    stLine.Unhook();
+    return 0;
+  }
+  if (!stLine.Hooked()) stLine.Hook(lpfnHandler);
   bInstalled = true;
   lpRecord->nOutPorts = nOutCount;
   lpRecord->bCap1 = (bCapsNibble >> 2) & 1;
@@ -30,7 +34,9 @@ INT16 MPUDRIVER::Install(INT16 nIrq, WORD wPort, INT16 nExtra, DRIVERRECORD* lpR
   return 1;
 }
 
-bool MPUDRIVER::InstallHardware(INT16 nExtra) {
+// The MQX's clock set-up is acknowledged through the handler, which is hooked for it; every
+// acknowledgement after that reaches AckByte, so none is left for the input.
+bool MPUDRIVER::InstallHardware(INT16 nExtra, INTERRUPTPROC lpfnHandler) {
   if (!stPort.SendCommand(MPU_RESET) && !stPort.SendCommand(MPU_RESET)) return false;
   if (!stPort.SendCommand(MPU_CAPS)) return false;
   const int nCaps = stPort.ReadData();
@@ -43,8 +49,9 @@ bool MPUDRIVER::InstallHardware(INT16 nExtra) {
     }
     bCapsNibble = BYTE(nCaps & 0x0F);
     if (bMqx && (bCapsNibble & bCapClock)) {
+      stLine.Hook(lpfnHandler);
       SendMqxCommand(0x80);
-      stPort.SendCommand(0x3C);
+      SendMqxCommand(0x3C);
     }
   }
   return stPort.SendCommand(MPU_UART);
@@ -78,14 +85,14 @@ INT16 MPUDRIVER::ActivateIn(INT16 bOn) {
 }
 
 void MPUDRIVER::PortInterrupt() {
+  INTERRUPTEND stEnd(stLine);
   while (stPort.HasByte()) {
     const BYTE bByte = stPort.ReadByte();
     if (stInput.Active())
-      stInput.Receive(bByte, lpfnCallback, &stLine);
+      stInput.Receive(bByte, lpfnCallback, stEnd);
     else if (bMqx)
       bAckByte.store(bByte);
   }
-  stLine.EndOfInterrupt();
 }
 
 bool MPUDRIVER::SendMqxCommand(BYTE bCommand) {

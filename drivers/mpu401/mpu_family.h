@@ -22,7 +22,7 @@ class MPUDRIVER {
   BYTE AckByte() const { return bAckByte.load(); }
 
  private:
-  bool InstallHardware(INT16 nExtra);
+  bool InstallHardware(INT16 nExtra, INTERRUPTPROC lpfnHandler);
   bool SendMqxCommand(BYTE bCommand);
   void EndSyncSetup(bool bWasActive);
 

@@ -147,13 +147,14 @@ int ReadAfterCableChange() {
   return inp(wBase);
 }
 
-void Deliver(BYTE bByte) {
+void Deliver(BYTE bByte, INTERRUPTEND& stEnd) {
   if (bByte >= 0x80) nReceiveCable = bByte == 0xF1 ? nSyncInput : nAnnouncedCable;
   if (nReceiveCable >= 0 && nReceiveCable < nPorts)
-    astInputs[nReceiveCable].Receive(bByte, lpfnCallback, &stLine);
+    astInputs[nReceiveCable].Receive(bByte, lpfnCallback, stEnd);
 }
 
 void PortInterrupt() {
+  INTERRUPTEND stEnd(stLine);
   while (Readable()) {
     int nByte = inp(wBase);
     if (nByte == bCableChange) {
@@ -164,9 +165,8 @@ void PortInterrupt() {
       nByte = ReadAfterCableChange();
       if (nByte < 0) break;
     }
-    Deliver(BYTE(nByte));
+    Deliver(BYTE(nByte), stEnd);
   }
-  stLine.EndOfInterrupt();
 }
 
 void UnhookMtpInterrupt() {
@@ -192,6 +192,10 @@ constexpr const char* aszRateNames[] = {"24 fps", "25 fps", "30 Drop Frame", "30
 
 void StripeError(const char* szText) { MessageBox(0, szText, "Error", MB_ICONHAND); }
 
+// The highest frame number of each rate: 24 fps counts frames 0 to 23, 25 fps 0 to 24.
+constexpr UINT auLastFrame[] = {23, 24, 29, 29};
+constexpr UINT uFramesOfRate = 0xFFFF;  // a limit that the rate gives
+
 struct FIELDLIMIT {
   SMPTETIME* pstTime;
   int nPart;
@@ -204,11 +208,11 @@ constexpr FIELDLIMIT astFieldLimits[] = {
     {&stStripeStart, 0, idStartFields + 0, 23, "Start Hours must be between 0 and 23"},
     {&stStripeStart, 1, idStartFields + 1, 59, "Start Minutes must be between 0 and 59"},
     {&stStripeStart, 2, idStartFields + 2, 59, "Start Seconds must be between 0 and 59"},
-    {&stStripeStart, 3, idStartFields + 3, 29, "Start Frames are set too high"},
+    {&stStripeStart, 3, idStartFields + 3, uFramesOfRate, "Start Frames are set too high"},
     {&stStripeStop, 0, idStopFields + 0, 23, "Stop Hours must be between 0 and 23"},
     {&stStripeStop, 1, idStopFields + 1, 59, "Stop Minutes must be between 0 and 59"},
     {&stStripeStop, 2, idStopFields + 2, 59, "Stop Seconds must be between 0 and 59"},
-    {&stStripeStop, 3, idStopFields + 3, 29, "Stop Frames are set too high"},
+    {&stStripeStop, 3, idStopFields + 3, uFramesOfRate, "Stop Frames are set too high"},
 };
 
 int CheckedIndex(HWND hDlg, int idFirst, int idLast, int nKept) {
@@ -226,12 +230,14 @@ void ShowStripeSettings(HWND hDlg) {
   }
 }
 
-// Each field is kept as it is read; the first out of range is refused.
-bool ReadStripeTimes(HWND hDlg) {
+// Each field is kept as it is read; the first out of range is refused. Frames are checked
+// against the rate checked in the dialog.
+bool ReadStripeTimes(HWND hDlg, int nRate) {
   for (const FIELDLIMIT& stLimit : astFieldLimits) {
     const UINT uValue = GetDlgItemInt(hDlg, stLimit.nField, nullptr, FALSE);
     (*stLimit.pstTime)[stLimit.nPart] = int(uValue);
-    if (uValue > stLimit.uMax) {
+    const UINT uMax = stLimit.uMax == uFramesOfRate ? auLastFrame[nRate] : stLimit.uMax;
+    if (uValue > uMax) {
       StripeError(stLimit.szError);
       return false;
     }
@@ -250,7 +256,7 @@ BOOL STRIPEPROC(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM) {
         return TRUE;
       }
       if (wParam != IDOK) return FALSE;
-      if (!ReadStripeTimes(hDlg)) return TRUE;
+      if (!ReadStripeTimes(hDlg, CheckedIndex(hDlg, idFirstRate, idLastRate, nRateIndex))) return TRUE;
       nRateIndex = CheckedIndex(hDlg, idFirstRate, idLastRate, nRateIndex);
       nLevelIndex = CheckedIndex(hDlg, idFirstLevel, idLastLevel, nLevelIndex);
       stStripePosition = stStripeStart;

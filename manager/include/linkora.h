@@ -106,7 +106,8 @@ enum InfoItem : INT16 {
   II_OPENAPPS = 35,
   II_LASTERROR = 36,
   II_MTCFRAMES = 37,  // the current time code in frames
-  II_MTCPOS = 38,     // the time-code base: the offset (22 to 25) in milliseconds
+  II_MTCBASE = 38,    // the time-code base: the offset (22 to 25) in milliseconds, which programs
+                      // add to the millisecond position to show absolute time code
   II_CTRLRESET = 39,
   II_TEMPOMAP = 40,
   II_STRIPE = 41,
@@ -126,6 +127,7 @@ INT16 STOREINBYTES(INT16 nByte, INT16 nInput);  // the drivers' input callback
 void SENDMIDIBYTE(INT16 nByte, INT16 nPort);
 INT16 SENDMIDIMESSAGE(INT16 nLength, const BYTE* lpBytes, INT16 nPort);
 LONG INFOMIDI(INT16 nItem);
+// lpName holds at least 16 bytes: a name of up to 15 characters and its zero.
 INT16 GETMIDIPORTNAME(char* lpName, INT16 nPort, INT16 bIsInput);
 void MYTICKCALLBACK();
 INT16 SETMIDITEMPOMAP(INT16 nAppId, MIDIRING* lpTempoMap);

@@ -149,6 +149,7 @@ bool PlayTempoMap() {
 }
 
 INT16 SetTempoMap(INT16 nAppId, MIDIRING* lpMap) {
+  if (!FindApp(nAppId)) return 0;  // only an open connection can own the map
   if (nTempoOwner == 0 || nTempoOwner == nAppId) {
     {
       InterruptGuard stGuard;
@@ -267,11 +268,12 @@ void WalkTempoMap(WALK& stWalk, STOP fnBeyond) {
   stWalk.wStop = wIndex;
 }
 
+// The manager moves only its own index: what the program stores meanwhile is kept, not wiped.
 void EmptyTimedOutRings() {
   for (int nSlot = 0; nSlot < MAX_APPS; ++nSlot) {
     if (!IsSlotOpen(nSlot) || !IsTimedMode(stApps[nSlot].bMode) || !stApps[nSlot].lpOutRing) continue;
-    PublishIndex(stApps[nSlot].lpOutRing->wRead, 0);
-    PublishIndex(stApps[nSlot].lpOutRing->wWrite, 0);
+    MIDIRING* lpRing = stApps[nSlot].lpOutRing;
+    PublishIndex(lpRing->wRead, LoadIndex(lpRing->wWrite));
   }
 }
 

@@ -135,19 +135,22 @@ INT16 OpenConnection(HINSTANCE hInst, HWND hWnd, INT16 nMode, MIDIRING* lpInRing
     ShowSetupError("No more applications can be run.");
     return 0;
   }
-  APPSLOT& stApp = stApps[nSlot];
-  stApp.bMode = nMode;
-  stApp.bAckPending = 0;
-  stApp.lpInRing = lpInRing;
-  stApp.lpOutRing = lpOutRing;
-  for (INT16& bListen : stApp.bListen) bListen = 1;
-  stApp.hWnd = hWnd;
-  stApp.hInst = hInst;
   const INT16 nAppId = static_cast<INT16>(nSlot + FIRST_APP_ID);
-  PublishAppId(stApp, nAppId);  // last: from here the tick sees the connection
+  {
+    InterruptGuard stGuard;  // input delivery and the tick read every field
+    APPSLOT& stApp = stApps[nSlot];
+    stApp.bMode = nMode;
+    stApp.bAckPending = 0;
+    stApp.lpInRing = lpInRing;
+    stApp.lpOutRing = lpOutRing;
+    for (INT16& bListen : stApp.bListen) bListen = 1;
+    stApp.hWnd = hWnd;
+    stApp.hInst = hInst;
+    PublishAppId(stApp, nAppId);  // last: from here the tick sees the connection
+    ++nOpenApps;
+    if (IsTimedMode(nMode)) ++nTimedApps;
+  }
   PostToSetup(IM_APPOPENED, hWnd, 0);
-  ++nOpenApps;
-  if (IsTimedMode(nMode)) ++nTimedApps;
   return nAppId;
 }
 
@@ -155,10 +158,10 @@ void CloseConnection(INT16 nAppId) {
   APPSLOT* lpApp = FindApp(nAppId);
   if (!lpApp) return;
   if (nTempoOwner == nAppId) SetTempoMap(nAppId, nullptr);
-  --nOpenApps;
-  if (IsTimedMode(lpApp->bMode)) --nTimedApps;
   {
     InterruptGuard stGuard;
+    --nOpenApps;
+    if (IsTimedMode(lpApp->bMode)) --nTimedApps;
     FreeSlot(*lpApp);
   }
   if (AllSlotsFree() && !hSetupWnd) ShutdownManager();
@@ -279,7 +282,7 @@ bool InstallDriverEntries(int nDriver, const PORTSVALUE& stValue) {
   if (!stEntries.lpfnInstallMIDIPort) return false;
   stRecord.bInstalled = stEntries.lpfnInstallMIDIPort(stValue.nIrq, stValue.wPort, stValue.nExtra, &stRecord);
   if (!stRecord.bInstalled) return false;
-  stRecord.szPortName[PORTNAME_LEN - 1] = '\0';
+  stRecord.szPortName[PORTNAME_LEN] = '\0';
   for (INT16 i = 0; i < stRecord.nInPorts && nInputs < MAX_PORTS; ++i) {
     stInPorts[nInputs] = PORTENTRY{static_cast<INT16>(nDriver), i};
     if (stEntries.lpfnSetInCallBack) stEntries.lpfnSetInCallBack(STOREINBYTES, nInputs, i);
@@ -301,7 +304,7 @@ INT16 PortName(char* lpName, INT16 nPort, INT16 bIsInput) {
     GETTRUEPORTNAMEPROC lpfnName = stDriverEntries[stPort.nDriver].lpfnGetTruePortName;
     return lpfnName ? lpfnName(lpName, PORTNAME_LEN, stPort.nDriverPort, bIsInput) : -1;
   }
-  std::memcpy(lpName, stRecord.szPortName, PORTNAME_LEN);
+  std::memcpy(lpName, stRecord.szPortName, sizeof stRecord.szPortName);
   return stPort.nDriverPort;
 }
 

@@ -3,9 +3,6 @@
 #include "manager.h"
 #include "ring.h"
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 enum : WORD { IN_IGNORE = 0, IN_MESSAGE = 1, IN_SYSEX = 2, IN_SYNC = 4 };
@@ -35,23 +32,6 @@ void Stamp(INPUTSTATE& stIn) {
 
 constexpr INT16 ERR_INPUT_OVERRUN = 1;   // counted as the setup panel's "Input Overruns"
 constexpr INT16 ERR_OUTPUT_OVERRUN = 2;  // and "Output Overruns"
-
-// One producer at a time per ring: two inputs of a driver may deliver at once.
-std::atomic_flag afInRingBusy[MAX_APPS];
-std::atomic_flag afThruBusy;
-
-class ProducerLock {
- public:
-  explicit ProducerLock(std::atomic_flag& afBusy) : afBusy_(afBusy) {
-    while (afBusy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
-  }
-  ~ProducerLock() { afBusy_.clear(std::memory_order_release); }
-  ProducerLock(const ProducerLock&) = delete;
-  ProducerLock& operator=(const ProducerLock&) = delete;
-
- private:
-  std::atomic_flag& afBusy_;
-};
 
 // Writes an event only when it fits, so that a full ring loses the new event, not stored ones.
 // A ring whose indices a program left beyond its capacity takes nothing.
@@ -120,7 +100,6 @@ void DeliverInMessage(INT16 nPort) {
   const int nData = stIn.nCollected > 0 ? stIn.nCollected : 0;
   for (int nSlot = 0; nSlot < MAX_APPS; ++nSlot) {
     if (!IsSlotOpen(nSlot) || !Hears(stApps[nSlot], nPort, cStatus)) continue;
-    ProducerLock stLock(afInRingBusy[nSlot]);
     const WRITTEN eWritten = WriteInEvent(stApps[nSlot], nPort, cStatus, stIn, nData);
     if (eWritten == WRITTEN::POSTED) stIn.bForcePost = 0;
     // The data of a system exclusive whose start was lost would stick to the event before.
@@ -136,7 +115,6 @@ void DeliverSysexByte(INT16 nPort, BYTE cByte) {
   for (int nSlot = 0; nSlot < MAX_APPS; ++nSlot) {
     const WORD wSlotBit = static_cast<WORD>(1u << nSlot);
     if (!IsSlotOpen(nSlot) || !Hears(stApps[nSlot], nPort, 0xF0) || (stIn.wSysexLost & wSlotBit)) continue;
-    ProducerLock stLock(afInRingBusy[nSlot]);
     RingWriter stRing(stApps[nSlot].lpInRing);
     if (!stRing.Fits(1)) {
       stIn.wSysexLost |= wSlotBit;
@@ -224,7 +202,6 @@ void TakeDataByte(INT16 nPort, BYTE cByte) {
 
 bool WriteThruEvent(BYTE cStatus, INT16 nTarget, const BYTE* lpData, int nData) {
   if (!lpThruRing) return false;
-  ProducerLock stLock(afThruBusy);
   RingWriter stRing(lpThruRing);
   if (!stRing.Fits(2 + nData)) {
     PostStatusError(ERR_OUTPUT_OVERRUN);
@@ -259,10 +236,14 @@ void NotifyInputItem(WPARAM wItem, INT16 nInput, INT16 nValue) {
 
 }  // namespace
 
+bool AcceptsThru(INT16 nOutput) {
+  return nOutput >= 0 && nOutput < nOutputs && !stDrivers[stOutPorts[nOutput].nDriver].bNoThru;
+}
+
 // An output at or beyond the count means none; a driver that wants no thru keeps the old target.
 INT16 SetInputThru(INT16 nInput, INT16 nOutput) {
   if (nOutput < 0 || nOutput >= nOutputs) nOutput = -1;
-  if (nOutput >= 0 && stDrivers[stOutPorts[nOutput].nDriver].bNoThru)
+  if (nOutput >= 0 && !AcceptsThru(nOutput))
     return nInput >= 0 && nInput < nInputs ? abThruTarget[nInput] : -1;
   if (nInput < 0 || nInput >= nInputs) return nOutput;
   {
@@ -292,8 +273,11 @@ void SetInputChannel(INT16 nInput, INT16 nChannel) {
   NotifyInputItem(II_INCHANNEL, nInput, nChannel);
 }
 
+// Drivers call it at interrupt time, where the guard costs nothing, or from threads of their
+// own: the guard makes every delivery one at a time and keeps it from the tick.
 extern "C" INT16 STOREINBYTES(INT16 nByte, INT16 nInput) {
   if (nInput < 0 || nInput >= MAX_PORTS) return 0;
+  InterruptGuard stGuard;
   const BYTE cByte = static_cast<BYTE>(nByte);
   if (cByte >= 0xF8) {
     // Real-time bytes from any other input are dropped, thru or not.

@@ -15,15 +15,6 @@ int ShowBox(LPCSTR lpText, LPCSTR lpCaption, UINT wStyle) { return MessageBox(Ge
 BYTE ReadPort(WORD wPort) { return static_cast<BYTE>(inp(wPort)); }
 void WritePort(WORD wPort, BYTE cValue) { outp(wPort, cValue); }
 
-// Disabling twice needs one enable on the processor; the guard nests by counting.
-thread_local int nGuardDepth;
-void EnterGuard() {
-  if (nGuardDepth++ == 0) _disable();
-}
-void LeaveGuard() {
-  if (--nGuardDepth == 0) _enable();
-}
-
 // The multimedia timer is used only when the settings ask for it and debugging does not forbid it.
 BOOL16 ReadTimerChoice() {
   return GetPrivateProfileInt("Linkora.Debug", "NoTimer", 0, "LINKORA.INI") != 1 &&
@@ -33,7 +24,7 @@ BOOL16 ReadTimerChoice() {
 // Also for programs that link against the library without loading it by name.
 const bool bStarted = [] {
   stHost = MANAGERHOST{PostMessage, SendMessage, Yield, ShowBox, ReadPort, WritePort, timeGetTime,
-                       EnterGuard, LeaveGuard};
+                       EnterHostGuard, LeaveHostGuard};
   InitInterfaceManager();
   dwWinFlags = GetWinFlags();
   bUseMMTimer = ReadTimerChoice();

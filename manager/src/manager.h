@@ -37,6 +37,10 @@ struct MANAGERHOST {
   void (*lpfnGuardLeave)();
 };
 extern MANAGERHOST stHost;
+// The layer's interrupt flag as the host's guard: nested by counting, and the outermost guard
+// keeps the state it found, so a guarded call inside a caller's critical section leaves it held.
+void EnterHostGuard();
+void LeaveHostGuard();
 
 constexpr int BOX_OK = 1;
 constexpr int BOX_CANCEL = 2;
@@ -110,6 +114,8 @@ struct INPUTSTATE {
 };
 extern INPUTSTATE stInputs[MAX_PORTS];
 void ResetInputStates();
+// An output that exists and whose driver takes thru.
+bool AcceptsThru(INT16 nOutput);
 INT16 SetInputThru(INT16 nInput, INT16 nOutput);
 void SetInputFilter(INT16 nInput, INT16 nMask);
 void SetInputChannel(INT16 nInput, INT16 nChannel);
@@ -259,6 +265,8 @@ BOOL16 PrepareClockStart(INT16 bFromZero);
 INT16 StopClock();
 INT16 RewindClock();
 INT16 FastForward();
+// The millisecond clock, and with it everything the tick drives, runs this many times faster.
+void SetClockSpeed(DWORD dwMultiplier);
 INT16 NormalForward();
 void MetronomeStep();
 void SoundMetronome(bool bOn, bool bAccented);

@@ -11,9 +11,11 @@ constexpr UINT MAP_HEADER = 2;
 constexpr UINT MAP_NAME = 22;
 constexpr UINT ENTRY_SIZE = 16;
 
+// A bare name is looked for in the current directory, then in the settings directory, where a
+// user's own map files live.
 class MapFile {
  public:
-  explicit MapFile(const char* lpName) : hFile_(_lopen(lpName, READ)) {}
+  explicit MapFile(const char* lpName) : hFile_(OpenFile(lpName, nullptr, OF_READ)) {}
   ~MapFile() {
     if (hFile_ != HFILE_ERROR) _lclose(hFile_);
   }

@@ -44,8 +44,10 @@ bool StoreItem(INT16 nItem, INT16 nValue) {
     case II_COUNTINLEN: if (nValue < -1) return false; wCountInLen = static_cast<DWORD>(nValue + 1) * wBeatLen; return true;
     case II_METROLENGTH: wMetroLength = static_cast<WORD>(nValue); return true;
     case II_FASTSPEED: if (nValue < 1) return false; dwFastSpeed = static_cast<DWORD>(nValue); return true;
-    case II_SPEED: dwSpeed = dwFastSpeed; return true;
-    case II_NORMSPEED: dwSpeed = 1; return true;
+    // The speed items move the clock as fast forward and normal speed do, so that what they
+    // report is what the clock does; fast forward is for internal sync only.
+    case II_SPEED: if (nSyncMode != SYNC_INTERNAL) return false; SetClockSpeed(dwFastSpeed); return true;
+    case II_NORMSPEED: SetClockSpeed(1); return true;
     case II_BEATLEN: if (nValue <= 0) return false; wBeatLen = static_cast<WORD>(nValue); return true;
     case II_METROKIND: if (!InRange(nValue, METRO_MIDI, METRO_SPEAKER)) return false; nMetroKind = nValue; return true;
     case II_LASTERROR: nLastError = 0; return true;
@@ -120,7 +122,7 @@ LONG InfoMidi(INT16 nItem) {
     case II_LASTERROR: return nLastError;
     case II_CTRLRESET: return bCtrlReset;
     case II_MTCFRAMES: return MtcFrames();
-    case II_MTCPOS: return MtcBaseMsecs();
+    case II_MTCBASE: return MtcBaseMsecs();
     case II_TEMPOMAP: return static_cast<LONG>(reinterpret_cast<std::uintptr_t>(lpTempoMap));
     case II_VERSION: return INTERFACE_VERSION;
     default: return 0;
@@ -162,7 +164,7 @@ void LoadSetupDefaults() {
     nSyncMode = 0;
     nSyncPort = 0;
     // The frame rate keeps its last good value: 0 is no rate and would divide by zero.
-    nStartDelay = 0;
+    StoreItem(II_STARTDELAY, 0);  // the delay in force with the item
     std::fill(std::begin(abMtcOffset), std::end(abMtcOffset), BYTE{0});
     nMetroKind = METRO_MIDI;
     bThru = 1;
@@ -172,8 +174,9 @@ void LoadSetupDefaults() {
     bEchoMtc = 0;
     bExtStart = 0;
     bClockOut = 0;
+    const signed char cFirstOutput = AcceptsThru(0) ? 0 : -1;
     for (int i = 0; i < MAX_PORTS; ++i) {
-      abThruTarget[i] = 0;
+      abThruTarget[i] = cFirstOutput;
       abInActive[i] = 1;
       stInputs[i].wTypeMask = 0xFF;
       stInputs[i].bInChannel = NO_MAP;

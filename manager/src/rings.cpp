@@ -2,7 +2,28 @@
 #include "manager.h"
 #include "ring.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
+
+// Stores into one connection's output ring take turns, whichever threads make them, and so do
+// takes from its input ring; a turn waits for nothing while it is held, so the wait always ends.
+std::atomic_flag afStoreBusy[MAX_APPS];
+std::atomic_flag afTakeBusy[MAX_APPS];
+
+class RingTurn {
+ public:
+  explicit RingTurn(std::atomic_flag& afBusy) : afBusy_(afBusy) {
+    while (afBusy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~RingTurn() { afBusy_.clear(std::memory_order_release); }
+  RingTurn(const RingTurn&) = delete;
+  RingTurn& operator=(const RingTurn&) = delete;
+
+ private:
+  std::atomic_flag& afBusy_;
+};
 
 // Writes bytes from wWrite on, wrapping; returns the index after them.
 WORD PutBytes(MIDIRING* lpRing, WORD wWrite, const BYTE* lpBytes, int nCount) {
@@ -45,6 +66,7 @@ int DataLength(BYTE cStatus) {
 INT16 StoreMidiOut(APPSLOT& stApp, const BYTE* lpMessage, INT16 nPort) {
   MIDIRING* lpRing = stApp.lpOutRing;
   if (!lpRing || lpRing->wSize == 0) return 0;
+  RingTurn stTurn(afStoreBusy[&stApp - stApps]);
   const bool bTimed = IsTimedMode(stApp.bMode);
   const int nStamp = bTimed ? 4 : 0;
   const WORD wStart = LoadIndex(lpRing->wWrite);
@@ -122,6 +144,7 @@ INT16 MessageInLength(APPSLOT& stApp) {
 }
 
 INT16 TakeMessageIn(APPSLOT& stApp, BYTE* lpDest, INT16 nSize) {
+  RingTurn stTurn(afTakeBusy[&stApp - stApps]);
   const INT16 nLength = MessageInLength(stApp);
   if (nLength == 0) return 0;
   MIDIRING* lpRing = stApp.lpInRing;

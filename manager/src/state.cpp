@@ -1,9 +1,26 @@
 // The manager's globals and their values at library start.
 #include "manager.h"
 
+#include <win16/hardware.h>
+
 #include <cstring>
 
 MANAGERHOST stHost{};
+
+namespace {
+thread_local int nGuardDepth;
+thread_local bool bFoundDisabled;
+}  // namespace
+
+void EnterHostGuard() {
+  if (nGuardDepth++ > 0) return;
+  bFoundDisabled = platform::hw::InterruptsDisabledHere();
+  if (!bFoundDisabled) _disable();
+}
+
+void LeaveHostGuard() {
+  if (--nGuardDepth == 0 && !bFoundDisabled) _enable();
+}
 
 APPSLOT stApps[MAX_APPS];
 INT16 nOpenApps;

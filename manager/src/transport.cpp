@@ -12,11 +12,6 @@ constexpr DWORD SPEAKER_CLOCK = 1193280;
 // Hundredths of a hertz for octave 0, C to B.
 constexpr DWORD adwSpeakerTable[12] = {1635, 1732, 1835, 1945, 2060, 2183, 2312, 2450, 2596, 2750, 2914, 3087};
 
-void SetNormalSpeed() {
-  dwSpeed = 1;
-  dwTickStep = wPeriod;
-}
-
 LPARAM PositionFor(const APPSLOT& stApp) {
   return static_cast<LONG>(stApp.bMode == OM_TICKS ? dwTickPos : dwMsecPos);
 }
@@ -149,7 +144,7 @@ BOOL16 PrepareClockStart(INT16 bFromZero) {
   if (bFromZero) {
     dwTickBase = dwMsecBase = dwTickPos = dwMsecPos = dwRawClock = 0;
     RestartBarAtZero();
-    SetNormalSpeed();
+    SetClockSpeed(1);
   }
   if (bClockOut) SendStartBytes();
   if (!ClearAcknowledgements()) return 0;
@@ -185,7 +180,7 @@ INT16 StopClock() {
   bRunning = 0;
   bWaitFirstClock = 0;
   ClearChaseState();
-  SetNormalSpeed();
+  SetClockSpeed(1);
   if (bClockOut) {
     const BYTE cStop = 0xFC;
     SendToAllOutputs(&cStop, 1, false);
@@ -203,7 +198,7 @@ INT16 RewindClock() {
     if (bRunning) return 0;
     dwTickBase = dwMsecBase = dwTickPos = dwMsecPos = dwRawClock = 0;
     RestartBarAtZero();
-    SetNormalSpeed();
+    SetClockSpeed(1);
     if (lpTempoMap) lpTempoMap->wRead = 0;
   }
   NotifyApps(IM_REWOUND, NOTIFY_TIMED, 0, 0);
@@ -211,12 +206,16 @@ INT16 RewindClock() {
   return 0;
 }
 
+void SetClockSpeed(DWORD dwMultiplier) {
+  dwSpeed = dwMultiplier;
+  dwTickStep = wPeriod * dwMultiplier;
+}
+
 INT16 FastForward() {
   if (nSyncMode != 0) return 1;
   {
     InterruptGuard stGuard;
-    dwSpeed = dwFastSpeed;
-    dwTickStep = wPeriod * dwFastSpeed;
+    SetClockSpeed(dwFastSpeed);
   }
   NotifyApps(IM_PARAMCHANGED, NOTIFY_TIMED, II_SPEED, 0);
   return 1;
@@ -225,7 +224,7 @@ INT16 FastForward() {
 INT16 NormalForward() {
   {
     InterruptGuard stGuard;
-    SetNormalSpeed();
+    SetClockSpeed(1);
   }
   NotifyApps(IM_PARAMCHANGED, NOTIFY_TIMED, II_NORMSPEED, 0);
   return 1;

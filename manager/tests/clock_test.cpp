@@ -87,9 +87,18 @@ TEST_F(ClockTest, LocateEmptiesTimedRingsAndLeavesImmediateOnes) {
   stOut_->wWrite = 20;
   stImmediate->wWrite = 4;
   LocateTicks(0);
-  EXPECT_EQ(stOut_->wRead, 0);
-  EXPECT_EQ(stOut_->wWrite, 0);
+  EXPECT_EQ(stOut_->wWrite, 20);  // the program's index stays where the program put it
+  EXPECT_EQ(stOut_->wRead, 20);
+  EXPECT_EQ(stImmediate->wRead, 0);
   EXPECT_EQ(stImmediate->wWrite, 4);
+}
+
+TEST_F(ClockTest, AnIdThatIsNotOpenNeverOwnsTheMap) {
+  const INT16 nId = Open(OM_TICKS, nullptr, &stOut_);
+  EXPECT_EQ(SetTempoMap(nId + 1, stMap_.Get()), 0);
+  EXPECT_EQ(SetTempoMap(99, stMap_.Get()), 0);
+  EXPECT_EQ(nTempoOwner, 0);
+  EXPECT_EQ(SetTempoMap(nId, stMap_.Get()), 1);
 }
 
 TEST_F(ClockTest, LocateTicksTakesARecordExactlyAtTheTarget) {

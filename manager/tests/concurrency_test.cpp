@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -29,16 +31,33 @@ std::vector<BYTE> SentBytes() {
   return abBytes;
 }
 
+// A ring of the given capacity in a WORD-aligned block, header zeroed.
+class Ring {
+ public:
+  explicit Ring(WORD wSize) : ab_(wSize + RING_SLACK) { Reset(wSize); }
+  MIDIRING* Get() { return reinterpret_cast<MIDIRING*>(ab_.data()); }
+  void Reset(WORD wSize) {
+    std::memset(Get(), 0, RING_HEADER);
+    Get()->wSize = wSize;
+  }
+
+ private:
+  std::vector<WORD> ab_;
+};
+
+// The test driver installed and a tick-stamped connection open, without a start delay.
+INT16 OpenTimedConnection(Ring& stIn, Ring& stOut) {
+  WritePrivateProfileString("Linkora.Ports", "ifc_testport.dll", "9, 330, 1", "LINKORA.INI");
+  const INT16 nId = OPENMIDI(1, 0, OM_TICKS, stIn.Get(), stOut.Get());
+  SETFLAGSMIDI(II_STARTDELAY, 0);
+  return nId;
+}
+
 TEST(ManagerConcurrency, TheTimerDrainsWhatTheProgramStores) {
   platform::ScopedTask stTask;
-  WritePrivateProfileString("Linkora.Ports", "ifc_testport.dll", "9, 330, 1", "LINKORA.INI");
-  std::vector<WORD> abOut(2048 + RING_SLACK), abIn(2048 + RING_SLACK);
-  auto* lpOut = reinterpret_cast<MIDIRING*>(abOut.data());
-  auto* lpIn = reinterpret_cast<MIDIRING*>(abIn.data());
-  lpOut->wSize = lpIn->wSize = 2048;
-  const INT16 nId = OPENMIDI(1, 0, OM_TICKS, lpIn, lpOut);
+  Ring stIn(2048), stOut(2048);
+  const INT16 nId = OpenTimedConnection(stIn, stOut);
   ASSERT_EQ(nId, 32);
-  SETFLAGSMIDI(II_STARTDELAY, 0);
   SETMIDIBPM(960);  // 8 notes a beat go by quickly
   constexpr int NOTES = 400;
   int nStored = 0;
@@ -75,6 +94,40 @@ TEST(ManagerConcurrency, TheTimerDrainsWhatTheProgramStores) {
   }
   CLOSEMIDI(nId);
   EXPECT_EQ(INFOMIDI(II_OUTPUTS), 0);
+}
+
+// A program opens and closes a connection over and over while a driver thread delivers notes
+// and the timer runs the clock: the connection table stays whole for every reader.
+TEST(ManagerConcurrency, ConnectionsOpenAndCloseWhileInputArrivesAndTheClockRuns) {
+  platform::ScopedTask stTask;
+  Ring stIn(2048), stOut(2048), stSecondIn(256);
+  const INT16 nId = OpenTimedConnection(stIn, stOut);
+  ASSERT_EQ(nId, 32);
+  ASSERT_EQ(STARTMIDICLOCK(1), 1);
+  using RECEIVEPROC = void (*)(BYTE, INT16);
+  auto lpfnReceive = reinterpret_cast<RECEIVEPROC>(GetProcAddress(GetModuleHandle("ifc_testport"), "TestPortReceive"));
+  std::atomic<bool> bPlaying = true;
+  std::thread stDriver([&] {
+    for (int i = 0; bPlaying; ++i) {
+      for (BYTE cByte : {BYTE{0x90}, static_cast<BYTE>(i % 128), BYTE{64}}) lpfnReceive(cByte, 0);
+      std::this_thread::yield();
+    }
+  });
+  for (int i = 0; i < 400; ++i) {
+    stSecondIn.Reset(256);
+    const INT16 nSecond = OPENMIDI(1, 0, OM_IMMEDIATE, stSecondIn.Get(), nullptr);
+    ASSERT_EQ(nSecond, 33);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    CLOSEMIDI(nSecond);
+    BYTE abEvent[16];
+    while (GETMIDIMESSAGEIN(nId, abEvent, sizeof abEvent)) {
+    }
+  }
+  bPlaying = false;
+  stDriver.join();
+  EXPECT_GT(INFOMIDI(II_TICKPOS), 0);
+  STOPMIDICLOCK();
+  CLOSEMIDI(nId);
 }
 
 }  // namespace

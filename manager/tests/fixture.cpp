@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include <win16/hardware.h>
 
 TESTWORLD stWorld;
 
@@ -35,15 +34,6 @@ void WritePort(WORD wPort, BYTE cValue) {
 
 DWORD NoTime() { return 0; }
 
-// The layer's interrupt flag, nested by counting: some tests run a real timer.
-thread_local int nGuardDepth;
-void EnterGuard() {
-  if (nGuardDepth++ == 0) _disable();
-}
-void LeaveGuard() {
-  if (--nGuardDepth == 0) _enable();
-}
-
 INT16 FakeSendPortByte(INT16 nByte, INT16 nPort) {
   if (stWorld.nAcceptFirst > 0) {
     --stWorld.nAcceptFirst;
@@ -59,7 +49,7 @@ INT16 FakeSendPortByte(INT16 nByte, INT16 nPort) {
 
 void ManagerTest::SetUp() {
   stWorld = TESTWORLD{};
-  stHost = MANAGERHOST{RecordPost, RecordSend, TickWhileYielding, RecordBox, ReadPort, WritePort, NoTime, EnterGuard, LeaveGuard};
+  stHost = MANAGERHOST{RecordPost, RecordSend, TickWhileYielding, RecordBox, ReadPort, WritePort, NoTime, EnterHostGuard, LeaveHostGuard};
   InitInterfaceManager();
 }
 

@@ -88,7 +88,7 @@ TEST_F(LibraryTest, TheFirstOpenLoadsTheDriverNamedInTheSettings) {
   EXPECT_EQ(nExtra, 1);
   EXPECT_EQ(INFOMIDI(II_INPUTS), 1);
   EXPECT_EQ(INFOMIDI(II_OUTPUTS), 1);
-  char szName[15] = "unchanged";
+  char szName[16] = "unchanged";
   EXPECT_EQ(GETMIDIPORTNAME(szName, 0, 0), 0);
   EXPECT_STREQ(szName, "TESTPORT");
   std::strcpy(szName, "unchanged");
@@ -116,6 +116,17 @@ TEST_F(LibraryTest, ExternalMidiClockArrivingThroughTheDriverMovesTheTicks) {
   Receive(0xFC);
   EXPECT_EQ(INFOMIDI(II_RUNNING), 0);
   SETFLAGSMIDI(II_SYNCMODE, 0);
+}
+
+// A program's own critical section stays closed across the manager's guarded calls.
+TEST_F(LibraryTest, AGuardedCallKeepsTheCallersInterruptsDisabled) {
+  ASSERT_NE(Open(OM_IMMEDIATE), 0);
+  _disable();
+  INFOMIDI(II_VERSION);
+  SETKEYMAP(0, 0, 1);
+  const bool bStillDisabled = platform::hw::InterruptsDisabledHere();
+  _enable();
+  EXPECT_TRUE(bStillDisabled);
 }
 
 TEST_F(LibraryTest, TheSystemTimerIsTheDefault) {

@@ -15,11 +15,14 @@ class MapsTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     const char* lpHome = std::getenv("LINKORA_HOME");
-    dir_ = std::filesystem::path(lpHome ? lpHome : "/tmp") / "maps";
+    home_ = lpHome ? lpHome : "/tmp";
+    dir_ = home_ / "maps";
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
-    std::filesystem::remove("LINKORA.KMD");
-    std::filesystem::remove("LINKORA.PMD");
+    for (const auto& path : {dir_, home_}) {
+      std::filesystem::remove(path / "LINKORA.KMD");
+      std::filesystem::remove(path / "LINKORA.PMD");
+    }
   }
   // A key-map file whose entry n of map m is (n + m, channel m, port 255), cut to nBytes.
   static std::vector<char> KeyMapFile() {
@@ -36,7 +39,8 @@ class MapsTest : public ManagerTest {
   static void Write(const char* lpName, const std::vector<char>& ab, size_t nBytes) {
     std::ofstream(lpName, std::ios::binary).write(ab.data(), static_cast<std::streamsize>(nBytes));
   }
-  std::filesystem::path dir_;
+  std::filesystem::path home_;  // the settings directory
+  std::filesystem::path dir_;   // the current directory
 };
 
 TEST_F(MapsTest, WithoutAFileEveryMapIsTheIdentity) {
@@ -65,6 +69,17 @@ TEST_F(MapsTest, AWholeKeyMapFileLoadsAndAShortOneKeepsWhatItRead) {
   EXPECT_EQ(abKeyMaps[7][126][0], (126 + 7) & 0x7F);
   EXPECT_EQ(abKeyMaps[7][127][0], 127);  // the last key stayed as it was
   EXPECT_EQ(abKeyMaps[7][127][1], 255);
+}
+
+TEST_F(MapsTest, AMapFileIsLookedForInTheCurrentDirectoryThenTheSettingsDirectory) {
+  auto ab = KeyMapFile();
+  Write((home_ / "LINKORA.KMD").c_str(), ab, ab.size());
+  EXPECT_EQ(LOADKEYMAPFILE(), 1);
+  EXPECT_EQ(abKeyMaps[1][10][0], 11);
+  ab[2 + 2070 + 22 + 10 * 16 + 13] = 99;
+  Write("LINKORA.KMD", ab, ab.size());
+  EXPECT_EQ(LOADKEYMAPFILE(), 1);
+  EXPECT_EQ(abKeyMaps[1][10][0], 99);
 }
 
 TEST_F(MapsTest, ProgramMapFileLoads) {

@@ -56,9 +56,41 @@ TEST_F(ParamsTest, TheSetupDefaults) {
   EXPECT_EQ(INFOMIDI(II_THRU), 1);
   EXPECT_EQ(INFOMIDI(II_METRONOME), 0);
   EXPECT_EQ(INFOMIDI(II_STARTDELAY), 0);
-  EXPECT_EQ(dwStartDelay, 1000u);  // the delay in use keeps its load value
+  EXPECT_EQ(dwStartDelay, 0u);  // the delay in force is the one the item reports
+  EXPECT_EQ(wStartDelayQF, 0);
   EXPECT_EQ(INFOMIDI(II_TEMPO), 120);
   EXPECT_EQ(INFOMIDI(II_VERSION), 2);
+}
+
+TEST_F(ParamsTest, ADriverThatRefusesThruGetsNoThruTargetAtTheSetup) {
+  InstallFakeDriver(2);
+  stDrivers[0].bNoThru = 1;
+  LoadSetupDefaults();
+  EXPECT_EQ(GETMIDIINTHRU(0), -1);
+  EXPECT_EQ(GETMIDIINTHRU(1), -1);
+}
+
+// The speed items report what the clock does: the millisecond step of one tick.
+TEST_F(ParamsTest, TheSpeedItemsSetTheSpeedTheyReport) {
+  InstallFakeDriver(1);
+  TestRing stOut(64);
+  const INT16 nId = Open(OM_TICKS, nullptr, &stOut);
+  ASSERT_EQ(STOREMIDIOUT(nId, Note(0x90, 100000, 60, 1).data(), 0), 7);  // keeps the clock running
+  RunClockFromZero();
+  auto StepOfOneTick = [] {
+    const DWORD dwBefore = dwMsecPos;
+    TickRoutine();
+    return dwMsecPos - dwBefore;
+  };
+  SETFLAGSMIDI(II_SPEED, 0);
+  EXPECT_EQ(INFOMIDI(II_SPEED), 2);
+  EXPECT_EQ(StepOfOneTick(), 12u);
+  SETFLAGSMIDI(II_NORMSPEED, 0);
+  EXPECT_EQ(INFOMIDI(II_SPEED), 1);
+  EXPECT_EQ(StepOfOneTick(), 6u);
+  nSyncMode = SYNC_MIDICLOCK;  // fast forward is for internal sync only
+  SETFLAGSMIDI(II_SPEED, 0);
+  EXPECT_EQ(INFOMIDI(II_SPEED), 1);
 }
 
 struct ITEMVALUE {
@@ -82,7 +114,7 @@ TEST_F(ParamsTest, EveryItemAtLoadAndAfterTheSetup) {
       {II_OFFSETFRAMES, 0},   {II_METROPORT, 0},     {II_COUNTIN, 0},       {II_COUNTINLEN, -1},
       {II_METROLENGTH, 20},   {II_FASTSPEED, 2},     {II_SPEED, 1},         {II_NORMSPEED, 1},
       {II_BEATLEN, 480},      {II_METROKIND, 1},     {II_LASTERROR, 0},     {II_MTCFRAMES, 0},
-      {II_MTCPOS, 0},         {II_CTRLRESET, 1},     {II_STRIPE, 0},        {II_VERSION, 2},
+      {II_MTCBASE, 0},         {II_CTRLRESET, 1},     {II_STRIPE, 0},        {II_VERSION, 2},
       {50, 0}};
   for (const ITEMVALUE& st : astAfterSetup) EXPECT_EQ(INFOMIDI(st.nItem), st.lValue) << st.nItem;
   for (INT16 nInput = 0; nInput < 2; ++nInput) {
@@ -95,7 +127,7 @@ TEST_F(ParamsTest, EveryItemAtLoadAndAfterTheSetup) {
 
 TEST_F(ParamsTest, EveryReadOnlyItemIgnoresASet) {
   hSetupWnd = 0x300;
-  for (int nItem : std::initializer_list<int>{II_INPUTS, II_OUTPUTS, II_MSECPOS, II_TICKPOS, II_RUNNING, II_OPENAPPS, II_MTCFRAMES, II_MTCPOS,
+  for (int nItem : std::initializer_list<int>{II_INPUTS, II_OUTPUTS, II_MSECPOS, II_TICKPOS, II_RUNNING, II_OPENAPPS, II_MTCFRAMES, II_MTCBASE,
                    II_TEMPOMAP, II_VERSION, 100, 103})
     SETFLAGSMIDI(static_cast<INT16>(nItem), 7);
   EXPECT_TRUE(stWorld.stPosted.empty());

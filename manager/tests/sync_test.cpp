@@ -84,7 +84,7 @@ TEST_F(SyncTest, TimeCodeLocksAtTheOffsetAndTheClockStartsAtTheNextQuarterFrame)
   EXPECT_EQ(dwMsecPos, 66u);
   EXPECT_EQ(dwTickPos, 63u);
   EXPECT_EQ(INFOMIDI(II_MTCFRAMES), (8 + 432000) / 4);
-  EXPECT_EQ(INFOMIDI(II_MTCPOS), 3600000);  // the base programs add for absolute time code
+  EXPECT_EQ(INFOMIDI(II_MTCBASE), 3600000);  // the base programs add for absolute time code
 }
 
 TEST_F(SyncTest, APieceOutOfOrderWhileChasingStopsTheClock) {
@@ -239,9 +239,9 @@ TEST_F(SyncTest, StripingIsHandedToTheDriverOrRefusedWithABox) {
 TEST_F(SyncTest, TheTimeCodeItemsOutsideTimeCodeMode) {
   SETMTCOFFSETMIDI(1, 2, 3, 15);
   EXPECT_EQ(INFOMIDI(II_MTCFRAMES), 0);
-  EXPECT_EQ(INFOMIDI(II_MTCPOS), 3723500);  // at 30 frames
+  EXPECT_EQ(INFOMIDI(II_MTCBASE), 3723500);  // at 30 frames
   SETFLAGSMIDI(II_FRAMERATE, 25);
-  EXPECT_EQ(INFOMIDI(II_MTCPOS), 3723600);
+  EXPECT_EQ(INFOMIDI(II_MTCBASE), 3723600);
 }
 
 }  // namespace

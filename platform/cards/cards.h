@@ -8,6 +8,7 @@
 #include <win16/hardware.h>
 
 #include <array>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -166,6 +167,7 @@ class MidiatorBox : public Card {
 
   bool busy = false;               // the transmitter never empties
   std::vector<BYTE> modemControl;  // every value written to the modem control register
+  std::vector<std::chrono::steady_clock::time_point> modemControlTimes;  // when each was written
 
  private:
   void WriteModemControl(BYTE value);

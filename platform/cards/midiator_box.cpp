@@ -75,6 +75,7 @@ void MidiatorBox::Write(WORD offset, BYTE value) {
 // the output number; the character after a complete selection is a status byte.
 void MidiatorBox::WriteModemControl(BYTE value) {
   modemControl.push_back(value);
+  modemControlTimes.push_back(std::chrono::steady_clock::now());
   const bool dtrRises = !(mcr_ & kDtr) && (value & kDtr);
   mcr_ = value;
   if (!dtrRises) return;

@@ -1,13 +1,10 @@
 #include "interrupt_thread.h"
 
+#include "realtime.h"
+
 #include <win16/hardware.h>
 
-#include <cstdlib>
 #include <future>
-
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 
 namespace platform::irq {
 namespace {
@@ -22,10 +19,8 @@ thread_local bool tAtInterruptTime = false;
 thread_local bool tTaskDisabled = false;
 thread_local bool tIsInterruptThread = false;
 
+// Above the MIDI output senders, which the interrupt-time code feeds.
 constexpr int kRealTimePriority = 70;
-// Waking from a sleep takes this host up to about a millisecond; with real-time priority the
-// thread wakes that much before a deadline and spins to it, a quarter period at most.
-constexpr auto kSpinMargin = std::chrono::microseconds(1000);
 
 }  // namespace
 
@@ -52,12 +47,7 @@ InterruptThread::InterruptThread() {
 }
 
 void InterruptThread::RaisePriority() {
-  prctl(PR_SET_TIMERSLACK, 1UL);  // wake at the deadline, not up to 50 us after it
-  const char* off = std::getenv("LINKORA_NO_REALTIME");
-  if (off && *off && *off != '0') return;
-  sched_param param{};
-  param.sched_priority = kRealTimePriority;
-  realTime_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+  priority_ = platform::hw::RaiseToRealTime(kRealTimePriority);
 }
 
 void InterruptThread::Run() {
@@ -71,27 +61,9 @@ void InterruptThread::Run() {
       wake_.wait(lock);
       continue;
     }
-    auto margin = SpinMargin(timers_.EarliestPeriod());
-    if (Clock::now() < *earliest - margin)
-      wake_.wait_until(lock, *earliest - margin);
-    else
-      SpinUntil(lock, *earliest);
+    // An absolute deadline: a late wake-up is not carried into the next period.
+    wake_.wait_until(lock, *earliest);
   }
-}
-
-Clock::duration InterruptThread::SpinMargin(Clock::duration period) const {
-  if (!realTime_) return Clock::duration::zero();
-  if (period == Clock::duration::zero()) return kSpinMargin;
-  return std::min<Clock::duration>(kSpinMargin, period / 4);
-}
-
-// Other work arriving meanwhile ends the spin: it is served first, then the spin goes on.
-void InterruptThread::SpinUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
-  workArrived_ = false;
-  lock.unlock();
-  while (Clock::now() < deadline && !workArrived_.load(std::memory_order_relaxed)) {
-  }
-  lock.lock();
 }
 
 bool InterruptThread::RunDueTimer(std::unique_lock<std::mutex>& lock) {
@@ -149,7 +121,6 @@ void InterruptThread::Post(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(work));
-    workArrived_ = true;
   }
   wake_.notify_one();
 }
@@ -173,7 +144,6 @@ TimerSchedule::Id InterruptThread::AddTimer(Clock::time_point first, Clock::dura
   {
     std::lock_guard lock(mutex_);
     id = timers_.Add(first, period, std::move(work));
-    workArrived_ = true;
   }
   wake_.notify_one();
   return id;
@@ -199,7 +169,6 @@ void InterruptThread::InterruptRequested() {
   {
     std::lock_guard lock(mutex_);
     interruptRequested_ = true;
-    workArrived_ = true;
   }
   wake_.notify_one();
 }

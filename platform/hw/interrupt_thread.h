@@ -50,7 +50,8 @@ class InterruptThread {
   void SetInterruptSource(InterruptSource source, VectorDispatch dispatch);
   void InterruptRequested();
 
-  bool RealTime() const { return realTime_.load(); }
+  bool RealTime() const { return priority_.load() > 0; }
+  int Priority() const { return priority_.load(); }  // SCHED_FIFO priority; 0: normal
 
  private:
   InterruptThread();
@@ -59,8 +60,6 @@ class InterruptThread {
   bool RunInterrupt(std::unique_lock<std::mutex>& lock);
   bool RunPosted(std::unique_lock<std::mutex>& lock);
   void RaisePriority();
-  Clock::duration SpinMargin(Clock::duration period) const;
-  void SpinUntil(std::unique_lock<std::mutex>& lock, Clock::time_point deadline);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -71,9 +70,7 @@ class InterruptThread {
   bool interruptRequested_ = false;
   InterruptSource source_;
   VectorDispatch dispatch_;
-  std::atomic<bool> realTime_{false};
-  std::atomic<bool> workArrived_{false};
-
+  std::atomic<int> priority_{0};
 };
 
 }  // namespace platform::irq

@@ -43,11 +43,14 @@ fs::path ResolveHostPath(std::string_view name) {
   std::string text(name);
   std::ranges::replace(text, '\\', '/');
   fs::path written(text);
+  // The common case, a name written as it is on disk, costs one look-up instead of one per
+  // component.
+  std::error_code error;
+  if (fs::exists(written, error)) return written;
   fs::path resolved = written.root_path();
   bool onDisk = true;
   for (const fs::path& part : written.relative_path()) {
     std::string component = part.string();
-    std::error_code error;
     if (!onDisk || component == "." || component == ".." || fs::exists(resolved / part, error)) {
       resolved /= part;
     } else {

@@ -4,6 +4,8 @@
 #include "handle_table.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,22 +19,48 @@ constexpr DWORD kLargestBlock = 0x00FF0000;
 
 // One block. Its storage is exactly as large as asked, so that the sanitizers see any access
 // beyond GlobalSize, and a block that moves gets new storage, so that they see stale pointers.
+//
+// The lock count changes between 0 and 1 only under the block's mutex, where the block may also
+// move or be freed; above 1 it changes without the mutex (the Again calls), since a block that
+// stays locked can neither move nor be freed.
 class Block {
  public:
   Block(UINT flags, std::unique_ptr<std::byte[]> storage, DWORD size)
-      : flags_(flags), storage_(std::move(storage)), size_(size) {}
+      : flags_(flags), storage_(std::move(storage)), address_(storage_.get()), size_(size) {}
 
   void* Lock() {
     std::lock_guard guard(mutex_);
     if (freed_) return nullptr;
-    ++lockCount_;
+    lockCount_.fetch_add(1, std::memory_order_acq_rel);
     return storage_.get();
   }
 
   bool Unlock() {
     std::lock_guard guard(mutex_);
-    if (freed_ || lockCount_ == 0) return false;
-    return --lockCount_ > 0;
+    if (freed_) return false;
+    unsigned count = lockCount_.load(std::memory_order_acquire);
+    while (count > 0 && !lockCount_.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
+    }
+    return count > 1;
+  }
+
+  // Locks a block that is locked already, or answers nullptr.
+  void* LockAgain() {
+    unsigned count = lockCount_.load(std::memory_order_acquire);
+    while (count > 0) {
+      if (lockCount_.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel))
+        return address_.load(std::memory_order_acquire);
+    }
+    return nullptr;
+  }
+
+  // Unlocks a block that stays locked afterwards; false leaves the count as it was.
+  bool UnlockAgain() {
+    unsigned count = lockCount_.load(std::memory_order_acquire);
+    while (count > 1) {
+      if (lockCount_.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) return true;
+    }
+    return false;
   }
 
   DWORD Size() {
@@ -42,7 +70,7 @@ class Block {
 
   UINT Flags() {
     std::lock_guard guard(mutex_);
-    return static_cast<UINT>((flags_ & (GMEM_DISCARDABLE | GMEM_SHARE)) | std::min(lockCount_, 0xFFu));
+    return static_cast<UINT>((flags_ & (GMEM_DISCARDABLE | GMEM_SHARE)) | std::min(lockCount_.load(), 0xFFu));
   }
 
   // A locked block is not freed: its address is still in use.
@@ -51,6 +79,7 @@ class Block {
     if (freed_ || lockCount_ > 0) return false;
     freed_ = true;
     storage_.reset();
+    address_ = nullptr;
     return true;
   }
 
@@ -75,8 +104,9 @@ class Block {
   std::mutex mutex_;
   UINT flags_;
   std::unique_ptr<std::byte[]> storage_;
+  std::atomic<std::byte*> address_;  // storage_, for the callers that take no mutex
   DWORD size_;
-  unsigned lockCount_ = 0;
+  std::atomic<unsigned> lockCount_{0};
   unsigned pageLockCount_ = 0;
   bool freed_ = false;
 };
@@ -107,6 +137,7 @@ bool Block::ReAllocate(DWORD bytes, UINT flags) {
   if (!moved) return false;
   std::memcpy(moved.get(), storage_.get(), std::min(bytes, size_));
   storage_ = std::move(moved);
+  address_ = storage_.get();
   size_ = bytes;
   return true;
 }
@@ -157,6 +188,39 @@ using platform::LocalHeap;
 
 namespace {
 
+// The blocks this thread locked last, by handle: locking one of them again while it is locked
+// takes no lock and copies no shared pointer, as playback does for every event it reads.
+struct RecentBlock {
+  const platform::Heap* heap = nullptr;
+  HANDLE handle = 0;
+  std::shared_ptr<Block> block;
+};
+// Initial-exec: the layer is loaded with the program, so the lookup needs no call.
+__attribute__((tls_model("initial-exec"))) thread_local std::array<RecentBlock, 16> tRecentBlocks;
+
+RecentBlock& RecentSlot(HANDLE mem) { return tRecentBlocks[mem % tRecentBlocks.size()]; }
+
+Block* RecentBlockOf(const platform::Heap& heap, HANDLE mem) {
+  RecentBlock& recent = RecentSlot(mem);
+  return recent.heap == &heap && recent.handle == mem ? recent.block.get() : nullptr;
+}
+
+void* LockBlock(platform::Heap& heap, HANDLE mem) {
+  if (Block* block = RecentBlockOf(heap, mem))
+    if (void* address = block->LockAgain()) return address;
+  auto block = heap.Find(mem);
+  if (!block) return nullptr;
+  void* address = block->Lock();
+  if (address) RecentSlot(mem) = {&heap, mem, std::move(block)};
+  return address;
+}
+
+BOOL UnlockBlock(platform::Heap& heap, HANDLE mem) {
+  if (Block* block = RecentBlockOf(heap, mem); block && block->UnlockAgain()) return TRUE;
+  auto block = heap.Find(mem);
+  return block && block->Unlock();
+}
+
 // What a call answers for a handle that names no block, else what op finds in the block.
 template <class Result, class Op>
 Result OnBlock(platform::Heap& heap, HANDLE mem, Result none, Op op) {
@@ -173,13 +237,9 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD bytes, UINT flags) {
                  [&](Block& block) { return block.ReAllocate(bytes, flags) ? mem : HGLOBAL{0}; });
 }
 
-void* GlobalLock(HGLOBAL mem) {
-  return OnBlock(GlobalHeap(), mem, static_cast<void*>(nullptr), [](Block& block) { return block.Lock(); });
-}
+void* GlobalLock(HGLOBAL mem) { return LockBlock(GlobalHeap(), mem); }
 
-BOOL GlobalUnlock(HGLOBAL mem) {
-  return OnBlock(GlobalHeap(), mem, FALSE, [](Block& block) { return BOOL{block.Unlock()}; });
-}
+BOOL GlobalUnlock(HGLOBAL mem) { return UnlockBlock(GlobalHeap(), mem); }
 
 DWORD GlobalSize(HGLOBAL mem) {
   return OnBlock(GlobalHeap(), mem, DWORD{0}, [](Block& block) { return block.Size(); });
@@ -201,13 +261,9 @@ UINT GlobalPageUnlock(HGLOBAL mem) {
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) { return LocalHeap().Allocate(flags, bytes); }
 
-void* LocalLock(HLOCAL mem) {
-  return OnBlock(LocalHeap(), mem, static_cast<void*>(nullptr), [](Block& block) { return block.Lock(); });
-}
+void* LocalLock(HLOCAL mem) { return LockBlock(LocalHeap(), mem); }
 
-BOOL LocalUnlock(HLOCAL mem) {
-  return OnBlock(LocalHeap(), mem, FALSE, [](Block& block) { return BOOL{block.Unlock()}; });
-}
+BOOL LocalUnlock(HLOCAL mem) { return UnlockBlock(LocalHeap(), mem); }
 
 HLOCAL LocalFree(HLOCAL mem) { return LocalHeap().Free(mem); }
 

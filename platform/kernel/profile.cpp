@@ -5,6 +5,7 @@
 #include "modules.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,12 +190,77 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The temporary files of a write to `target` are ".<name>.<pid>.<count>.tmp" beside it.
+std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool IsTemporaryOf(const std::string& prefix, std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (!name.starts_with(prefix) || !name.ends_with(kSuffix)) return false;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+  const std::size_t dot = name.find('.');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dot != std::string_view::npos && digits(name.substr(0, dot)) && digits(name.substr(dot + 1));
+}
+
+// A writer killed between making its temporary file and renaming it leaves the file behind.
+// Every writer makes and renames its own while it holds the file's lock, so whatever the holder
+// finds is left over.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), error))
+    if (IsTemporaryOf(prefix, entry.path().filename().string())) ::unlink(entry.path().c_str());
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The lock of one settings file across a read-modify-write, so that writers in other processes
+// take turns with this one. It is a lock on the file itself; a writer renames a new file over
+// the one it locked, so a lock taken on a file that is gone from its name is taken again.
+class FileLock {
+ public:
+  explicit FileLock(const fs::path& target) : target_(target) {
+    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+      struct stat before {};
+      created_ = ::stat(target.c_str(), &before) != 0;
+      const int fd = ::open(target.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) return;
+      int locked = -1;
+      while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      struct stat held {}, named {};
+      if (locked == 0 && ::fstat(fd, &held) == 0 && ::stat(target.c_str(), &named) == 0 && SameFile(held, named))
+        fd_ = fd;
+      else
+        ::close(fd);
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+  // A write that changed nothing does not leave the empty file made for the lock.
+  void Unchanged() {
+    if (created_) ::unlink(target_.c_str());
+  }
+
+ private:
+  static constexpr int kAttempts = 100;
+  fs::path target_;
+  int fd_ = -1;
+  bool created_ = false;
+};
+
 // Writes a temporary file beside the target and renames it over the target, so that a crash
 // leaves either the old file or the new one.
 bool ReplaceFile(const fs::path& target, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
-  std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                     std::to_string(counter++) + ".tmp";
+  std::string name = TemporaryPrefix(target) + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
   fs::path temporary = target.parent_path() / name;
   struct stat old {};
   bool existed = ::stat(target.c_str(), &old) == 0;
@@ -290,14 +356,19 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (!section || !file || !*file || !IsWritable(section, key, value)) return FALSE;
   std::lock_guard guard(ProfileMutex());
   fs::path target = WriteTarget(file);
+  FileLock lock(target);
+  if (!lock.Held()) return FALSE;
+  RemoveStaleTemporaries(target);
   std::optional<ProfileText> read = ProfileText::Read(target);
   if (!read) return FALSE;
   ProfileText& text = *read;
   bool changed = !key     ? text.DeleteSection(Trim(section))
                  : !value ? text.DeleteKey(Trim(section), Trim(key))
                           : text.SetValue(Trim(section), Trim(key), value);
-  std::error_code error;
-  if (!changed && (!key || !value || fs::exists(target, error))) return TRUE;
+  if (!changed) {
+    lock.Unchanged();
+    return TRUE;
+  }
   return ReplaceFile(target, text.Serialise());
 }
 

@@ -45,6 +45,8 @@ struct DeviceInfo {
 // ---- The loopback cables ----
 std::unique_ptr<MidiSink> OpenLoopbackSink(UINT cable);
 std::unique_ptr<MidiSource> OpenLoopbackSource(UINT cable, ByteReceiver receiver);
+// A device on a held cable answers as one that never gets ready (HoldLoopback).
+bool Held(const DeviceInfo& info);
 
 // ---- Host ports through RtMidi ----
 // The host's destinations and sources as they are now; empty where no server runs.

@@ -1,12 +1,15 @@
 // The host's MIDI ports through RtMidi: ALSA sequencer ports where the sequencer exists, JACK
-// MIDI ports where a JACK server runs. The suite's own ports appear under the client "Linkora".
+// MIDI ports where a JACK server runs. The suite's own ports appear under the client "Linkora",
+// and never among the host's devices.
 #include "endpoints.h"
 
 #include <RtMidi.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -95,6 +98,18 @@ std::unique_ptr<Port> Connect(RtMidi::Api api, ErrorLog& log) {
   }
 }
 
+// A port of the suite's own clients: "Linkora:MIDI In" and "Linkora:MIDI Out 129:0" on ALSA,
+// and on JACK, which makes client names unique, "Linkora-01:MIDI Out" too. Offered as a device,
+// such a port would connect the suite to itself: what goes out would come back in.
+bool IsSuitePort(const std::string& name) {
+  const std::string_view client = std::string_view(name).substr(0, name.find(':'));
+  const std::string_view own = kClientName;
+  if (client == own) return true;
+  if (!client.starts_with(own) || client.size() < own.size() + 2 || client[own.size()] != '-') return false;
+  const std::string_view number = client.substr(own.size() + 1);
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The index of the port with that host name, or -1.
 int FindPort(RtMidi& port, const std::string& name) {
   unsigned count = port.getPortCount();
@@ -118,7 +133,7 @@ std::vector<DeviceInfo> ListPorts(bool withSuiteInput) {
     }
     for (unsigned i = 0; i < count; ++i) {
       std::string name = port->getPortName(i);
-      if (!name.empty()) devices.push_back({DeviceKind::HostPort, CapsName(name), int(api), name});
+      if (!name.empty() && !IsSuitePort(name)) devices.push_back({DeviceKind::HostPort, CapsName(name), int(api), name});
     }
   }
   return devices;

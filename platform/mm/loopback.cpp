@@ -2,6 +2,7 @@
 #include "endpoints.h"
 
 #include <array>
+#include <atomic>
 #include <list>
 #include <mutex>
 
@@ -28,6 +29,11 @@ class Cable {
   std::mutex mutex_;
   std::list<ByteReceiver> receivers_;
 };
+
+std::array<std::atomic<bool>, MIDI_LOOPBACK_DEVICES>& HeldCables() {
+  static auto* held = new std::array<std::atomic<bool>, MIDI_LOOPBACK_DEVICES>{};
+  return *held;
+}
 
 Cable& CableNumber(UINT cable) {
   static auto* cables = new std::array<Cable, MIDI_LOOPBACK_DEVICES>;
@@ -66,6 +72,15 @@ std::unique_ptr<MidiSink> OpenLoopbackSink(UINT cable) {
 std::unique_ptr<MidiSource> OpenLoopbackSource(UINT cable, ByteReceiver receiver) {
   if (cable >= MIDI_LOOPBACK_DEVICES) return nullptr;
   return std::make_unique<LoopbackSource>(cable, std::move(receiver));
+}
+
+bool Held(const DeviceInfo& info) {
+  return info.kind == DeviceKind::Loopback && info.loopback < MIDI_LOOPBACK_DEVICES &&
+         HeldCables()[info.loopback].load();
+}
+
+void HoldLoopback(UINT cable, bool held) {
+  if (cable < MIDI_LOOPBACK_DEVICES) HeldCables()[cable].store(held);
 }
 
 }  // namespace platform::mm

@@ -18,10 +18,12 @@ class MidiInDevice : public std::enable_shared_from_this<MidiInDevice> {
  public:
   MidiInDevice() : parser_(Handlers()) {}
 
-  void Open(std::unique_ptr<MidiSource> source, DeviceCallback callback) {
+  void Open(std::unique_ptr<MidiSource> source, DeviceCallback callback, DeviceInfo info) {
     source_ = std::move(source);
     callback_ = callback;
+    info_ = std::move(info);
   }
+  const DeviceInfo& Info() const { return info_; }
   const DeviceCallback& Callback() const { return callback_; }
   ByteReceiver Receiver() {
     std::weak_ptr<MidiInDevice> weak = weak_from_this();
@@ -158,6 +160,7 @@ class MidiInDevice : public std::enable_shared_from_this<MidiInDevice> {
 
   std::unique_ptr<MidiSource> source_;
   DeviceCallback callback_;
+  DeviceInfo info_{};
 
   std::mutex arrivalMutex_;  // the source's thread meets interrupt time here
   bool started_ = false;
@@ -214,7 +217,7 @@ MMRESULT midiInOpen(HMIDIIN* in, UINT deviceId, DWORD_PTR callback, DWORD_PTR in
     return MMSYSERR_NODRIVER;
   }
   DeviceCallback deviceCallback(handle, callback, instance, flags);
-  device->Open(std::move(source), deviceCallback);
+  device->Open(std::move(source), deviceCallback, info);
   deviceCallback.Now(MIM_OPEN);
   *in = handle;
   return MMSYSERR_NOERROR;
@@ -225,7 +228,7 @@ MMRESULT midiInClose(HMIDIIN in) {
   if (!device) return MMSYSERR_INVALHANDLE;
   {
     InterruptGuard guard;
-    if (device->HasQueuedBuffers()) return MIDIERR_STILLPLAYING;
+    if (device->HasQueuedBuffers() || Held(device->Info())) return MIDIERR_STILLPLAYING;
   }
   Inputs().Remove(in);
   device->Close();

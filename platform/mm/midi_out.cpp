@@ -3,6 +3,7 @@
 #include "device_common.h"
 #include "endpoints.h"
 #include "midi_parser.h"
+#include "../hw/realtime.h"
 
 #include <win16/hardware.h>
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr std::size_t kQueueLimit = 65536;  // messages waiting; beyond it a send is refused
 constexpr BYTE kAllNotesOff = 0x7B;
+// Below the interrupt thread, which feeds the senders, above everything else.
+constexpr int kSenderPriority = 60;
 
 class MidiOutDevice : public std::enable_shared_from_this<MidiOutDevice> {
  public:
@@ -103,6 +106,7 @@ class MidiOutDevice : public std::enable_shared_from_this<MidiOutDevice> {
   }
 
   void Send() {
+    hw::RaiseToRealTime(kSenderPriority);
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
@@ -192,7 +196,7 @@ MMRESULT midiOutOpen(HMIDIOUT* out, UINT deviceId, DWORD_PTR callback, DWORD_PTR
 MMRESULT midiOutClose(HMIDIOUT out) {
   auto device = Outputs().Find(out);
   if (!device) return MMSYSERR_INVALHANDLE;
-  if (device->Busy()) return MIDIERR_STILLPLAYING;
+  if (device->Busy() || Held(device->Info())) return MIDIERR_STILLPLAYING;
   Outputs().Remove(out);
   device->StopSending();
   device->Callback().Now(MOM_CLOSE);
@@ -208,7 +212,8 @@ MMRESULT midiOutReset(HMIDIOUT out) {
 
 MMRESULT midiOutShortMsg(HMIDIOUT out, DWORD message) {
   auto device = Outputs().Find(out);
-  return device ? device->Short(message) : MMSYSERR_INVALHANDLE;
+  if (!device) return MMSYSERR_INVALHANDLE;
+  return Held(device->Info()) ? MIDIERR_NOTREADY : device->Short(message);
 }
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT out, MIDIHDR* header, UINT size) {
@@ -224,6 +229,7 @@ MMRESULT midiOutLongMsg(HMIDIOUT out, MIDIHDR* header, UINT size) {
   auto device = Outputs().Find(out);
   if (!device) return MMSYSERR_INVALHANDLE;
   if (!ValidHeader(header, size)) return MMSYSERR_INVALPARAM;
+  if (Held(device->Info())) return MIDIERR_NOTREADY;
   {
     platform::hw::InterruptGuard guard;
     if (!(header->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;

@@ -275,8 +275,10 @@ std::int16_t GetKeyState(int vk) {
 // A polling loop reads this: it brings in waiting input, puts what was drawn on the screen and
 // asks the back end, whose own thread keeps the state current.
 std::int16_t GetAsyncKeyState(int vk) {
-  if (CurrentTask())
+  if (Task* task = CurrentTask()) {
+    task->seen = task->queue->CurrentStamp();
     if (platform::InputSource* input = SessionInputSource()) input->PollInput();
+  }
   const bool down = Screen().IsKeyDown(static_cast<UINT>(vk));
   const bool pressed = PressedSinceAsked(static_cast<UINT>(vk));
   return static_cast<std::int16_t>((down ? 0x8000 : 0) | (pressed ? 1 : 0));

@@ -123,17 +123,22 @@ MessageQueue::Stamp MessageQueue::CurrentStamp() {
   return stamp_;
 }
 
-void MessageQueue::WaitForArrival(Stamp seen, const MessageFilter* timers) {
+MessageQueue::Stamp MessageQueue::WaitForArrival(Stamp seen, const MessageFilter* timers,
+                                                std::optional<Clock::time_point> deadline) {
   std::unique_lock guard(mutex_);
   while (stamp_ == seen) {
-    std::optional<Clock::time_point> due;
-    if (timers) due = EarliestDueLocked(*timers);
+    std::optional<Clock::time_point> due = deadline;
+    if (timers) {
+      const std::optional<Clock::time_point> timer = EarliestDueLocked(*timers);
+      if (timer && (!due || *timer < *due)) due = timer;
+    }
     if (!due) {
       arrival_.wait(guard);
     } else if (arrival_.wait_until(guard, *due) == std::cv_status::timeout) {
-      return;
+      break;
     }
   }
+  return stamp_;
 }
 
 void MessageQueue::Wake() {

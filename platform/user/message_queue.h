@@ -69,8 +69,10 @@ class MessageQueue {
                           const std::function<std::optional<HWND>(HWND filterWindow)>& toPaint = {});
 
   Stamp CurrentStamp();
-  // Sleeps until something arrives after `seen`, or until a timer that `timers` takes falls due.
-  void WaitForArrival(Stamp seen, const MessageFilter* timers);
+  // Sleeps until something arrives after `seen`, until a timer that `timers` takes falls due,
+  // or until `deadline`; answers the stamp it woke with.
+  Stamp WaitForArrival(Stamp seen, const MessageFilter* timers,
+                      std::optional<Clock::time_point> deadline = std::nullopt);
   // Makes a waiter look at its queue again (new input, a changed timer).
   void Wake();
 

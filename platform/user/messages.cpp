@@ -52,6 +52,7 @@ std::optional<MSG> TakeMessage(Task& task, const MessageFilter& filter, bool rem
 std::optional<MSG> LookAtQueue(Task& task, const MessageFilter& filter, bool remove, bool wait) {
   for (;;) {
     const MessageQueue::Stamp stamp = task.queue->CurrentStamp();
+    task.seen = stamp;
     ServeSentMessagesAndInput(task);
     if (auto msg = TakeMessage(task, filter, remove)) return msg;
     if (!wait) return std::nullopt;
@@ -136,6 +137,16 @@ void WaitMessage() {
   if (!task) return;
   GiveWayIfOthersWait();
   LookAtQueue(*task, MessageFilter{}, false, true);
+}
+
+void WaitMessageTimeout(UINT milliseconds) {
+  Task* task = CurrentTask();
+  if (!task) return;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  TaskLock& lock = SessionTaskLock();
+  lock.unlock();
+  task->seen = task->queue->WaitForArrival(task->seen, nullptr, deadline);
+  lock.lock();
 }
 
 LRESULT SendMessage(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -22,6 +22,9 @@ struct Task {
   // Messages other tasks sent that this task is answering, innermost last.
   std::vector<std::shared_ptr<SentMessage>> answering;
   DWORD lastMessageTime = 0;
+  // The queue's stamp when the task last looked at its queue or at the key state, or woke from
+  // WaitMessageTimeout: what arrived after it is news to the task.
+  MessageQueue::Stamp seen = 0;
 };
 
 // The calling thread's task, or null on a thread that is not a task.

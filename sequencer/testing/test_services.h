@@ -1,7 +1,7 @@
 // The one stand-in for the program's services (services.h) that the tests of every library below
 // the program link: it records what was called, in order, and answers with what the test set up.
-// It also holds the program's state (the program's own globals) and, for the tests that run
-// without the interface manager, the manager's exports the song model uses.
+// For the tests that run without the interface manager, manager.cpp adds the manager's exports
+// the song model uses; the program's own globals are core/program's (tivrel_program_state).
 #pragma once
 
 #include "services.h"
@@ -26,6 +26,7 @@ struct TESTSERVICES {
   int nMixerResets = 0;
   std::vector<std::string> mciCommands;  // in the order they were sent; each fails
   LONG lPosition = 0;                    // the manager's tick position
+
   void Reset() { *this = TESTSERVICES{}; }
 };
 

@@ -108,11 +108,18 @@ TEST_F(FileListTest, OnlyTheSameWholeNameCaseAsideIsAlreadyListed) {
   }
 }
 
+// A host path is listed whole; one too long for an entry is not listed cut, and one stored
+// that long is not offered cut.
 TEST_F(FileListTest, APathTooLongForAnEntryIsNotListedCut) {
+  const std::string host = "/" + std::string(150, 'h');
   Store({"/s\\a.tvs"});
+  UpdateFileList(hMenu_, TRUE, host.c_str(), "song.tvs");
+  EXPECT_EQ(Stored(), (Texts{host + "\\song.tvs", "/s\\a.tvs"}));
   const std::string dir = "/" + std::string(FILELIST_PATH_SIZE - 8, 'd');
   UpdateFileList(hMenu_, TRUE, dir.c_str(), "song.tvs");
-  EXPECT_EQ(Stored(), Texts{"/s\\a.tvs"});
+  EXPECT_EQ(Stored(), (Texts{host + "\\song.tvs", "/s\\a.tvs"}));
+  Store({dir + "\\song.tvs"});
+  EXPECT_EQ(Stored(), Texts{});
   char szPath[FILELIST_PATH_SIZE] = "x";
   EXPECT_FALSE(GetFileListEntry(0, szPath));
   EXPECT_FALSE(GetFileListEntry(FILELIST_COUNT + 1, szPath));

@@ -46,6 +46,21 @@ TEST_F(MidiatorTest, StatusBytesCarryTheOutputOnTheModemLines) {
   EXPECT_EQ(cables[0].Bytes_(), (Bytes{0x90, 0x3C, 0x40}));
 }
 
+// The lines are held for the delay count in microseconds (10 when extra is 0) between writes.
+TEST_F(MidiatorTest, ModemLinesAreHeldForTheDelayBetweenWrites) {
+  for (int extra : {0, 300}) {
+    LoadedDriver driver("ifc_midiator.dll");
+    ASSERT_EQ(driver.Install(kIrq, kBase, extra), 1);
+    box.modemControlTimes.clear();
+    ASSERT_TRUE(driver.Send(2, {0x92}));
+    const auto& times = box.modemControlTimes;
+    ASSERT_EQ(times.size(), 6u);
+    for (size_t n = 1; n < times.size(); ++n)
+      EXPECT_GE(times[n] - times[n - 1], std::chrono::microseconds(extra ? extra : 10)) << extra << " " << n;
+    driver.entries.lpfnRemoveMIDIPort();
+  }
+}
+
 TEST_F(MidiatorTest, EachOutputCarriesItsMessagesWhole) {
   LoadedDriver driver("ifc_midiator.dll");
   ASSERT_EQ(driver.Install(kIrq, kBase, 0), 1);

@@ -1,5 +1,6 @@
 // ifc_mmsystem end to end over the loopback devices (output n plays into input n), and over
 // JACK when a server runs.
+#include "dialog_script.h"
 #include "driver_test_util.h"
 
 #include <port_names.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <cstring>
@@ -37,6 +39,38 @@ void UseOnly(const std::vector<UINT>& outputs, const std::vector<UINT>& inputs) 
   }
 }
 
+// Holds loopback cable 1 so that its devices never get ready, and lets it go after 5 s in
+// case what is tested keeps calling them for as long as they are held.
+class HeldCable {
+ public:
+  HeldCable() {
+    platform::mm::HoldLoopback(1, true);
+    watch_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (!ended_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; })) hadToLetGo_ = true;
+      platform::mm::HoldLoopback(1, false);
+    });
+  }
+  ~HeldCable() { LetGo(); }
+  // True when the watch had to let the cable go.
+  bool LetGo() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    ended_.notify_all();
+    if (watch_.joinable()) watch_.join();
+    return hadToLetGo_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool released_ = false;
+  bool hadToLetGo_ = false;
+  std::thread watch_;
+};
+
 struct MmDriverTest : ::testing::Test {
   void SetUp() override {
     Received::Clear();
@@ -53,8 +87,8 @@ struct MmDriverTest : ::testing::Test {
     }
   }
   std::string Name(LoadedDriver& driver, int port, bool input, INT16* number = nullptr) {
-    char name[16] = {};
-    INT16 n = driver.entries.lpfnGetTruePortName(name, 15, INT16(port), input);
+    char name[PORTNAME_LEN + 1] = {};
+    INT16 n = driver.entries.lpfnGetTruePortName(name, PORTNAME_LEN, INT16(port), input);
     if (number) *number = n;
     return name;
   }
@@ -104,15 +138,65 @@ TEST_F(MmDriverTest, SystemExclusiveInPiecesAndTwoMessagesBackToBack) {
 }
 
 TEST_F(MmDriverTest, SmallInputBuffersGoRoundTheirRingForALongMessage) {
-  SetKey("Linkora.MMInputs", "SysexInSize", "16");
-  LoadedDriver driver("ifc_mmsystem.dll");
-  ASSERT_EQ(driver.Install(0, 0, 0), 1);
-  OpenInputs(driver);
   Bytes message(200, 0x22);  // more than the four buffers hold at once
   message.front() = 0xF0;
   message.back() = 0xF7;
-  ASSERT_TRUE(driver.Send(1, message));
-  EXPECT_EQ(Received::Wait(message.size()), OnInput(1, message));
+  // A size too small to use, or none, still takes system exclusive.
+  for (const char* size : {"16", "0", "1", "-1"}) {
+    SetKey("Linkora.MMInputs", "SysexInSize", size);
+    Received::Clear();
+    LoadedDriver driver("ifc_mmsystem.dll");
+    ASSERT_EQ(driver.Install(0, 0, 0), 1);
+    OpenInputs(driver);
+    ASSERT_TRUE(driver.Send(1, message));
+    EXPECT_EQ(Received::Wait(message.size()), OnInput(1, message)) << size;
+  }
+}
+
+TEST_F(MmDriverTest, ADeviceThatStaysNotReadyRefusesTheByteAndItsRetryCompletesTheMessage) {
+  LoadedDriver driver("ifc_mmsystem.dll");
+  ASSERT_EQ(driver.Install(0, 0, 0), 1);
+  OpenInputs(driver);
+  Bytes sysex(1500, 0x33);
+  sysex.front() = 0xF0;
+  sysex.back() = 0xF7;
+  const auto last = sysex.begin() + 1023;  // fills the first 1024-byte piece
+  {
+    HeldCable held;
+    ASSERT_TRUE(driver.Send(1, {0x90, 0x3C}));
+    EXPECT_EQ(driver.entries.lpfnSendPortByte(0x40, 1), 0);  // the note is due, the device not ready
+    EXPECT_EQ(driver.entries.lpfnSendPortByte(0xF8, 1), 0);
+    EXPECT_FALSE(held.LetGo());
+  }
+  EXPECT_EQ(driver.entries.lpfnSendPortByte(0x40, 1), 1);
+  EXPECT_EQ(Received::Wait(3), OnInput(1, {0x90, 0x3C, 0x40}));
+  Received::Clear();
+  {
+    HeldCable held;
+    ASSERT_TRUE(driver.Send(1, Bytes(sysex.begin(), last)));
+    EXPECT_EQ(driver.entries.lpfnSendPortByte(*last, 1), 0);
+    EXPECT_FALSE(held.LetGo());
+  }
+  EXPECT_EQ(driver.entries.lpfnSendPortByte(*last, 1), 1);
+  ASSERT_TRUE(driver.Send(1, Bytes(last + 1, sysex.end())));
+  EXPECT_EQ(Received::Wait(sysex.size()), OnInput(1, sysex));
+}
+
+TEST_F(MmDriverTest, DevicesThatWillNotCloseAreReportedAndRemovalEnds) {
+  platform::ScopedTask task;
+  LoadedDriver driver("ifc_mmsystem.dll");
+  ASSERT_EQ(driver.Install(0, 0, 0), 1);
+  HeldCable held;
+  std::string texts[2], captions[2];
+  DialogScript::Start({AnswerBox(&texts[0], &captions[0]), AnswerBox(&texts[1], &captions[1])});
+  driver.entries.lpfnRemoveMIDIPort();
+  EXPECT_FALSE(held.LetGo());
+  EXPECT_TRUE(DialogScript::Done());
+  EXPECT_EQ(texts[0], "MidiInClose Still Playing");
+  EXPECT_EQ(texts[1], "MidiOutClose Still Playing");
+  EXPECT_EQ(captions[0], "LKRA_MPC");
+  EXPECT_EQ(captions[1], "LKRA_MPC");
+  EXPECT_EQ(driver.Install(0, 0, 0), 1);  // removed: installs anew
 }
 
 TEST_F(MmDriverTest, ExcludedDevicesAndTheMapperBySetting) {
@@ -138,15 +222,15 @@ TEST_F(MmDriverTest, ExcludedDevicesAndTheMapperBySetting) {
   EXPECT_EQ(Received::Wait(3), OnInput(0, {0x90, 0x3C, 0x40}));
 }
 
-TEST_F(MmDriverTest, PortNamesNeverOverflowTheNameField) {
+TEST_F(MmDriverTest, PortNamesKeepMaxCharactersAndNeverOverflowTheNameField) {
   LoadedDriver driver("ifc_mmsystem.dll");
   ASSERT_EQ(driver.Install(0, 0, 0), 1);
-  for (int max : {15, 6, 1}) {
-    char name[16];
+  for (int max : {15, 6, 1, 0}) {
+    char name[17];
     std::memset(name, 0x55, sizeof name);
-    driver.entries.lpfnGetTruePortName(name, INT16(max), 0, 0);
-    EXPECT_EQ(std::strlen(name), std::min<size_t>(size_t(max - 1), 9u)) << max;
-    for (int n = max; n < 16; ++n) EXPECT_EQ(name[n], 0x55) << max;
+    driver.entries.lpfnGetTruePortName(name, INT16(max), 0, 0);  // "Loopback Out 1"
+    EXPECT_EQ(std::string(name), std::string("Loopback ").substr(0, size_t(max))) << max;
+    for (int n = max + 1; n < 17; ++n) EXPECT_EQ(name[n], 0x55) << max;
   }
 }
 
@@ -166,13 +250,14 @@ TEST(MmPortNames, DeviceNamesGiveNameAndNumber) {
     int number;
   };
   for (const Case& c : {Case{"MPU-401 In 2", true, "MPU-401 ", 1},
-                        Case{"External MIDI Port", false, "External MIDI Port", 0},
+                        Case{"External MIDI Port", false, "External MIDI P", 0},
                         Case{"SB Output 3", false, "SB ", 2},
                         Case{"Synth Port-4", true, "Synth ", 3},
-                        Case{"Plain", true, "Plain", 0}}) {
-    char name[33] = {};
-    std::strncpy(name, c.device, 32);
-    CutAtKeyword(name, c.input);
+                        Case{"Plain", true, "Plain", 0},
+                        Case{"A name that is far too long for it", true, "A name that is ", 0}}) {
+    char name[PORTNAME_LEN + 1];
+    std::memset(name, 0x55, sizeof name);
+    TruePortName(name, PORTNAME_LEN, c.device, c.input);
     EXPECT_STREQ(name, c.name) << c.device;
     EXPECT_EQ(PortNumberFromName(c.device), c.number) << c.device;
   }

@@ -42,20 +42,26 @@ void IRQLINE::EndOfInterrupt() const {
   outp(0x20, 0x20);
 }
 
+void INTERRUPTEND::Signal() {
+  if (bSignalled) return;
+  bSignalled = true;
+  stEndLine.EndOfInterrupt();
+}
+
 void DRIVERINPUT::ClearRing() {
   wHead.store(0);
   wTail.store(0);
   bHandOver.store(false);
 }
 
-void DRIVERINPUT::Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, const IRQLINE* pEoiLine) {
+void DRIVERINPUT::Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, INTERRUPTEND& stEnd) {
   if (!Active()) return;
   const WORD wSize = WORD(abRing.size());
   WORD wNext = wHead.load(std::memory_order_relaxed);
   abRing[wNext] = bByte;
   wHead.store(WORD((wNext + 1) % wSize), std::memory_order_release);
   if (bHandOver.exchange(true)) return;  // the outer activation delivers it
-  if (pEoiLine) pEoiLine->EndOfInterrupt();
+  stEnd.Signal();
   WORD wRead = wTail.load(std::memory_order_relaxed);
   while (wRead != wHead.load(std::memory_order_acquire)) {
     if (lpfnCallback) lpfnCallback(INT16(abRing[wRead]), nGlobal);

@@ -62,6 +62,22 @@ class IRQLINE {
   bool bHooked = false;
 };
 
+// The end of interrupt of one activation of a handler, signalled once: before the first
+// hand-over, so that the line may interrupt again while the manager takes the bytes, or else on
+// leaving. A second one would end whatever other interrupt is still in service.
+class INTERRUPTEND {
+ public:
+  explicit INTERRUPTEND(const IRQLINE& stLine) : stEndLine(stLine) {}
+  ~INTERRUPTEND() { Signal(); }
+  INTERRUPTEND(const INTERRUPTEND&) = delete;
+  INTERRUPTEND& operator=(const INTERRUPTEND&) = delete;
+  void Signal();
+
+ private:
+  const IRQLINE& stEndLine;
+  bool bSignalled = false;
+};
+
 // One driver input: its gate, the global number the manager gave it, and its receive ring.
 // The interrupt handler writes the head; only the activation that set the hand-over flag
 // advances the tail.
@@ -76,9 +92,8 @@ class DRIVERINPUT {
   bool Active() const { return bActive.load(); }
 
   // A received byte: dropped while the gate is closed; else stored, and unless an outer
-  // activation is handing over, the ring goes to the callback. pEoiLine, when given, gets its
-  // end of interrupt before the hand-over.
-  void Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, const IRQLINE* pEoiLine);
+  // activation is handing over, the ring goes to the callback once stEnd was signalled.
+  void Receive(BYTE bByte, INCALLBACKPROC lpfnCallback, INTERRUPTEND& stEnd);
 
  private:
   std::vector<BYTE> abRing;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -155,6 +156,35 @@ struct InterruptState {
   int masterMask;
   int slaveMask;
   INTERRUPTPROC vector;
+};
+
+// Line 7, the lowest in priority, kept in service by a handler that never ends its interrupt,
+// with a second request waiting behind it: an end of interrupt more than a handler's own ends
+// it, and the waiting request gets through. Drivers under test use other lines.
+class LowestLineInService {
+ public:
+  LowestLineInService() : saved_(_dos_getvect(kVector)) {
+    served_ = 0;
+    _dos_setvect(kVector, &Serve);
+    outp(0x21, inp(0x21) & ~0x80);
+    platform::hw::RaiseIrq(7);
+    EXPECT_TRUE(platform::test::WaitFor([] { return served_ == 1; }));
+    platform::hw::RaiseIrq(7);
+    platform::test::SettleInterrupts();
+  }
+  ~LowestLineInService() {
+    outp(0x21, inp(0x21) | 0x80);
+    outp(0x20, 0x67);  // its own, specific end of interrupt; the waiting request stays masked
+    _dos_setvect(kVector, saved_);
+  }
+  // 1 while it stays in service.
+  int Served() const { return served_; }
+
+ private:
+  static constexpr unsigned kVector = 0x0F;
+  static void Serve() { ++served_; }
+  static inline std::atomic<int> served_{0};
+  INTERRUPTPROC saved_;
 };
 
 inline bool LineMasked(int line) {

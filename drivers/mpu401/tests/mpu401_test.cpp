@@ -3,6 +3,8 @@
 
 #include <mpu_family.h>
 
+#include <algorithm>
+
 using namespace drivertest;
 using platform::cards::Mpu401Card;
 using platform::cards::Mpu401Core;
@@ -201,6 +203,39 @@ TEST_F(MpuDriverTest, MqxKeepsTheLastByteOfAClosedInputAsAcknowledgement) {
   Feed(*card, 0, {0x42});
   EXPECT_TRUE(platform::test::WaitFor([&] { return mqx.AckByte() == 0x42; }));
   mqx.Remove();
+}
+
+// How many commands the card had taken each time the handler was entered.
+Mpu401Card* pMqxCard = nullptr;
+std::vector<size_t> commandsAtInterrupt;
+void CountingMqxInterrupt() {
+  UnderBus([] { commandsAtInterrupt.push_back(pMqxCard->mpu.commands.size()); });
+  pMqx->PortInterrupt();
+}
+
+// The clock set-up at installation is acknowledged through the handler, which is hooked for it,
+// and nothing of it is left for the input, also when the input was open before a reinstall.
+TEST_F(MpuDriverTest, MqxInstallTakesItsAcknowledgementsInTheHandler) {
+  Plug({.capsReply = 0x06, .portMask = std::nullopt});
+  MPUDRIVER mqx(true);
+  pMqx = &mqx;
+  pMqxCard = card.get();
+  DRIVERRECORD record{};
+  for (int install = 0; install < 2; ++install) {
+    card->mpu.commands.clear();
+    Received::Clear();
+    UnderBus([] { commandsAtInterrupt.clear(); });
+    ASSERT_EQ(mqx.Install(kIrq, kBase, 0, &record, CountingMqxInterrupt), 1);
+    platform::test::SettleInterrupts();
+    EXPECT_EQ(card->mpu.commands, (Bytes{0xFF, 0xAD, 0x80, 0x3C, 0x3F}));
+    // Entered for the acknowledgement of 80h, before 3Ch was written.
+    UnderBus([] { EXPECT_NE(std::ranges::find(commandsAtInterrupt, 3u), commandsAtInterrupt.end()); });
+    mqx.SetInCallBack(&Received::STOREINBYTES, 0);
+    mqx.ActivateIn(1);
+    Feed(*card, 0, {0x90, 0x3C, 0x40});
+    EXPECT_EQ(Received::Wait(3), OnInput(0, {0x90, 0x3C, 0x40})) << install;
+    mqx.Remove();
+  }
 }
 
 }  // namespace

@@ -21,13 +21,19 @@ struct Plug {
 
 class PluggedCardTest : public ::testing::TestWithParam<Plug> {};
 
-TEST_P(PluggedCardTest, BytesTravelTheLoopbackCablesBothWays) {
-  const Plug& plug = GetParam();
+// The card as the settings plug it: port 0 out to loopback output 0, in from loopback input 1.
+std::vector<std::unique_ptr<platform::cards::PluggedCard>> PlugFromSettings(const Plug& plug) {
   char value[32];
   wsprintf(value, "%X, %d, 0, 1", plug.base, plug.irq);
-  ASSERT_TRUE(WritePrivateProfileString("LinkoraCards", plug.kind, value, "CARDS.INI"));
+  EXPECT_TRUE(WritePrivateProfileString("LinkoraCards", plug.kind, value, "CARDS.INI"));
   auto plugged = platform::cards::PlugCards("CARDS.INI");
   WritePrivateProfileString("LinkoraCards", nullptr, nullptr, "CARDS.INI");
+  return plugged;
+}
+
+TEST_P(PluggedCardTest, BytesTravelTheLoopbackCablesBothWays) {
+  const Plug& plug = GetParam();
+  auto plugged = PlugFromSettings(plug);
   ASSERT_EQ(plugged.size(), 1u);
 
   CableRecorder cable;
@@ -49,15 +55,34 @@ TEST_P(PluggedCardTest, BytesTravelTheLoopbackCablesBothWays) {
   }
 }
 
+// Every handler ends its own interrupt once, so an interrupt of lower priority still in service
+// stays so while bytes arrive.
+TEST_P(PluggedCardTest, EachInterruptEndsOnce) {
+  const Plug& plug = GetParam();
+  auto plugged = PlugFromSettings(plug);
+  ASSERT_EQ(plugged.size(), 1u);
+  Received::Clear();
+  LowestLineInService lowest;
+  {
+    LoadedDriver driver(plug.driver);
+    ASSERT_EQ(driver.Install(plug.irq, plug.base, plug.extra), 1);
+    driver.entries.lpfnSetInCallBack(&Received::STOREINBYTES, 9, 0);
+    driver.entries.lpfnActivateIn(9, 1);
+    for (BYTE byte : {0xB0, 0x07, 0x64}) Feed(plugged[0]->card(), 0, {byte});
+    EXPECT_EQ(Received::Wait(3), OnInput(9, {0xB0, 0x07, 0x64}));
+    EXPECT_EQ(lowest.Served(), 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cards, PluggedCardTest,
     ::testing::Values(Plug{"MPU401", "ifc_mpu401.dll", 0x330, 9, 0},
                       Plug{"MQX", "ifc_mqx.dll", 0x300, 5, 0},
                       Plug{"CMS401", "ifc_cms401.dll", 0x330, 9, 9},
                       Plug{"CMS444", "ifc_cms444.dll", 0x330, 10, 2},
-                      Plug{"CMS101", "ifc_cms101.dll", 0x338, 7, 1},
+                      Plug{"CMS101", "ifc_cms101.dll", 0x338, 11, 1},
                       Plug{"MIDIATOR", "ifc_midiator.dll", 0x2F8, 3, 0},
-                      Plug{"MTP", "ifc_timepiece.dll", 0x340, 7, 1}),
+                      Plug{"MTP", "ifc_timepiece.dll", 0x340, 5, 1}),
     [](const auto& info) { return std::string(info.param.kind); });
 
 TEST(PluggedCards, ValuesThatDoNotReadPlugNothing) {

@@ -247,6 +247,42 @@ TEST_F(TimePieceTest, StripingRunsTheDialogsAndStopsAtTheStopTime) {
   EXPECT_EQ(card.interruptLine, kIrq);
 }
 
+// A frame number is refused when the checked rate has no such frame.
+TEST_F(TimePieceTest, StripeFramesAreCheckedAgainstTheFrameRate) {
+  LoadedDriver driver("ifc_timepiece.dll");
+  ASSERT_EQ(driver.Install(kIrq, kBase, 1), 1);
+  platform::ScopedTask task;
+  auto stripe = [] { return DialogNamed(kStripeDial); };
+  auto status = [] { return DialogNamed(kStatusDial); };
+  struct Case {
+    int rate;
+    const char* startFrames;
+    const char* stopFrames;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{200, "27", "0", "Start Frames are set too high"},
+                        Case{200, "23", "24", "Stop Frames are set too high"},
+                        Case{200, "23", "23", ""}, Case{201, "25", "0", "Start Frames are set too high"},
+                        Case{201, "24", "0", ""}, Case{202, "29", "29", ""}, Case{203, "29", "29", ""}}) {
+    std::string refusal, caption;
+    DialogScript::Start({
+        [&] {
+          if (!stripe()) return false;
+          FillTimes(stripe(), {"0", "0", "0", c.startFrames, "1", "0", "0", c.stopFrames});
+          return PressItem(stripe(), c.rate);
+        },
+        [&] { return ClickItem(stripe(), IDOK); },
+        [&] {
+          if (status()) return ClickItem(status(), IDCANCEL);
+          return AnswerBox(&refusal, &caption)() && ClickItem(stripe(), IDCANCEL);
+        },
+    });
+    EXPECT_EQ(driver.entries.lpfnStripeTape(), 1);
+    EXPECT_TRUE(DialogScript::Done());
+    EXPECT_EQ(refusal, c.refusal) << c.rate << " " << c.startFrames << " " << c.stopFrames;
+  }
+}
+
 // "&Exit" sends nothing and keeps what was typed; "&Cancel" stops a running stripe.
 TEST_F(TimePieceTest, ExitAndCancelLeaveTheStripe) {
   LoadedDriver driver("ifc_timepiece.dll");

@@ -65,7 +65,8 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
 // A null value deletes the key; a null key deletes the section. Comments, order and line ends
 // of the rest of the file stay. The new file replaces the old one by a rename, so a crash
-// leaves one or the other whole. Names or values with line breaks, a key with '=' and a
+// leaves one or the other whole (and the next write removes what the crash left over); the
+// read-modify-write holds a lock on the file, so writers in other processes lose nothing. Names or values with line breaks, a key with '=' and a
 // section with ']' are refused (FALSE), as they would read back as something else.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 // The same on the desktop's own settings file, "WIN.INI" in the settings directory.

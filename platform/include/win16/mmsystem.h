@@ -64,8 +64,10 @@ DWORD timeGetTime();  // milliseconds on the monotonic clock, wrapping at 32 bit
 // ---- MIDI devices ----------------------------------------------------------------------------
 // Output devices: the loopback outputs first (always present), then the host's MIDI destinations
 // (ALSA sequencer, JACK). Input devices: the loopback inputs, the suite's own input port on each
-// host server ("Linkora In"), then the host's MIDI sources. Device numbers are fixed from one
-// midiOutGetNumDevs / midiInGetNumDevs to the next, which looks at the host's ports again.
+// host server ("Linkora In"), then the host's MIDI sources. The ports of the suite's own clients
+// ("Linkora", on JACK also "Linkora-01", …) are never among the host's: the suite is not wired
+// to itself. Device numbers are fixed from one midiOutGetNumDevs / midiInGetNumDevs to the
+// next, which looks at the host's ports again.
 using HMIDIOUT = HANDLE;
 using HMIDIIN = HANDLE;
 
@@ -184,6 +186,12 @@ MMRESULT midiInUnprepareHeader(HMIDIIN in, MIDIHDR* header, UINT size);
 // by clearing MHDR_DONE and setting MHDR_INQUEUE in its flags, provided the buffers are linked
 // through lpNext into a ring: the device takes the next buffer by that link when it needs one.
 MMRESULT midiInAddBuffer(HMIDIIN in, MIDIHDR* header, UINT size);
+
+namespace platform::mm {
+// For tests: while loopback cable n is held, its output device answers MIDIERR_NOTREADY to
+// short and long messages, and both its devices answer MIDIERR_STILLPLAYING to a close.
+void HoldLoopback(UINT cable, bool held);
+}  // namespace platform::mm
 
 // ---- MCI command strings -----------------------------------------------------------------------
 // The small form: a command's verb and device name are parsed and checked, nothing is played.

@@ -459,6 +459,12 @@ constexpr UINT PM_NOYIELD = 0x0002;
 BOOL GetMessage(MSG* msg, HWND wnd, UINT first, UINT last);
 BOOL PeekMessage(MSG* msg, HWND wnd, UINT first, UINT last, UINT remove);
 void WaitMessage();
+// The layer's own, for loops that poll the mouse (GetAsyncKeyState) between timed steps: gives
+// up the task lock, so the other tasks run, until something arrives that the task has not seen
+// since it last looked at its queue or the key state or waited here (the mouse button going up
+// included), or until `milliseconds` have passed. Nothing is taken from the queue and nothing
+// is answered.
+void WaitMessageTimeout(UINT milliseconds);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Into another task's window: it runs in that task and the sender waits for the answer,

@@ -47,6 +47,32 @@ TEST(KernelConcurrency, MemoryFromManyThreads) {
   EXPECT_EQ(GlobalFree(shared), 0);
 }
 
+// Locks taken again on a locked block (no mutex) meet unlocks to zero and moves of the block
+// (under its mutex): no lock is lost, and no address handed out is stale while it is locked.
+TEST(KernelConcurrency, LockingALockedBlockAgainWhileItMoves) {
+  static HGLOBAL moving;
+  moving = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+  ASSERT_NE(moving, 0);
+  RunTogether([](int t) {
+    for (int round = 0; round < kRounds * 10; ++round) {
+      if (t == 0) {  // moves it whenever nobody holds it
+        GlobalReAlloc(moving, 64 + DWORD(round % 2) * 64, GMEM_MOVEABLE);
+        continue;
+      }
+      auto* outer = static_cast<BYTE*>(GlobalLock(moving));
+      ASSERT_NE(outer, nullptr);
+      auto* inner = static_cast<BYTE*>(GlobalLock(moving));
+      EXPECT_EQ(inner, outer);
+      inner[0] = BYTE(t);
+      EXPECT_TRUE(GlobalUnlock(moving));
+      outer[1] = BYTE(t);
+      GlobalUnlock(moving);
+    }
+  });
+  EXPECT_EQ(GlobalFlags(moving) & 0xFF, 0u);
+  EXPECT_EQ(GlobalFree(moving), 0);
+}
+
 TEST(KernelConcurrency, SettingsWritesFromManyThreadsAllLand) {
   TestHome();
   WritePrivateProfileString("Threads", nullptr, nullptr, "THREADS.INI");

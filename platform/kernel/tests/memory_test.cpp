@@ -58,6 +58,34 @@ TEST(GlobalMemory, AReusedHandleCarriesNoStaleLock) {
   EXPECT_EQ(GlobalFree(second), 0);
 }
 
+// A block locked again through this thread's memory of recent blocks: the handle of a freed
+// block that names a new one must reach the new one.
+TEST(GlobalMemory, LockingAgainReachesTheBlockTheHandleNamesNow) {
+  HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, 8);
+  auto* old = static_cast<BYTE*>(GlobalLock(first));
+  ASSERT_EQ(GlobalLock(first), old);
+  GlobalUnlock(first);
+  GlobalUnlock(first);
+  ASSERT_EQ(GlobalFree(first), 0);
+  EXPECT_EQ(GlobalLock(first), nullptr);
+  std::vector<HGLOBAL> others;
+  HGLOBAL second = GlobalAlloc(GMEM_MOVEABLE, 128);
+  while (second != first && others.size() < 1000) {
+    others.push_back(second);
+    second = GlobalAlloc(GMEM_MOVEABLE, 128);
+  }
+  ASSERT_EQ(second, first);
+  auto* now = static_cast<BYTE*>(GlobalLock(second));
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(GlobalLock(second), now);
+  now[127] = 1;  // the new block's storage, not the old one's
+  EXPECT_EQ(GlobalFlags(second) & 0xFF, 2u);
+  EXPECT_TRUE(GlobalUnlock(second));
+  EXPECT_FALSE(GlobalUnlock(second));
+  EXPECT_EQ(GlobalFree(second), 0);
+  for (HGLOBAL other : others) GlobalFree(other);
+}
+
 TEST(GlobalMemory, PageLockCountsOnly) {
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, 100);
   EXPECT_EQ(GlobalPageLock(mem), 1u);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -183,6 +185,48 @@ TEST_F(Profile, AWriteReplacesTheFileWhole) {
   EXPECT_EQ(after.st_mode & 0777, 0640u);
   for (const auto& entry : fs::directory_iterator(home_))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(Profile, AWriteRemovesTheTemporaryFilesKilledWritesLeftOfItsFile) {
+  const char* names[] = {".PROFTEST.INI.99999.3.tmp", ".PROFTEST.INI.7.0.tmp",  // left by killed writes
+                         ".OTHER.INI.99999.3.tmp", ".PROFTEST.INI.notes.tmp", "PROFTEST.INI.1.2.tmp"};
+  for (const char* name : names) std::ofstream(home_ / name) << "[Half\n";
+  ASSERT_TRUE(WritePrivateProfileString("Numbers", "Plain", "1", file_));
+  EXPECT_FALSE(fs::exists(home_ / names[0]));
+  EXPECT_FALSE(fs::exists(home_ / names[1]));
+  for (const char* kept : {names[2], names[3], names[4]}) EXPECT_TRUE(fs::exists(home_ / kept)) << kept;
+  for (const char* name : names) fs::remove(home_ / name);
+}
+
+// Two processes writing keys of their own into one file, each write a read-modify-write.
+TEST_F(Profile, WritersInTwoProcessesKeepEachOthersKeys) {
+  constexpr int kKeys = 40;
+  const char* shared = "SHARED.INI";
+  fs::remove(home_ / shared);
+  pid_t children[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    children[writer] = ::fork();
+    ASSERT_GE(children[writer], 0);
+    if (children[writer] != 0) continue;
+    bool ok = true;
+    for (int key = 0; key < kKeys; ++key) {
+      const std::string name = "W" + std::to_string(writer) + "K" + std::to_string(key);
+      ok = WritePrivateProfileString("Keys", name.c_str(), "1", shared) && ok;
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int kept = 0;
+  for (int writer = 0; writer < 2; ++writer)
+    for (int key = 0; key < kKeys; ++key) {
+      const std::string name = "W" + std::to_string(writer) + "K" + std::to_string(key);
+      kept += static_cast<int>(GetPrivateProfileInt("Keys", name.c_str(), 0, shared));
+    }
+  EXPECT_EQ(kept, 2 * kKeys);
 }
 
 TEST_F(Profile, KeepsWindowsLineEnds) {

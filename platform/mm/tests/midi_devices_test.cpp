@@ -161,6 +161,27 @@ TEST(MidiDevices, LongMessageNeedsAPreparedHeaderAndCloseWaitsForIt) {
   EXPECT_EQ(midiOutClose(out), MMSYSERR_INVALHANDLE);
 }
 
+TEST(MidiDevices, AHeldLoopbackIsNeverReadyAndStillPlaysUntilLetGo) {
+  HMIDIOUT out;
+  HMIDIIN in;
+  ASSERT_EQ(midiOutOpen(&out, 1, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiInOpen(&in, 1, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  Buffer piece(4);
+  ASSERT_EQ(midiOutPrepareHeader(out, &piece.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+  platform::mm::HoldLoopback(1, true);
+  EXPECT_EQ(midiOutShortMsg(out, 0x403C90), MIDIERR_NOTREADY);
+  EXPECT_EQ(midiOutLongMsg(out, &piece.header, sizeof(MIDIHDR)), MIDIERR_NOTREADY);
+  EXPECT_FALSE(piece.header.dwFlags & MHDR_INQUEUE);
+  EXPECT_EQ(midiOutClose(out), MIDIERR_STILLPLAYING);
+  EXPECT_EQ(midiInClose(in), MIDIERR_STILLPLAYING);
+  platform::mm::HoldLoopback(1, false);
+  EXPECT_EQ(midiOutShortMsg(out, 0x403C90), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutReset(out), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutUnprepareHeader(out, &piece.header, sizeof(MIDIHDR)), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
+}
+
 TEST(MidiDevices, MapperPlaysThroughTheFirstDevice) {
   if (midiOutGetNumDevs() > MIDI_LOOPBACK_DEVICES) GTEST_SKIP() << "host ports present";
   Recorder got;

@@ -6,12 +6,15 @@
 
 #include <RtMidi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace platform::test;
 
@@ -86,13 +89,40 @@ struct OpenOutput {
   HMIDIOUT out = 0;
 };
 
-// Sends a note, a controller, 64 KB of system exclusive in four buffers and a note-off out of a
-// JACK output device into the suite's JACK input device; says what went wrong, if anything.
+std::vector<std::string> PortNames(RtMidi& client) {
+  std::vector<std::string> names;
+  for (unsigned i = 0; i < client.getPortCount(); ++i) names.push_back(client.getPortName(i));
+  return names;
+}
+
+// The index of the client's port, of those that end in `suffix`, that is not among `before`.
+std::optional<unsigned> PortThatAppeared(RtMidi& client, const std::vector<std::string>& before,
+                                         const std::string& suffix) {
+  const std::vector<std::string> now = PortNames(client);
+  for (unsigned i = 0; i < now.size(); ++i)
+    if (std::find(before.begin(), before.end(), now[i]) == before.end() && now[i].size() > suffix.size() &&
+        now[i].compare(now[i].size() - suffix.size(), suffix.size(), suffix) == 0)
+      return i;
+  return std::nullopt;
+}
+
+// As the layer's JACK output does: pieces that fit a period's port buffer, at a bounded rate.
+void SendPaced(RtMidiOut& out, const std::vector<BYTE>& bytes) {
+  constexpr std::size_t kPiece = 64;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    out.sendMessage(bytes.data() + at, std::min(kPiece, bytes.size() - at));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Sends a note, a controller, 16 KB of system exclusive and a note-off from another JACK client
+// into the suite's JACK input device; says what went wrong, if anything.
 std::string TransferThroughJack(UINT suiteInput) {
-  Recorder got, sent;
+  Recorder got;
   HMIDIIN in;
   got.handBack = true;
-  auto before = OutputNames();
+  RtMidiOut sender(RtMidi::UNIX_JACK, "LinkoraProbe");
+  const auto before = PortNames(sender);
   if (midiInOpen(&in, suiteInput, DWORD_PTR(&Recorder::Callback), got.Instance(), kFunction))
     return "the suite's JACK input does not open";
   Buffer buffers[4] = {Buffer(1024), Buffer(1024), Buffer(1024), Buffer(1024)};
@@ -104,37 +134,31 @@ std::string TransferThroughJack(UINT suiteInput) {
   midiInStart(in);
 
   std::string failure;
-  auto output = OutputThatAppeared(before, ":MIDI In");
-  if (!output) failure = "the suite's JACK input port is not among the outputs";
-  auto sysex = SysexMessage(65536);
-  if (output) {
-    OpenOutput out(*output, sent);
-    if (out.result) {
-      failure = "the JACK output does not open";
-    } else {
-      midiOutShortMsg(out.out, 0x403C90);
-      midiOutShortMsg(out.out, 0x6407B0);
-      SendLong(out.out, sent, sysex, 16384);
-      midiOutShortMsg(out.out, 0x003C80);
-      if (!got.WaitFor([](Recorder& r) { return r.shorts.size() >= 3; }, std::chrono::seconds(5)))
-        failure = "short messages lost";
-      {
-        std::lock_guard lock(got.mutex);
-        // The order between short and long data must hold as well.
-        std::vector<UINT> kinds;
-        for (UINT m : got.messages)
-          if (kinds.empty() || kinds.back() != m) kinds.push_back(m);
-        if (failure.empty() && got.shorts != std::vector<DWORD>{0x403C90, 0x6407B0, 0x003C80})
-        {
-          failure = "short messages differ:";
-          for (DWORD m : got.shorts) failure += " " + std::to_string(m);
-        }
-        if (failure.empty() && got.sysex != sysex)
-          failure = "system exclusive differs: " + std::to_string(got.sysex.size()) + " bytes came";
-        if (failure.empty() && kinds != std::vector<UINT>{MIM_OPEN, MIM_DATA, MIM_LONGDATA, MIM_DATA})
-          failure = "short and long data came out of order";
-      }
+  auto port = PortThatAppeared(sender, before, ":MIDI In");
+  if (!port) failure = "the suite's JACK input port is not on the server";
+  auto sysex = SysexMessage(16384);
+  if (port) {
+    sender.openPort(*port, "probe out");
+    const std::vector<BYTE> note{0x90, 0x3C, 0x40}, controller{0xB0, 0x07, 0x64}, noteOff{0x80, 0x3C, 0x00};
+    sender.sendMessage(&note);
+    sender.sendMessage(&controller);
+    SendPaced(sender, sysex);
+    sender.sendMessage(&noteOff);
+    if (!got.WaitFor([](Recorder& r) { return r.shorts.size() >= 3; }, std::chrono::seconds(5)))
+      failure = "short messages lost";
+    std::lock_guard lock(got.mutex);
+    // The order between short and long data must hold as well.
+    std::vector<UINT> kinds;
+    for (UINT m : got.messages)
+      if (kinds.empty() || kinds.back() != m) kinds.push_back(m);
+    if (failure.empty() && got.shorts != std::vector<DWORD>{0x403C90, 0x6407B0, 0x003C80}) {
+      failure = "short messages differ:";
+      for (DWORD m : got.shorts) failure += " " + std::to_string(m);
     }
+    if (failure.empty() && got.sysex != sysex)
+      failure = "system exclusive differs: " + std::to_string(got.sysex.size()) + " bytes came";
+    if (failure.empty() && kinds != std::vector<UINT>{MIM_OPEN, MIM_DATA, MIM_LONGDATA, MIM_DATA})
+      failure = "short and long data came out of order";
   }
   buffers[3].header.lpNext = nullptr;
   midiInReset(in);
@@ -200,6 +224,49 @@ TEST_F(Jack, SecondClientReadsTheTrafficAndAVanishedPortIsNoCrash) {
   EXPECT_EQ(midiOutReset(out.out), MMSYSERR_NOERROR);
   HMIDIOUT again;
   EXPECT_EQ(midiOutOpen(&again, *output, 0, 0, CALLBACK_NULL), MMSYSERR_NODRIVER);
+}
+
+// A port of the suite's own clients: "Linkora:…", or "Linkora-01:…" as JACK renames the next.
+bool IsSuitePortName(const std::string& name) {
+  const std::string client = name.substr(0, name.find(':'));
+  if (name.find(':') == std::string::npos) return false;
+  if (client == "Linkora") return true;
+  return client.rfind("Linkora-", 0) == 0 && client.size() > 8 &&
+         client.find_first_not_of("0123456789", 8) == std::string::npos;
+}
+
+// Offered as devices, the suite's own ports would wire it to itself: what the manager sends out
+// of one would come back in through the other, and its thru would send it out again.
+TEST_F(Jack, TheSuitesOwnPortsAreNotAmongTheHostsDevices) {
+  RtMidiIn probe(RtMidi::UNIX_JACK, "LinkoraProbe");
+  auto before = OutputNames();
+  probe.openVirtualPort("probe in");
+  auto output = OutputThatAppeared(before, ":probe in");
+  ASSERT_TRUE(output);
+  HMIDIIN in;
+  ASSERT_EQ(midiInOpen(&in, *suiteInput_, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  Recorder sent;
+  {
+    OpenOutput out(*output, sent);
+    ASSERT_EQ(out.result, MMSYSERR_NOERROR);
+    // Both of the suite's ports are on the server now: its input, and the output to the probe.
+    RtMidiOut destinations(RtMidi::UNIX_JACK, "LinkoraProbe");
+    const auto sources = PortNames(probe), sinks = PortNames(destinations);
+    EXPECT_TRUE(std::any_of(sinks.begin(), sinks.end(), IsSuitePortName));
+    EXPECT_TRUE(std::any_of(sources.begin(), sources.end(), IsSuitePortName));
+
+    for (UINT id = 0; id < midiOutGetNumDevs(); ++id) {
+      MIDIOUTCAPS caps{};
+      ASSERT_EQ(midiOutGetDevCaps(id, &caps, sizeof caps), MMSYSERR_NOERROR);
+      EXPECT_FALSE(IsSuitePortName(caps.szPname)) << "output " << id << ": " << caps.szPname;
+    }
+    for (UINT id = 0; id < midiInGetNumDevs(); ++id) {
+      MIDIINCAPS caps{};
+      ASSERT_EQ(midiInGetDevCaps(id, &caps, sizeof caps), MMSYSERR_NOERROR);
+      EXPECT_FALSE(IsSuitePortName(caps.szPname)) << "input " << id << ": " << caps.szPname;
+    }
+  }
+  EXPECT_EQ(midiInClose(in), MMSYSERR_NOERROR);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "user_test_support.h"
 
 #include <win16/kernel.h>
+#include <win16/keys.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -257,6 +259,49 @@ TEST(PostTest, WaitMessageReturnsWhenAMessageArrivesAndLeavesIt) {
   EXPECT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
   EXPECT_EQ(msg.message, WM_USER + 1);
   interrupt.join();
+}
+
+// A press loop's wait for its next step: the other tasks run meanwhile, news ends it early,
+// and what was already there when the task last looked does not.
+TEST(PostTest, WaitMessageTimeoutLetsOtherTasksRunAndEndsOnNews) {
+  ScopedClass cls("Stepping", QUITONUSERPROC);
+  auto self = std::make_unique<platform::ScopedTask>();
+  HWND wnd = MakeWindow("Stepping");
+  std::atomic<bool> otherRan{false};
+  ASSERT_NE(platform::StartTask([&] {
+    otherRan = true;
+    return 0;
+  }), 0);
+  PostMessage(wnd, WM_USER + 1, 0, 0);
+  MSG msg;
+  EXPECT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD));
+  auto start = std::chrono::steady_clock::now();
+  WaitMessageTimeout(60);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 60ms) << "the message seen before is no news";
+  EXPECT_TRUE(otherRan);
+
+  GetAsyncKeyState(VK_LBUTTON);  // a look at the key state, as a press loop makes
+  PostMessage(wnd, WM_USER + 2, 0, 0);
+  start = std::chrono::steady_clock::now();
+  WaitMessageTimeout(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "arrived after the look, before the wait";
+
+  std::thread interrupt([wnd] {
+    std::this_thread::sleep_for(20ms);
+    PostMessage(wnd, WM_USER + 3, 0, 0);
+  });
+  GetAsyncKeyState(VK_LBUTTON);
+  start = std::chrono::steady_clock::now();
+  WaitMessageTimeout(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms) << "arrived during the wait";
+  interrupt.join();
+  start = std::chrono::steady_clock::now();
+  WaitMessageTimeout(60);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 60ms) << "what woke the last wait is no news";
+  EXPECT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
+  EXPECT_EQ(msg.message, WM_USER + 1u) << "nothing was taken";
+  self.reset();
+  platform::WaitForSessionEnd();  // joins the other task's thread
 }
 
 TEST(PostTest, PostingNeverWaitsForTheTaskLock) {

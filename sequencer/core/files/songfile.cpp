@@ -761,11 +761,13 @@ BOOL LoadSettings(HFILE hFile) {
 
 BOOL SaveSong(LPCSTR szPath) {
   BeginLoadProgress(LOADKIND::SONG, TRUE, NUM_TRACKS);
-  BOOL bSaved = SaveFileSafely(szPath, WriteSongFile, nullptr);
+  BOOL bSaved = WriteSongQuietly(szPath);
   EndLoadProgress();
   if (!bSaved) ErrorBox(IDS_FILEWRITEERROR);
   return bSaved;
 }
+
+BOOL WriteSongQuietly(LPCSTR szPath) { return SaveFileSafely(szPath, WriteSongFile, nullptr); }
 
 BOOL SaveSettings(LPCSTR szPath) {
   BOOL bSaved = SaveFileSafely(szPath, WriteSettingsFile, nullptr);

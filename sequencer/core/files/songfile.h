@@ -35,6 +35,9 @@ BOOL LoadSong(HFILE hFile);
 // Reads the settings fields of a settings file (LoadSettings, declared with the services).
 // Write the song (settings) file at a path through a temporary file; 1071 on failure.
 BOOL SaveSong(LPCSTR szPath);
+// The song file at a path through a temporary file, with no progress dialog and no message: for
+// the automatic backup, which must neither take the frame nor let messages through.
+BOOL WriteSongQuietly(LPCSTR szPath);
 BOOL SaveSettings(LPCSTR szPath);
 
 // Cuts the path at its last '.' (the whole path when it has none) and appends the extension.

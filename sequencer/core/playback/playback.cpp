@@ -423,16 +423,26 @@ struct NOTEDEST {
   BYTE cPort;
 };
 
+// The note transposed by the low byte of the track's transpose; beyond the keyboard it comes
+// back by octaves to the nearest note of its pitch class: wrapped round instead, a high C
+// transposed up an octave would sound as a low E.
+BYTE TransposeNote(BYTE cNote, std::int16_t nTranspose) {
+  int nNote = (cNote & 0x7F) + static_cast<std::int8_t>(nTranspose & 0xFF);
+  while (nNote > 127) nNote -= 12;
+  while (nNote < 0) nNote += 12;
+  return static_cast<BYTE>(nNote);
+}
+
 NOTEDEST MapNote(const SOURCE& stSource, const EVENT& e, const KEYMAP* lpKeyMaps) {
   NOTEDEST d{WithChannel(e.cStatus, stSource.cChan), e.cData1, PlayPort(stSource.cPort)};
   const bool bMapped = IsNote(e.cStatus) && stSource.cKeyMap < NUM_KEYMAPS && lpKeyMaps && !stSource.bEcho;
   if (bMapped) {
     const KEYMAPENTRY& stKey = lpKeyMaps[stSource.cKeyMap].stKeys[e.cData1 & 0x7F];
-    d.cNote = stKey.cDestKey & 0x7F;
+    if (stKey.cDestKey != MAP_KEEP) d.cNote = stKey.cDestKey & 0x7F;
     if (stKey.cChan != MAP_KEEP) d.cStatus = static_cast<BYTE>((d.cStatus & 0xF0) | (stKey.cChan & 0x0F));
     if (stKey.cPort != MAP_KEEP) d.cPort = stKey.cPort;
   } else if (IsNote(e.cStatus)) {
-    d.cNote = static_cast<BYTE>((e.cData1 + (stSource.nTranspose & 0xFF)) & 0x7F);
+    d.cNote = TransposeNote(e.cData1, stSource.nTranspose);
   }
   return d;
 }
@@ -522,7 +532,9 @@ void FillPasses(const KEYMAP* lpKeyMaps) {
   const bool bSolo = AnySolo();
   for (;;) {
     const CHOICE c = ChooseEvent();
-    if (c.nTrack >= 0 && !FlushNoteOffs(static_cast<LONG>(c.stPending.dwTime), TRUE)) return;
+    // The note-offs due at the event's own tick go first: the manager sends equal stamps in ring
+    // order, and a key struck again where its last note ends would otherwise be cut at once.
+    if (c.nTrack >= 0 && !FlushNoteOffs(static_cast<LONG>(c.stPending.dwTime + 1), TRUE)) return;
     const LONG lWindowEnd = INFOMIDI(II_TICKPOS) + lFillWindow;
     if (c.bAllDone) {
       FinishFill(lWindowEnd);

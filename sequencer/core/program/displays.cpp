@@ -216,7 +216,7 @@ void ShowPosition(LONG lTick) {
   PositionText(stPosition, szText);
   SetToolBarText(bBigDisplay ? IDC_SMALLDISPLAY : IDC_BIGDISPLAY, szText);
   DWORD dwMs = static_cast<DWORD>(INFOMIDI(II_MSECPOS));
-  if (bAbsoluteSmpte) dwMs += static_cast<DWORD>(INFOMIDI(II_MTCPOS));
+  if (bAbsoluteSmpte) dwMs += static_cast<DWORD>(INFOMIDI(II_MTCBASE));
   const auto nRate = static_cast<std::int16_t>(nSyncMode == 2 ? INFOMIDI(II_FRAMERATE) : 30);
   TimeCodeText(dwMs, nRate, szText);
   SetToolBarText(bBigDisplay ? IDC_BIGDISPLAY : IDC_SMALLDISPLAY, szText);

@@ -1,5 +1,6 @@
 // MAINWNDPROC: the frame's window messages, its menu state, and the interface manager's messages,
 // which make up the transport state machine.
+#include "backup.h"
 #include "mdichild.h"
 #include "services.h"
 #include "playback.h"
@@ -360,6 +361,10 @@ extern "C" LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   switch (message) {
     case WM_CREATE: return CreateClient(hwnd);
     case WM_SIZE: LayOut(lParam); return 0;
+    case WM_TIMER:
+      if (wParam != IDT_AUTOBACKUP) break;
+      AutoBackupMinute();
+      return 0;
     case WM_SETFOCUS: FocusFirstChild(); return 0;
     case WM_CLOSE: CloseFrame(hwnd); return 0;
     case WM_QUERYENDSESSION: return CloseFrame(hwnd);

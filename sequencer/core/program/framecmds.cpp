@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -272,7 +273,10 @@ void SaveSettingsCommand() {
   if (SaveSettings(szPath)) SplitPath(szPath, szSettingsDir, PATH_SIZE, szSettingsName, FILENAME_SIZE);
 }
 
+// Settings read while the song plays would change its tracks' channels, ports and maps under
+// the notes already sent: refused, as the song's readers are.
 void LoadSettingsCommand() {
+  if (bPlaying) return;
   const HFILE hFile = RunFileDialog(kLoadSettings, szSettingsDir, szSettingsName);
   if (hFile == HFILE_ERROR) return;
   const HCURSOR hOld = SetCursor(hHourGlass);
@@ -313,9 +317,7 @@ void OpenStartFile() {
   if (!szOpenPath[0] || !MayReplaceSong()) return;
   const HFILE hFile = _lopen(szOpenPath, OF_READ);
   if (hFile == HFILE_ERROR) {
-    char szText[OPENPATH_SIZE + 16];
-    std::snprintf(szText, sizeof szText, "Can't Open '%s'!", szOpenPath);
-    MessageBox(hFrameWnd, szText, "", MB_OK | MB_ICONHAND);
+    ShowCantOpen(szOpenPath);
     return;
   }
   TakeSongFile(szOpenPath, ReadInPlaceOfSong(ReaderByExtension(szOpenPath), hFile), TRUE);
@@ -504,6 +506,11 @@ BOOL SongCommand(WPARAM wId) {
 }  // namespace
 
 HMENU FileMenu() { return GetSubMenu(GetMenu(hFrameWnd), 0); }
+
+void ShowCantOpen(LPCSTR szPath) {
+  const std::string sText = std::string("Can't Open '") + szPath + "'!";
+  MessageBox(hFrameWnd, sText.c_str(), "", MB_OK | MB_ICONHAND);
+}
 
 void SetSongTitle(BOOL bLoaded) {
   char szTitle[TITLE_SIZE];

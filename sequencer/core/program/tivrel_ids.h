@@ -133,6 +133,8 @@ BOOL FrameCommand(HWND hwnd, WPARAM wId, LPARAM lParam);
 HMENU FileMenu();
 // The title for a song read from a file: "Tivrel - name", or "Tivrel - Untitled" after a failure.
 void SetSongTitle(BOOL bLoaded);
+// The box of a file that cannot be opened, naming its path whole: "Can't Open '%s'!".
+void ShowCantOpen(LPCSTR szPath);
 
 // ---- Recording and pattern playback, as far as they go (program.cpp) ---------------------------
 struct MIDIRING;

@@ -1,5 +1,6 @@
 // TIVREL from its entry point to its exit: window classes, the two libraries, the frame with its
 // tool bar, the five rings and the two manager connections, the message loop, and shut-down.
+#include "backup.h"
 #include "keymapfile.h"
 #include "mdichild.h"
 #include "playback.h"
@@ -19,7 +20,7 @@
 #include <win16/menu.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -181,6 +182,10 @@ void MeasureFrameFont() {
   nLineHeight = tm.tmHeight + tm.tmExternalLeading;
 }
 
+// The file named on the command line, when it is too long for szOpenPath: cut, it would name
+// another file, so it is only named whole in the box that says it cannot be opened.
+std::string sUnheldStartFile;
+
 // Steps 10.1 to 10.9 of the start: the manager's clock and the program agree.
 void InitialiseClock() {
   CreateFixedChildren(hInst);
@@ -203,6 +208,7 @@ void InitialiseClock() {
   SetInputRouting();
   UpdateFileList(FileMenu(), FALSE, nullptr, nullptr);
   if (szOpenPath[0]) PostMessage(hFrameWnd, WM_COMMAND, IDM_OPENSTARTFILE, 0);
+  if (!sUnheldStartFile.empty()) ShowCantOpen(sUnheldStartFile.c_str());
 }
 
 // A message taken by one of the modeless windows or an accelerator is handled.
@@ -227,6 +233,7 @@ int RunMessageLoop() {
 // and the recent-file list say where the file really is.
 void CopyCommandLine(LPCSTR lpCmdLine) {
   szOpenPath[0] = '\0';
+  sUnheldStartFile.clear();
   if (!lpCmdLine) return;
   std::string sPath(lpCmdLine);
   sPath.erase(0, sPath.find_first_not_of(' '));
@@ -234,9 +241,12 @@ void CopyCommandLine(LPCSTR lpCmdLine) {
   if (!sPath.empty() && sPath[0] != '/' && sPath[0] != '\\') {
     std::error_code stError;
     const std::string sWhole = std::filesystem::absolute(sPath, stError).lexically_normal().string();
-    if (!stError && sWhole.size() < OPENPATH_SIZE) sPath = sWhole;
+    if (!stError) sPath = sWhole;
   }
-  std::snprintf(szOpenPath, OPENPATH_SIZE, "%s", sPath.c_str());
+  if (sPath.size() < OPENPATH_SIZE)
+    std::memcpy(szOpenPath, sPath.c_str(), sPath.size() + 1);
+  else
+    sUnheldStartFile = sPath;
 }
 
 }  // namespace
@@ -270,6 +280,10 @@ BOOL CreateMainWindow(HINSTANCE hInstance, int nCmdShow) {
   RECT rc{};
   GetWindowRect(hToolBar, &rc);
   nToolBarHeight = rc.bottom - rc.top;
+  // The frame's first WM_SIZE came before the tool bar existed: laid out again, the MDI client
+  // starts below the tool bar instead of lying over it.
+  GetClientRect(hFrameWnd, &rc);
+  SendMessage(hFrameWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
   RegisterClipboardFormat("Tivrel2Data");
   RegisterClipboardFormat("TivrelSysex");
   InitPaths();
@@ -280,6 +294,7 @@ BOOL CreateMainWindow(HINSTANCE hInstance, int nCmdShow) {
   // Less than a second ahead would play every event late; a value past 16 bits is no setting.
   const UINT wFill = GetPrivateProfileInt("PlayBack", "FillBuffers", 1, "LINKORA.INI");
   nFillSeconds = static_cast<std::int16_t>(wFill >= 1 && wFill <= MAX_FILL_SECONDS ? wFill : 1);
+  StartAutoBackup();
   ShowWindow(hFrameWnd, nCmdShow);
   UpdateWindow(hFrameWnd);
   return TRUE;

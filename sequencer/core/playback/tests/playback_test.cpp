@@ -266,20 +266,53 @@ TEST_F(PlaybackTest, MutedAndSoloTracksKeepTheirPlace) {
 }
 
 // A key map sends a note to its mapped key and channel, in place of the transpose, and its
-// note-off follows it there.
+// note-off follows it there; a destination of 255 keeps the note as it was played.
 TEST_F(PlaybackTest, AKeyMapReplacesTransposeForNotes) {
   hKeyMaps = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, NUM_KEYMAPS * sizeof(KEYMAP));
   auto* lpMaps = static_cast<KEYMAP*>(GlobalLock(hKeyMaps));
   lpMaps[1].stKeys[60] = KEYMAPENTRY{"Kick", 36, 9, 255};
+  lpMaps[1].stKeys[62] = KEYMAPENTRY{"Snare", 255, 255, 255};
   GlobalUnlock(hKeyMaps);
-  FillTrack(0, {Note(0, 60, 100), MakeEvent(0xB0, 50, 60, 1)}, 1920);
+  FillTrack(0, {Note(0, 60, 100), MakeEvent(0xB0, 50, 60, 1), Note(200, 62, 100)}, 1920);
   stTracks[0].cKeyMap = 1;
   stTracks[0].nTranspose = 5;
   stSongHdr.lSongLength = 1920;
   Play(0);
   GlobalFree(hKeyMaps);
   hKeyMaps = 0;
-  ExpectPlayed({{0, {0x99, 36, 100}}, {50, {0xB0, 60, 1}}, {100, {0x89, 36, 64}}});
+  ExpectPlayed({{0, {0x99, 36, 100}}, {50, {0xB0, 60, 1}}, {100, {0x89, 36, 64}}, {200, On(62)}, {300, Off(62)}});
+}
+
+// A transposed note beyond the keyboard comes back by octaves to the nearest note of its pitch
+// class, instead of wrapping round to the other end of the range.
+TEST_F(PlaybackTest, ATransposedNoteBeyondTheRangeFoldsBackByOctaves) {
+  struct CASE {
+    BYTE cNote;
+    std::int16_t nTranspose;
+    BYTE cPlayed;
+  };
+  const CASE aCases[] = {{120, 12, 120}, {127, 1, 116}, {5, -12, 5}, {0, -1, 11}, {60, 0x102, 62}};
+  std::vector<EXPECTED> stExpected;
+  for (std::int16_t i = 0; i < static_cast<std::int16_t>(std::size(aCases)); ++i) {
+    const LONG lAt = 100 * i;
+    FillTrack(i, {Note(lAt, aCases[i].cNote, 10)}, 1920);
+    stTracks[i].nTranspose = aCases[i].nTranspose;
+    stExpected.push_back({lAt, On(aCases[i].cPlayed)});
+    stExpected.push_back({lAt + 10, Off(aCases[i].cPlayed)});
+  }
+  stSongHdr.lSongLength = 1920;
+  Play(0);
+  ExpectPlayed(stExpected);
+}
+
+// A key struck again where its last note ends is ended first and then struck, on one track and
+// from another: struck first, the note-off would cut the new note at once.
+TEST_F(PlaybackTest, ANoteOffDueAtATickGoesOutBeforeTheNotesOfThatTick) {
+  FillTrack(0, {Note(0, 60, 480), Note(480, 60, 480)}, 1920);
+  FillTrack(1, {Note(960, 60, 100)}, 1920);
+  stSongHdr.lSongLength = 1920;
+  Play(0);
+  ExpectPlayed({{0, On(60)}, {480, Off(60)}, {480, On(60)}, {960, Off(60)}, {960, On(60)}, {1060, Off(60)}});
 }
 
 // A Link track naming tracks 2, 3 and 4 plays each where the ones before it ended, on its own

@@ -38,6 +38,28 @@ TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   });
 }
 
+// Nothing is read into the song while it plays: the commands open no file dialog.
+TEST(ProgramCommandsTest, NoFileIsReadWhileTheSongPlays) {
+  UseNoPortDriver();
+  const char* const aszCaptions[] = {"Open Song", "Load Settings", "Import a MIDI File"};
+  std::vector<std::string> asOpened;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    Global<BOOL16>("bPlaying") = 1;
+    for (WPARAM wId : {101, 106, 107, 110}) PostMessage(hFrame, WM_COMMAND, wId, 0);
+    const auto OpenDialog = [&] {
+      for (const char* szCaption : aszCaptions)
+        if (FindWindow(nullptr, szCaption)) return szCaption;
+      return static_cast<const char*>(nullptr);
+    };
+    while (WaitFor([&] { return OpenDialog() != nullptr; }, 1)) asOpened.push_back(CancelDialog(OpenDialog()));
+    Global<BOOL16>("bPlaying") = 0;
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asOpened, std::vector<std::string>{});
+}
+
 UINT MenuState(HWND hFrame, UINT wId) {
   SendMessage(hFrame, WM_INITMENU, GetMenu(hFrame), 0);
   return GetMenuState(GetMenu(hFrame), wId, MF_BYCOMMAND);

@@ -3,6 +3,8 @@
 #include "program_fixture.h"
 #include "song.h"
 
+#include "backup.h"
+
 #include <win16/kernel.h>
 
 #include <algorithm>
@@ -184,7 +186,7 @@ TEST(RecentFilesTest, OpenedFilesJoinTheMenuAndItsItemsOpenThemAgain) {
     EXPECT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - first.mid"; })) << TextOf(hFrame);
     EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\first.mid");
 
-    std::strcpy(Global<char[121]>("szOpenPath"), sSecond.c_str());
+    std::strcpy(Global<char[256]>("szOpenPath"), sSecond.c_str());
     PostMessage(hFrame, WM_COMMAND, 710, 0);
     EXPECT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - second.mid"; })) << TextOf(hFrame);
     EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\second.mid");
@@ -324,6 +326,112 @@ TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
   EXPECT_EQ(sTitle, "Tivrel - mine.tvq");
   EXPECT_EQ(sName, "mine.tvq");
   EXPECT_EQ(nType, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Host paths are often longer than the 120 characters the start file and the recent files once
+// kept: a file named on the command line, one on the recent list and one chosen in the dialog
+// are opened by their whole paths, which the list keeps whole.
+TEST(RecentFilesTest, LongHostPathsAreKeptWhole) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sDir = TestDir() + "/" + std::string(130, 'p');
+  std::filesystem::create_directories(sDir);
+  for (const char* szName : {"start.mid", "recent.mid", "chosen.mid"})
+    std::filesystem::copy_file(WriteFile(szName, kSmallMidiFile), sDir + "/" + szName,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::string> asBoxes;
+  RunTivrel(sDir + "/start.mid", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    // The title the open leaves, or the boxes that came instead.
+    const auto Opened = [&](const std::string& sTitle) {
+      WaitFor([&] { return TextOf(hFrame) == sTitle || NewestBox() != 0; });
+      if (TextOf(hFrame) == sTitle) return true;
+      for (const std::string& sBox : AnswerBoxes(IDOK, 1)) asBoxes.push_back(sBox);
+      return false;
+    };
+    EXPECT_TRUE(Opened("Tivrel - start.mid"));
+    EXPECT_EQ(std::string(Global<char[256]>("szSongDir")), sDir);
+    EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\start.mid");
+
+    WritePrivateProfileString("Tivrel.FileList", "File2", (sDir + "\\recent.mid").c_str(), "LINKORA.INI");
+    PostMessage(hFrame, WM_COMMAND, 701, 0);
+    EXPECT_TRUE(Opened("Tivrel - recent.mid"));
+
+    PostMessage(hFrame, WM_COMMAND, 107, 0);
+    EXPECT_TRUE(ChooseInDialog("Import a MIDI File", "chosen.mid"));  // in the song's directory
+    EXPECT_EQ(AnswerBox(IDYES), "Replace Current Song with MIDI File?");
+    EXPECT_TRUE(Opened("Tivrel - chosen.mid"));
+    EXPECT_EQ(MenuText(hFrame, 700), "&1 " + sDir + "\\chosen.mid");
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, std::vector<std::string>{});
+}
+
+// A path longer than any the program holds is not cut into the name of another file: the box
+// names it whole.
+TEST(StartFileTest, APathTooLongToHoldIsNamedWholeInTheBox) {
+  UseNoPortDriver();
+  const std::string sPath = TestDir() + "/" + std::string(200, 'q') + "/" + std::string(100, 'r') + ".mid";
+  std::string sBox;
+  RunTivrel(sPath, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    sBox = AnswerBox(IDOK);
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sBox, "Can't Open '" + sPath + "'!");
+}
+
+}  // namespace
+
+namespace {
+
+// The first bytes of a file, "" when it is missing or empty.
+std::string FileStart(const std::string& sPath, std::size_t nBytes) {
+  std::ifstream stFile(sPath, std::ios::binary);
+  std::string sStart(nBytes, '\0');
+  stFile.read(sStart.data(), static_cast<std::streamsize>(nBytes));
+  sStart.resize(static_cast<std::size_t>(stFile.gcount()));
+  return sStart;
+}
+
+// The interval stored by the backup dialog is read at start; each of its minutes is one tick of
+// the frame's backup timer. A changed song goes into this copy's backup file once the interval
+// has passed and the song is stopped; an unchanged one is not written, and the backup is no save.
+TEST(AutoBackupTest, AChangedSongIsWrittenIntoTheBackupFileOnceAnIntervalHasPassed) {
+  UseNoPortDriver();
+  WritePrivateProfileString("Backup", "Tivrel", "2", "LINKORA.INI");
+  std::string sBackup;
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    EXPECT_EQ(Global<std::int16_t>("nBackupMinutes"), 2);
+    sBackup = Global<char[256]>("szBackupFile");
+    ASSERT_FALSE(sBackup.empty());
+    const auto Minutes = [&](int n) {
+      for (int i = 0; i < n; ++i) SendMessage(hFrame, WM_TIMER, IDT_AUTOBACKUP, 0);
+    };
+    Minutes(2);
+    EXPECT_EQ(FileStart(sBackup, 10), "") << "an unchanged song";
+    Global<BOOL16>("bSongChanged") = 1;
+    Global<BOOL16>("bPlaying") = 1;
+    Minutes(2);
+    EXPECT_EQ(FileStart(sBackup, 10), "") << "while the song plays";
+    Global<BOOL16>("bPlaying") = 0;
+    Minutes(1);
+    EXPECT_EQ(FileStart(sBackup, 10), "TivrelSong") << "once stopped";
+    EXPECT_EQ(Global<BOOL16>("bSongChanged"), 1);
+    EXPECT_EQ(TextOf(hFrame), "Tivrel2 - Untitled");
+    Global<BOOL16>("bSongChanged") = 0;
+    CloseFrame(hFrame);
+  });
+  EXPECT_FALSE(std::filesystem::exists(sBackup)) << "the backup file goes with the program";
+  WritePrivateProfileString("Backup", nullptr, nullptr, "LINKORA.INI");
 }
 
 }  // namespace

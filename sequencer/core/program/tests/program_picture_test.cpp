@@ -9,18 +9,18 @@
 
 #include <win16/screen.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
 using namespace program_test;
 using platform::display::Image;
 using platform::display::testing::XvfbServer;
-
-constexpr int FRAME_WIDTH = 640;
-constexpr int FRAME_HEIGHT = 400;
 
 std::string OutputPath(const std::string& sName) {
   const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
@@ -29,38 +29,83 @@ std::string OutputPath(const std::string& sName) {
   return (stDir / sName).string();
 }
 
-// The frame at a fixed size once the program is up, as the screen shows it; the rows above its
-// MDI client (caption, menu bar, tool bar) into nTopRows.
-std::optional<Image> ShownFrame(const std::string& sPng, int* lpTopRows = nullptr) {
+// What the screen shows of the window once two looks a moment apart see the same.
+std::optional<Image> PaintedPixels(HWND hWnd) {
+  std::optional<Image> stShown;
+  WaitFor([&] {
+    std::optional<Image> stBefore = platform::user::ShownPixels(hWnd);
+    WaitFor([] { return false; }, 1);
+    stShown = platform::user::ShownPixels(hWnd);
+    return stBefore == stShown;
+  });
+  return stShown;
+}
+
+// A window's rectangle in the pixels of the frame it lies in.
+RECT PlaceInFrame(HWND hWnd, HWND hFrame) {
+  RECT rcFrame{}, rc{};
+  GetWindowRect(hFrame, &rcFrame);
+  GetWindowRect(hWnd, &rc);
+  return RECT{rc.left - rcFrame.left, rc.top - rcFrame.top, rc.right - rcFrame.left, rc.bottom - rcFrame.top};
+}
+
+// The frame as the program starts it, saved as a PNG; what drives the look is handed the frame
+// once it is painted.
+std::optional<Image> ShownFrame(const std::string& sPng, const std::function<void(HWND)>& look = nullptr) {
   UseNoPortDriver();
   std::optional<Image> stShown;
   RunTivrel("", [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
-    MoveWindow(hFrame, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, TRUE);
-    // Painted when two looks a moment apart see the same.
-    WaitFor([&] {
-      std::optional<Image> stBefore = platform::user::ShownPixels(hFrame);
-      WaitFor([] { return false; }, 1);
-      stShown = platform::user::ShownPixels(hFrame);
-      return stBefore == stShown;
-    });
+    stShown = PaintedPixels(hFrame);
     EXPECT_TRUE(platform::screen::SaveWindowPng(hFrame, OutputPath(sPng)));
-    RECT rcFrame{}, rcClient{};
-    GetWindowRect(hFrame, &rcFrame);
-    GetWindowRect(Global<HWND>("hMDIClient"), &rcClient);
-    if (lpTopRows) *lpTopRows = rcClient.top - rcFrame.top;
+    if (look) look(hFrame);
     CloseFrame(hFrame);
   });
   return stShown;
 }
 
+// The rows above the frame's MDI client: caption, menu bar and tool bar.
+int TopRows(HWND hFrame) { return PlaceInFrame(Global<HWND>("hMDIClient"), hFrame).top; }
+
 TEST(ProgramPictureTest, TheFrameWithItsToolBarIsSavedAsAPicture) {
-  const std::optional<Image> stShown = ShownFrame("tivrel_frame.png");
+  RECT rcFrame{};
+  const std::optional<Image> stShown = ShownFrame("tivrel_frame.png", [&](HWND hFrame) { GetWindowRect(hFrame, &rcFrame); });
   ASSERT_TRUE(stShown);
-  EXPECT_EQ(stShown->width, FRAME_WIDTH);
-  EXPECT_EQ(stShown->height, FRAME_HEIGHT);
+  EXPECT_EQ(stShown->width, rcFrame.right - rcFrame.left);
+  EXPECT_EQ(stShown->height, rcFrame.bottom - rcFrame.top);
   EXPECT_TRUE(std::filesystem::exists(OutputPath("tivrel_frame.png")));
+}
+
+// At the size the program starts with, the MDI client lies below the tool bar, and the
+// transport buttons show as they do with nothing over them: the editors do not cover them.
+TEST(ProgramPictureTest, TheTransportButtonsAreNotCoveredAtTheStart) {
+  RECT rcBar{}, rcClient{};
+  std::vector<RECT> arcButtons;
+  std::optional<Image> stBare;
+  const std::optional<Image> stShown = ShownFrame("tivrel_frame_start.png", [&](HWND hFrame) {
+    const HWND hToolBar = Global<HWND>("hToolBar");
+    rcBar = PlaceInFrame(hToolBar, hFrame);
+    rcClient = PlaceInFrame(Global<HWND>("hMDIClient"), hFrame);
+    ShowWindow(Global<HWND>("hMDIClient"), SW_HIDE);
+    InvalidateRect(hToolBar, nullptr, TRUE);
+    for (int nId = 300; nId <= 304; ++nId) {
+      arcButtons.push_back(PlaceInFrame(GetDlgItem(hToolBar, nId), hFrame));
+      InvalidateRect(GetDlgItem(hToolBar, nId), nullptr, TRUE);
+    }
+    stBare = PaintedPixels(hFrame);
+  });
+  ASSERT_TRUE(stShown && stBare);
+  EXPECT_GE(rcClient.top, rcBar.bottom);
+  for (const RECT& rc : arcButtons) {
+    ASSERT_LT(rc.left, rc.right);
+    int nCovered = 0;
+    // A button is as tall as its picture; the tool bar shows what lies inside it.
+    for (int y = rc.top; y < std::min(rc.bottom, rcBar.bottom); ++y)
+      for (int x = rc.left; x < rc.right; ++x)
+        if (stShown->At(x, y) != stBare->At(x, y)) ++nCovered;
+    EXPECT_EQ(nCovered, 0) << "the button at " << rc.left << "," << rc.top;
+  }
 }
 
 // The frame's own rows, caption, menu bar and tool bar: the editor windows below them paint
@@ -68,7 +113,8 @@ TEST(ProgramPictureTest, TheFrameWithItsToolBarIsSavedAsAPicture) {
 TEST(ProgramPictureTest, AnXServerShowsTheSamePixels) {
   LK_NEED_XVFB();
   int nTopRows = 0;
-  const std::optional<Image> stHeadless = ShownFrame("tivrel_frame_headless.png", &nTopRows);
+  const std::optional<Image> stHeadless =
+      ShownFrame("tivrel_frame_headless.png", [&](HWND hFrame) { nTopRows = TopRows(hFrame); });
   ASSERT_TRUE(stHeadless);
   auto stServer = XvfbServer::Start(96);
   ASSERT_TRUE(stServer) << "Xvfb would not start";

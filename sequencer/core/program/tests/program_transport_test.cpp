@@ -183,7 +183,7 @@ TEST(ProgramTransportTest, WhilePlayingFileCommandsAndLocatingDoNothing) {
     s.bPlaying = 1;
     const std::string sFile = TestDir() + "/playing.mid";
     std::ofstream(sFile) << "not a MIDI file";
-    std::strcpy(Global<char[121]>("szOpenPath"), sFile.c_str());
+    std::strcpy(Global<char[256]>("szOpenPath"), sFile.c_str());
     SetWindowText(hFrame, "Tivrel - kept");
     for (WPARAM wId : {100, 101, 107, 110, 203, 204, 212, 710}) {
       PostMessage(hFrame, WM_COMMAND, wId, 0);
