@@ -973,7 +973,7 @@ BOOL ImportMIDIFile(HFILE hFile, BOOL* lpReplaced) {
     CloseEditors();
     BeginSongReplace();
   } else {
-    nFirstTrack = ChooseTrack("Select First Destination Track");
+    nFirstTrack = ChooseTrack(CHOOSE_FIRST_DESTINATION);
     if (nFirstTrack < 0) return FALSE;
     bMerge = TRUE;
     bSongChanged = 1;
