@@ -134,18 +134,7 @@ HMENU FileMenu();
 // The title for a song read from a file: "Tivrel - name", or "Tivrel - Untitled" after a failure.
 void SetSongTitle(BOOL bLoaded);
 
-// ---- Recording and pattern playback, as far as they go (program.cpp) ---------------------------
-struct MIDIRING;
-extern MIDIRING* lpSecondIn;
-void RecordTrackInput();
-void RecordPatternInput();
-void DrainSecondInput();
-void SetInputRouting();
-void StartPatternPlay(LONG lPosition);
-void FillPatternBuffer(LONG lPosition);
-void ReleasePatternNotes();
-void ShowPatternPosition(LONG lTick);
-void ShowPatternMeasure();
+// ---- Track commands, as far as they go (program.cpp) -------------------------------------------
 void TrackCommand(std::int16_t nCommand);
 
 // The song file's name (empty for none) and directory; the settings file's name.
