@@ -15,6 +15,9 @@
 #include <win16/gdi.h>
 #include <win16/menu.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int WINDOW_MENU_POSITION = 5;
@@ -178,7 +181,7 @@ void CopyTakeSettings(std::int16_t nFrom, std::int16_t nTo) {
   stCopy.nPatCount = 0;
   stCopy.nPatAlloc = 0;
   stTracks[nTo] = stCopy;
-  ClearTrackSelection();
+  std::fill(std::begin(stSelected), std::end(stSelected), std::int16_t{0});
   stSelected[nTo] = 1;
   SetInputRouting();
 }
