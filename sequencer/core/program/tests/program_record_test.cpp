@@ -1,6 +1,6 @@
 // Record on the tool bar takes the selected track: under external sync the take waits for the
-// sync source, is armed once however often Record is pressed, and Stop ends it; a cycle that keeps
-// each pass records the next pass into a fresh track.
+// sync source, is armed once however often Record is pressed, keeps the song from being replaced,
+// and Stop ends it; a cycle that keeps each pass records the next pass into a fresh track.
 #include "program_fixture.h"
 
 #include "song.h"
@@ -38,7 +38,10 @@ TEST(ProgramRecordTest, UnderExternalSyncRecordArmsOnceAndStopEndsTheTake) {
     EXPECT_EQ(s.nRecTrack, 0);
     EXPECT_FALSE(INFOMIDI(II_RUNNING)) << "the sync source starts the clock";
     EXPECT_NE(HGLOBAL{s.stSong.stTracks[0].hEvents}, 0) << "the take's working list";
+    const HGLOBAL hWorking = s.stSong.stTracks[0].hEvents;
     SendMessage(s.hToolBar, WM_COMMAND, IDC_RECORD, 0);
+    SendMessage(hFrame, WM_COMMAND, 100, 0);  // New Song: not while a take is armed
+    EXPECT_EQ(HGLOBAL{s.stSong.stTracks[0].hEvents}, hWorking);
     SendMessage(s.hToolBar, WM_COMMAND, IDC_STOP, 0);
     EXPECT_EQ(s.bRecording, 0);
     EXPECT_EQ(s.nRecTrack, -1);
