@@ -28,6 +28,14 @@ using RECEIVEPROC = void (*)(BYTE, INT16);
 
 int nRecordSeconds = 60;
 
+}  // namespace
+
+// No editor window is open to be told of what was recorded; the stand-in's notes of each call
+// would be counted as the recorder's cost.
+void SendToChildren(HWND, UINT, WPARAM, LONG) {}
+
+namespace {
+
 // Feeds note-ons and note-offs by turns, nPerSecond messages a second in steps of a millisecond,
 // each message as an interrupt handler would hand it over; the count it sent.
 long FeedWire(RECEIVEPROC lpfnReceive, int nPerSecond, const std::atomic<bool>& bStop) {

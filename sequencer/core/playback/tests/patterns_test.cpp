@@ -136,7 +136,7 @@ TEST_F(PatternTest, ATakeOfNothingLeavesThePattern) {
   const HGLOBAL hOld = stPatterns[0].hEvents;
   ASSERT_TRUE(StartPatternRecord(0));
   ASSERT_TRUE(EndPatternRecord(3100));
-  EXPECT_EQ(stPatterns[0].hEvents, hOld);
+  EXPECT_EQ(+stPatterns[0].hEvents, hOld);
   EXPECT_EQ(+stPatterns[0].lEvents, 2);
   EXPECT_FALSE(StartPatternRecord(-1));
 }

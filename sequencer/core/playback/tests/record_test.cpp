@@ -107,7 +107,7 @@ TEST_P(TakeModeTest, KeepsWhatTheModeSays) {
   ASSERT_TRUE(EndTrackRecord(5000));
   EXPECT_EQ(Notes(stTracks[0].hEvents), c.stKept);
   if (c.stPlayed.empty()) {
-    EXPECT_EQ(stTracks[0].hEvents, hOld) << "the track's own list, untouched";
+    EXPECT_EQ(+stTracks[0].hEvents, hOld) << "the track's own list, untouched";
   }
   EXPECT_EQ(nRecTrack, -1);
 }
@@ -186,9 +186,9 @@ TEST_F(RecordTest, StartingATakeDropsWaitingInputAndArmsOnce) {
   EXPECT_EQ(lpMainIn->wRead, wWrite);
   const HGLOBAL hWorking = stTracks[0].hEvents;
   ASSERT_TRUE(StartTrackRecord(0));
-  EXPECT_EQ(stTracks[0].hEvents, hWorking);
+  EXPECT_EQ(+stTracks[0].hEvents, hWorking);
   ASSERT_TRUE(EndTrackRecord(0));
-  EXPECT_EQ(stTracks[0].hEvents, 0) << "the track had no list before";
+  EXPECT_EQ(+stTracks[0].hEvents, 0) << "the track had no list before";
   EXPECT_FALSE(EndTrackRecord(0));
   EXPECT_FALSE(StartTrackRecord(-1));
 }
