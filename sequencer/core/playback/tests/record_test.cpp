@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -87,6 +88,8 @@ struct TAKECASE {
   std::vector<std::pair<Bytes, LONG>> stPlayed;  // message and tick
   std::vector<NOTE> stKept;
 };
+
+void PrintTo(const TAKECASE& c, std::ostream* lpStream) { *lpStream << c.szName; }
 
 const std::vector<NOTE> kOldNotes = {{0x90, 960, 50, 1060}, {0x90, 2400, 51, 2500}, {0x90, 4000, 52, 4100}};
 
