@@ -6,6 +6,8 @@
 #include "song.h"
 #include "toolbar_ids.h"
 
+#include <win16/hardware.h>
+
 namespace {
 
 using namespace program_test;
@@ -80,6 +82,38 @@ TEST(ProgramRecordTest, ACyclesNextTakeGoesToTheNextFreeTrack) {
     EXPECT_EQ(s.nRecTrack, -1);
     s.stSong.stHeader.bLoop = 0;
     Global<BOOL16>("bNewTakePerPass") = 0;
+    CloseFrame(hFrame);
+  });
+}
+
+using RECEIVEPROC = void (*)(BYTE, INT16);
+
+// The remote keyboard's Record note starts a take as the tool bar's button does, and its Stop
+// note ends it; neither note is recorded.
+TEST(ProgramRecordTest, TheRemotesNotesRecordAndStop) {
+  UseTestPortDriver();
+  RunTivrel("", [] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    RECORDSTATE s;
+    s.stSong.stHeader.bLeadInRecord = 0;
+    s.stSong.stHeader.lSongLength = 1920 * 10000;
+    Global<BOOL16>("bRemoteOn") = 1;
+    Global<BYTE>("cRemoteChannel") = 0;
+    Global<std::int16_t>("nRemotePort") = 0;
+    const auto lpfnReceive = reinterpret_cast<RECEIVEPROC>(GetProcAddress(GetModuleHandle("ifc_testport"), "TESTPORTRECEIVE"));
+    ASSERT_NE(lpfnReceive, nullptr);
+    const auto Press = [&](BYTE cNote) {  // as the driver's interrupt handler hands it over
+      _disable();
+      for (BYTE c : {BYTE{0x90}, cNote, BYTE{100}, cNote, BYTE{0}}) lpfnReceive(c, 0);
+      _enable();
+    };
+    Press(96);  // Record, by the default remote notes
+    EXPECT_TRUE(WaitFor([&] { return s.bRecording && Global<BOOL16>("bPlaying") && s.nRecTrack == 0; }));
+    Press(98);  // Stop
+    EXPECT_TRUE(WaitFor([&] { return !s.bRecording && !INFOMIDI(II_RUNNING); }));
+    EXPECT_EQ(HGLOBAL{s.stSong.stTracks[0].hEvents}, 0) << "nothing recorded, the remote's notes neither";
+    Global<BOOL16>("bRemoteOn") = 0;
     CloseFrame(hFrame);
   });
 }
