@@ -93,6 +93,14 @@ STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
 
 STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
 
+STAND_IN void SendToChildren(HWND, UINT message, WPARAM wParam, LONG lParam) {
+  Call("SendToChildren " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+}
+
+// ---- The tool bar ------------------------------------------------------------------------------
+STAND_IN void CheckTransportButton(int nId) { Call("CheckTransportButton " + std::to_string(nId)); }
+STAND_IN void ShowPosition(LONG lTick) { Call("ShowPosition " + std::to_string(lTick)); }
+
 // The track mixer's table, reset from the track settings and counted.
 STAND_IN MIXERMOVES stMixerMoves[NUM_TRACKS];
 

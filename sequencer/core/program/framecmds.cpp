@@ -120,7 +120,7 @@ void Broadcast() {
 // Nothing replaces the song while it plays; a changed song is offered for saving first, and a
 // failed save keeps it.
 BOOL MayReplaceSong() {
-  if (bPlaying) return FALSE;
+  if (bPlaying || bRecording) return FALSE;  // a take armed for external sync runs too
   if (!bSongChanged) return TRUE;
   if (!QuestionBox(IDS_SONGCHANGED)) return TRUE;
   SendMessage(hFrameWnd, WM_COMMAND, IDM_SAVE, 0);

@@ -252,15 +252,6 @@ TEST(OpenDialogTest, TheDialogStartsInTheSongsDirectoryHoweverLong) {
 
 namespace {
 
-// Types the name into the open-file dialog of that caption and presses OK.
-bool ChooseInDialog(const char* szCaption, const std::string& sName) {
-  HWND hDialog = 0;
-  if (!WaitFor([&] { return (hDialog = FindWindow(nullptr, szCaption)) != 0; })) return false;
-  SetDlgItemText(hDialog, 801, sName.c_str());
-  PostMessage(hDialog, WM_COMMAND, IDOK, 0);
-  return WaitFor([hDialog] { return !IsWindow(hDialog); });
-}
-
 // A song saved under a name becomes that file; a song read from a MIDI file is saved as a song
 // file of its own, never over the MIDI file.
 TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
