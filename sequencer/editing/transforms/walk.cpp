@@ -1,0 +1,70 @@
+#include "walk.h"
+
+#include <algorithm>
+
+namespace {
+
+LONG ClampTime(long long llTime, long long llLowest = 0) {
+  return static_cast<LONG>(std::clamp<long long>(llTime, llLowest, TIME_END));
+}
+
+bool Later(LONG a, LONG b) { return static_cast<DWORD>(a) > static_cast<DWORD>(b); }
+
+}  // namespace
+
+TimeEdit::TimeEdit(EVENTLIST* lpList) : lpList_(lpList), lpEnd_(&ListEvents(lpList)[lpList->lCount - 1]) {
+  const EVENT* lpEvents = ListEvents(lpList);
+  const LONG lPlayIndex = std::clamp<LONG>(lpList->lPlayIndex, 0, lpList->lCount);
+  bPlayedAll_ = lPlayIndex == lpList->lCount;
+  if (bPlayedAll_) return;
+  lNextTime_ = lpEvents[lPlayIndex].lTime;
+  for (LONG i = lPlayIndex - 1; i >= 0 && lpEvents[i].lTime == lNextTime_; --i) ++lPlayedTies_;
+}
+
+void TimeEdit::KeepBeforeEnd(LONG lTime, int nAfterEnd) {
+  if (Later(lpEnd_->lTime, lTime)) return;
+  lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(static_cast<long long>(static_cast<DWORD>(lTime)) + nAfterEnd);
+}
+
+void TimeEdit::MoveStart(EVENT& e, long long llStart) {
+  const long long llDuration = static_cast<long long>(e.lOffTime) - e.lTime;
+  SetStart(e, llStart);
+  if (IsNote(e)) SetNoteEnd(e, e.lTime + llDuration);
+}
+
+void TimeEdit::SetStart(EVENT& e, long long llStart) {
+  const bool bNote = IsNote(e);
+  // A note needs a tick after its start for its end.
+  e.lTime = static_cast<LONG>(std::clamp<long long>(llStart, 0, bNote ? TIME_END - 1 : TIME_END));
+  KeepBeforeEnd(e.lTime, 20);
+  if (!bNote) e.lOffTime = e.lTime;
+}
+
+void TimeEdit::SetNoteEnd(EVENT& e, long long llEnd, int nAfterEnd) {
+  e.lOffTime = ClampTime(llEnd, static_cast<long long>(e.lTime) + 1);
+  KeepBeforeEnd(e.lOffTime, nAfterEnd);
+}
+
+void TimeEdit::Finish() {
+  EVENT* lpEvents = ListEvents(lpList_);
+  const LONG lLast = lpList_->lCount - 1;
+  // The end event itself may have been moved before events outside the range.
+  DWORD dwLatest = 0;
+  for (LONG i = 0; i < lLast; ++i) {
+    dwLatest = std::max(dwLatest, static_cast<DWORD>(lpEvents[i].lTime));
+    if (IsNote(lpEvents[i])) dwLatest = std::max(dwLatest, static_cast<DWORD>(lpEvents[i].lOffTime));
+  }
+  if (static_cast<DWORD>(lpEnd_->lTime) < dwLatest) lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(dwLatest + 20LL);
+  if (Later(lpEnd_->lTime, stSongHdr.lSongLength)) stSongHdr.lSongLength = lpEnd_->lTime;
+  SortEventBlock(lpList_);
+  bSongChanged = 1;
+  // The sort places the index by the next event's time, which the edit may have changed: it
+  // goes back behind the time that was next, so that no event there is skipped or played twice.
+  if (bPlayedAll_) return;
+  const auto dwNext = static_cast<DWORD>(lNextTime_);
+  auto ByTime = [](const EVENT& a, DWORD b) { return static_cast<DWORD>(a.lTime) < b; };
+  const EVENT* lpFirst = std::lower_bound(lpEvents, lpEvents + lpList_->lCount, dwNext, ByTime);
+  LONG lIndex = static_cast<LONG>(lpFirst - lpEvents);
+  for (LONG n = 0; n < lPlayedTies_ && lIndex < lpList_->lCount && static_cast<DWORD>(lpEvents[lIndex].lTime) == dwNext; ++n) ++lIndex;
+  lpList_->lPlayIndex = lIndex;
+}
