@@ -4,6 +4,7 @@
 // dialogs sit on top of them and share the edit context below.
 #pragma once
 
+#include "services.h"
 #include "song.h"
 
 #include <win16/types.h>
@@ -148,8 +149,6 @@ BOOL PASTEPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);        //
 BOOL BLOCKDIALPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);    // "BlockDial"
 BOOL CHOOSETRACKPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);  // "ChooseTrack"
 
-// The parameters of the track chooser besides a track 0-63 (caption "Select Track").
-constexpr std::int16_t CHOOSE_DESTINATION = 64;        // "Select Destination Track"
-constexpr std::int16_t CHOOSE_FIRST_DESTINATION = 65;  // "Select First Destination Track"
-// Runs the chooser over the frame: the chosen track, or -1 for Cancel.
+// Runs the chooser over the frame (parameters as ChooseTrack's): the chosen track, or -1 for
+// Cancel.
 std::int16_t RunTrackChooser(std::int16_t nParam);

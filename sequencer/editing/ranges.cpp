@@ -34,6 +34,11 @@ void FreeData(EVENT& e) {
   SetEventData(e, 0);
 }
 
+// a - b within the 32-bit range.
+LONG Difference(LONG a, LONG b) {
+  return static_cast<LONG>(std::clamp<long long>(static_cast<long long>(a) - b, -TIME_END, TIME_END));
+}
+
 void SetOwnerCount(std::int16_t nOwner, std::int16_t bIsTrack, LONG lCount) {
   if (bIsTrack)
     stTracks[nOwner].lEvents = lCount;
@@ -98,7 +103,8 @@ void KeepEndLast(EVENTLIST* lpList) {
   EVENT stEnd = *lpEnd;
   std::memmove(lpEnd, lpEnd + 1, static_cast<std::size_t>(lpEvents + lLast - lpEnd) * sizeof(EVENT));
   const LONG lLatest = lpEvents[lLast - 1].lTime;
-  if (static_cast<DWORD>(stEnd.lTime) <= static_cast<DWORD>(lLatest)) stEnd.lTime = stEnd.lOffTime = lLatest + 1;
+  if (static_cast<DWORD>(stEnd.lTime) <= static_cast<DWORD>(lLatest))
+    stEnd.lTime = stEnd.lOffTime = lLatest < TIME_END ? lLatest + 1 : TIME_END;
   lpEvents[lLast] = stEnd;
   if (static_cast<DWORD>(stEnd.lTime) > static_cast<DWORD>(stSongHdr.lSongLength)) stSongHdr.lSongLength = stEnd.lTime;
 }
@@ -135,7 +141,7 @@ void DeleteEventRange(LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLIST* lpList, s
   else
     DeleteStretch(lpList, lFrom, lTo);
   SetOwnerCount(nOwner, bIsTrack, lpList->lCount);
-  if (bRemoveHole) ShiftEventRange(lFrom - lTo, lTo, TIME_END, bFilter, lpList);
+  if (bRemoveHole) ShiftEventRange(Difference(lFrom, lTo), lTo, TIME_END, bFilter, lpList);
   bSongChanged = 1;
 }
 
@@ -162,7 +168,7 @@ void ShiftEventRange(LONG lAmount, LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLI
 }
 
 void InsertBlockTime() {
-  const LONG lStart = lBlockStart, lLength = lBlockEnd - lBlockStart;
+  const LONG lStart = lBlockStart, lLength = Difference(lBlockEnd, lBlockStart);
   ForEachSelectedTrack([&](std::int16_t, EVENTLIST* lpList) { ShiftEventRange(lLength, lStart, TIME_END, 0, lpList); });
   lEditFrom = lBlockStart;
   lEditTo = TIME_END;

@@ -1,5 +1,6 @@
 // MAINWNDPROC: the frame's window messages, its menu state, and the interface manager's messages,
 // which make up the transport state machine.
+#include "editing.h"
 #include "mdichild.h"
 #include "services.h"
 #include "playback.h"
@@ -88,7 +89,7 @@ void InitFrameMenu(HMENU hMenu) {
                    IDM_TAPTEMPO})
     EnableItem(hMenu, wId, !bPlaying);
   EnableItem(hMenu, IDM_UNDO, bUndoAvailable && !bPlaying);
-  EnableItem(hMenu, IDM_PASTE, IsClipboardFormatAvailable(RegisterClipboardFormat("Tivrel2Data")));
+  EnableItem(hMenu, IDM_PASTE, IsClipboardFormatAvailable(TivrelClipFormat()));
   EnableItem(hMenu, IDM_KILLCONDUCTOR, stSongHdr.hConductor != 0);
 }
 

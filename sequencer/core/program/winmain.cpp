@@ -1,5 +1,6 @@
 // TIVREL from its entry point to its exit: window classes, the two libraries, the frame with its
 // tool bar, the five rings and the two manager connections, the message loop, and shut-down.
+#include "editing.h"
 #include "keymapfile.h"
 #include "mdichild.h"
 #include "playback.h"
@@ -315,6 +316,7 @@ BOOL QueryClose() {
 void ShutDown() {
   if (hStepDlg && IsWindow(hStepDlg)) DestroyWindow(hStepDlg);
   hStepDlg = 0;
+  DeleteUndo();  // the snapshot leaves with the program
   FreeSong();
   if (hKeyMaps) GlobalUnlock(hKeyMaps);
   if (hLinkora) {

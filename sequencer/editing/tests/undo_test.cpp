@@ -3,6 +3,8 @@
 #include "editing_fixture.h"
 
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -89,7 +91,7 @@ TEST_F(UndoTest, APatternSnapshotLeavesTheConductorAlone) {
   lpList = static_cast<EVENTLIST*>(GlobalLock(stPatterns[4].hEvents));
   ASSERT_NE(lpList, nullptr);
   EXPECT_EQ(lpList->lCount, 2);
-  EXPECT_EQ(ListEvents(lpList)[0].lTime, 100);
+  EXPECT_EQ(+ListEvents(lpList)[0].lTime, 100);
   GlobalUnlock(stPatterns[4].hEvents);
   EXPECT_EQ(+stPatterns[4].lEvents, 2);
   EXPECT_EQ(Tempos(), std::vector<int>{50});
@@ -141,6 +143,27 @@ TEST_F(UndoTest, NoPlaceForTheFileMeans1083AndNoSnapshot) {
     ::unsetenv("TMPDIR");
   EXPECT_FALSE(bUndoAvailable);
   EXPECT_EQ(stServices.errors, std::vector<int>{IDS_NOTEMPFILE});
+}
+
+// A disk that fills while the snapshot is written: what was written is not kept as a snapshot.
+TEST_F(UndoTest, ASnapshotThatCannotBeWrittenWholeIsDroppedWith1083) {
+  std::vector<EVENT> stMany;
+  for (LONG i = 0; i < 20000; ++i) stMany.push_back(Channel(0xB0, i, 7, 1));
+  AddEvents(0, stMany);
+  rlimit stOld{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &stOld), 0);
+  rlimit stSmall = stOld;
+  stSmall.rlim_cur = 4096;
+  const auto fnOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &stSmall), 0);
+  SaveUndo(0, 1);
+  const std::string path = szUndoPath;
+  ::setrlimit(RLIMIT_FSIZE, &stOld);
+  std::signal(SIGXFSZ, fnOldHandler);
+  EXPECT_FALSE(bUndoAvailable);
+  EXPECT_EQ(stServices.errors, std::vector<int>{IDS_NOTEMPFILE});
+  EXPECT_TRUE(path.empty() || !fs::exists(path));
+  EXPECT_EQ(Events(0).size(), 20000u);
 }
 
 }  // namespace
