@@ -26,16 +26,24 @@ bool Usable(const EVENTLIST* lpList) { return lpList && lpList->lCount >= 2; }
 long long Start(const EVENT& e) { return static_cast<DWORD>(e.lTime); }
 
 // A draw from -r to r - 1; a range of 0 still draws, so that the sequence does not depend on it.
+// Ranges are at most a few times 8,192: the remainder is taken in 32 bits, which is faster.
 long long RandomOffset(long long llRange) {
-  const long long llDraw = NextRandom();
-  return llRange > 0 ? llDraw % (2 * llRange) - llRange : 0;
+  const auto dwDraw = static_cast<DWORD>(NextRandom());
+  return llRange > 0 ? static_cast<long long>(dwDraw % static_cast<DWORD>(2 * llRange)) - llRange : 0;
+}
+
+// Times and grids lie within 0..0x7FFFFFFF, so their sum with half a grid still fits 32 bits
+// unsigned, where division is faster than in 64.
+long long RoundDown(long long llValue, long long llStep) {
+  const auto dwStep = static_cast<DWORD>(llStep);
+  return static_cast<long long>(static_cast<DWORD>(llValue) / dwStep * dwStep);
 }
 
 long long PercentOf(long long llValue, long long llPercent) { return llValue * llPercent / 100; }
 
 void QuantizeStart(TimeEdit& stEdit, EVENT& e, long long q, long long s) {
   const long long t = Start(e);
-  const long long g = (t + q / 2) / q * q;
+  const long long g = RoundDown(t + q / 2, q);
   stEdit.MoveStart(e, t + (g - t) * s / 100);
 }
 
@@ -43,7 +51,7 @@ void QuantizeDuration(TimeEdit& stEdit, EVENT& e, long long q, long long s) {
   const long long a = Start(e), llEnd = static_cast<DWORD>(e.lOffTime);
   const long long d = llEnd - a;
   if (d <= 0) return stEdit.SetNoteEnd(e, a + 1, 1);
-  const long long m = d / q * q;
+  const long long m = RoundDown(d, q);
   if (m == d) return;
   stEdit.SetNoteEnd(e, llEnd + (m + q - d) * s / 100 - 1, 1);
 }
@@ -92,10 +100,10 @@ float SwingDivisor(std::int16_t nStrength) {
 
 void SwingEvent(TimeEdit& stEdit, EVENT& e, long long B, long double D, long long s) {
   const long long t = Start(e), d = static_cast<long long>(e.lOffTime) - e.lTime;
-  const long long v = t % B, h = B / 16;
+  const long long llBeatStart = RoundDown(t, B), v = t - llBeatStart, h = B / 16;
   long long vSwung = v;
   if (h < v && v < B - h) vSwung = static_cast<long long>((v / (B * 0.25L)) * (B / D));
-  stEdit.SetStart(e, t / B * B + vSwung);
+  stEdit.SetStart(e, llBeatStart + vSwung);
   if (IsNote(e)) stEdit.SetNoteEnd(e, static_cast<long long>(e.lTime) + s * d * 2 / 300);
 }
 

@@ -56,8 +56,11 @@ void TimeEdit::Finish() {
   }
   if (static_cast<DWORD>(lpEnd_->lTime) < dwLatest) lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(dwLatest + 20LL);
   if (Later(lpEnd_->lTime, stSongHdr.lSongLength)) stSongHdr.lSongLength = lpEnd_->lTime;
-  SortEventBlock(lpList_);
   bSongChanged = 1;
+  // A list still in order would come out of the stable sort as it is: most quantizing and
+  // every scaling of lengths keep the order.
+  auto Earlier = [](const EVENT& a, const EVENT& b) { return static_cast<DWORD>(a.lTime) < static_cast<DWORD>(b.lTime); };
+  if (!std::is_sorted(lpEvents, lpEvents + lpList_->lCount, Earlier)) SortEventBlock(lpList_);
   // The sort places the index by the next event's time, which the edit may have changed: it
   // goes back behind the time that was next, so that no event there is skipped or played twice.
   if (bPlayedAll_) return;
