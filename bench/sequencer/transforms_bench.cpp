@@ -1,6 +1,6 @@
 // Each transform over 64 selected tracks of 25,000 to 100,000 events (the largest: 6.4 million
-// events), so that the figures show how the time grows with the events. Harmonize inserts its
-// copies through the track's insertion, one at a time, and is measured on smaller tracks.
+// events), so that the figures show how the time grows with the events. Harmonize adds its
+// copies to fresh tracks in each run; building them is not timed.
 #include "transforms.h"
 #include "test_services.h"
 
@@ -127,5 +127,5 @@ BENCHMARK(BM_Quantize)->TRACK_SIZES;
 BENCHMARK(BM_Humanize)->TRACK_SIZES;
 BENCHMARK(BM_Swing)->TRACK_SIZES;
 BENCHMARK(BM_Length)->TRACK_SIZES;
-BENCHMARK(BM_Harmonize)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNSquared);
+BENCHMARK(BM_Harmonize)->TRACK_SIZES;
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include "transforms.h"
 #include "walk.h"
 
+#include "services.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -98,6 +100,57 @@ void Remap(EVENT& e, REMAPKIND stTo) {
   }
 }
 
+// The most events a track may hold in this mode of the platform.
+LONG TrackLimit() { return (dwWinFlags & WF_STANDARD) ? MAX_TRACK_EVENTS_STANDARD : MAX_TRACK_EVENTS; }
+
+// Grows the track's list once to hold lMore events beyond its count, or as many as the track may
+// hold; the list stays locked as the caller had it. The room made comes back in lpRoom.
+EVENTLIST* MakeRoom(std::int16_t nTrack, EVENTLIST* lpList, LONG lMore, LONG* lpRoom) {
+  const LONG lCapacity = std::min<LONG>(lpList->lCount + lMore, TrackLimit());
+  *lpRoom = std::max<LONG>(0, std::min<LONG>(lMore, lCapacity - lpList->lCount));
+  if (lCapacity <= lpList->lCapacity) return lpList;
+  TRACK& stTrack = stTracks[nTrack];
+  const HGLOBAL hOld = stTrack.hEvents;
+  GlobalUnlock(hOld);
+  const HGLOBAL hNew = GlobalReAlloc(hOld, ListBytes(lCapacity), GMEM_MOVEABLE);
+  auto* lpGrown = hNew ? static_cast<EVENTLIST*>(GlobalLock(hNew)) : nullptr;
+  if (!lpGrown) {
+    *lpRoom = 0;
+    return static_cast<EVENTLIST*>(GlobalLock(hOld));
+  }
+  stTrack.hEvents = hNew;
+  stTrack.lpEvents = MakeFarPointer(hNew);
+  lpGrown->lCapacity = lCapacity;
+  return lpGrown;
+}
+
+// Merges the copies into the list from its back: each lands after every event of its time and
+// before the end event, in their own order, as one insertion after another would place them.
+// The next event to play stays the next one.
+void MergeCopies(EVENTLIST* lpList, const EVENT* lpCopies, LONG lCopies) {
+  EVENT* lpEvents = ListEvents(lpList);
+  LONG i = lpList->lCount - 1, j = lCopies - 1, w = lpList->lCount + lCopies - 1;
+  const LONG lOldPlay = lpList->lPlayIndex;
+  LONG lNewPlay = lOldPlay + lCopies;  // every copy before the next event, until found behind it
+  EVENT stEnd = lpEvents[i];
+  for (const EVENT* p = lpCopies; p < lpCopies + lCopies; ++p)
+    if (stEnd.lTime <= p->lTime) stEnd.lTime = stEnd.lOffTime = p->lTime == TIME_END ? TIME_END : p->lTime + 1;
+  lpEvents[w--] = stEnd;
+  --i;
+  for (; j >= 0; --w) {
+    if (i >= 0 && lpEvents[i].lTime > lpCopies[j].lTime) {
+      if (i == lOldPlay) lNewPlay = w;
+      lpEvents[w] = lpEvents[i--];
+    } else {
+      lpEvents[w] = lpCopies[j--];
+    }
+  }
+  if (lOldPlay <= i) lNewPlay = lOldPlay;
+  lpList->lCount += lCopies;
+  lpList->lPlayIndex = lNewPlay;
+  if (static_cast<DWORD>(stEnd.lTime) > static_cast<DWORD>(stSongHdr.lSongLength)) stSongHdr.lSongLength = stEnd.lTime;
+}
+
 }  // namespace
 
 std::int16_t TransposeByKey(std::int16_t nNote, std::int16_t nInterval, LONG lTime) {
@@ -133,11 +186,14 @@ EVENTLIST* HarmonizeBlock(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* 
     stCopy.cData1 = Transposed(e);
     stCopies.push_back(stCopy);
   });
-  for (const EVENT& stCopy : stCopies) {
-    lpList = InsertTrackEvent(stCopy, nOwner, lpList);
-    if (!lpList) break;
-  }
+  if (stCopies.empty()) return lpList;
+  LONG lRoom = 0;
+  lpList = MakeRoom(nOwner, lpList, static_cast<LONG>(stCopies.size()), &lRoom);
+  MergeCopies(lpList, stCopies.data(), lRoom);
+  stTracks[nOwner].lEvents = lpList->lCount;
   bSongChanged = 1;
+  // The copies that found no room are left out, as a full track ends a run of insertions.
+  if (lRoom < static_cast<LONG>(stCopies.size())) ErrorBox(IDS_TRACKFULL);
   return lpList;
 }
 

@@ -49,8 +49,9 @@ constexpr int IDS_NOKEYMAPS = 1115;  // "Problem Locking the Key Map Data."
 // conductor's key changes through one walk; a negative note starts the walk again and gives 0.
 std::int16_t TransposeByKey(std::int16_t nNote, std::int16_t nInterval, LONG lTime);
 void TransposeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
-// Adds transposed copies of the notes and key pressure through the track's insertion; returns
-// the list, which may have moved (null when an insertion failed).
+// Adds transposed copies of the notes and key pressure to the owner track's list, each after the
+// events of its time; returns the list, which may have moved. Copies beyond what the track may
+// hold are left out with the track's "full" message.
 EVENTLIST* HarmonizeBlock(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* lpList);
 void RechannelBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 void RemapBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
@@ -68,7 +69,7 @@ void LengthBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 // Each takes the caller's block (from equal to to: none) and a list, or null for the selected
 // tracks; 0 when its dialog was cancelled. The caller takes the undo snapshot first.
 BOOL TransposeEvents(LONG lFrom, LONG lTo, EVENTLIST* lpList);
-// The caller's list may move: lpList takes its new place (null when an insertion failed).
+// The caller's list may move: lpList takes its new place.
 BOOL HarmonizeEvents(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST*& lpList);
 BOOL RechannelEvents(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 BOOL RemapEvents(LONG lFrom, LONG lTo, EVENTLIST* lpList);

@@ -90,6 +90,41 @@ TEST_F(PitchTest, HarmonizeAddsTransposedCopiesAfterTheEventsOfTheirTime) {
   EXPECT_EQ(+stTracks[0].lEvents, 11);
 }
 
+TEST_F(PitchTest, HarmonizeKeepsTheNextEventOfPlaybackAndStopsWhereTheTrackIsFull) {
+  AddEvents(0, {Note(0, 60, 90, 10), Note(100, 62, 90, 10), Note(200, 64, 90, 10)});
+  OnTrack0([](EVENTLIST* lpList) { lpList->lPlayIndex = 1; });  // 0 has been played
+  nEditValue = 12;
+  OnTrack0([](EVENTLIST* lpList) {
+    lpList = HarmonizeBlock(0, TIME_END, 0, lpList);
+    EXPECT_EQ(lpList->lPlayIndex, 2);
+    EXPECT_EQ(ListEvents(lpList)[2].lTime, 100);
+    EXPECT_EQ(ListEvents(lpList)[2].cData1, 62);
+  });
+
+  // In standard mode a track holds 62,491 events: two copies find room, the third does not.
+  StartEmptySong();
+  dwWinFlags = WF_STANDARD;
+  std::vector<EVENT> stMany(MAX_TRACK_EVENTS_STANDARD - 6, Channel(0xB0, 0, 7, 1));
+  stMany.push_back(Note(10, 60, 90, 10));
+  stMany.push_back(Note(20, 62, 90, 10));
+  stMany.push_back(Note(30, 64, 90, 10));
+  std::vector<EVENT> stWithEnd = stMany;
+  stWithEnd.push_back(MakeEvent(EV_END, 31));
+  stTracks[0].hEvents = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ListBytes(static_cast<LONG>(stWithEnd.size())));
+  EVENTLIST* lpList = Lock(0);
+  lpList->lCapacity = lpList->lCount = static_cast<LONG>(stWithEnd.size());
+  std::memcpy(ListEvents(lpList), stWithEnd.data(), stWithEnd.size() * sizeof(EVENT));
+  lpList = HarmonizeBlock(0, TIME_END, 0, lpList);
+  EXPECT_EQ(lpList->lCount, MAX_TRACK_EVENTS_STANDARD);
+  EXPECT_EQ(ListEvents(lpList)[lpList->lCount - 1].cStatus, EV_END);
+  EXPECT_EQ(ListEvents(lpList)[lpList->lCount - 2].cData1, 64);
+  EXPECT_EQ(ListEvents(lpList)[lpList->lCount - 3].cData1, 74) << "the copies of 60 and 62 went in";
+  EXPECT_EQ(ListEvents(lpList)[lpList->lCount - 5].cData1, 72);
+  Unlock(0);
+  EXPECT_EQ(stServices.errors, std::vector<int>{IDS_TRACKFULL});
+  dwWinFlags = WF_ENHANCED;
+}
+
 TEST_F(PitchTest, RechannelChangesChannelMessagesOnlyWithinTheRange) {
   AddEvents(0, {Channel(0xB0, 0, 7, 100), Note(10, 60, 90, 5, 3), WithData(EV_LYRIC, 20, "la"),
                 WithData(EV_SYSEX, 30, "\xF0\x7E\xF7"), Channel(0xC0, 40, 5), Channel(0xB1, 5000, 7, 100)});
