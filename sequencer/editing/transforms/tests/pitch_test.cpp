@@ -82,11 +82,11 @@ TEST_F(PitchTest, HarmonizeAddsTransposedCopiesAfterTheEventsOfTheirTime) {
   const int nExpected[][3] = {{0, 60, 90}, {0, 64, 80}, {0, 67, 70}, {0, 67, 90}, {0, 71, 80},
                               {0, 74, 70}, {50, 64, 30}, {50, 71, 30}, {60, 7, 100}, {500, 72, 90}};
   for (std::size_t i = 0; i < stEvents.size(); ++i) {
-    EXPECT_EQ(stEvents[i].lTime, nExpected[i][0]) << i;
+    EXPECT_EQ(LONG{stEvents[i].lTime}, nExpected[i][0]) << i;
     EXPECT_EQ(stEvents[i].cData1, nExpected[i][1]) << i;
     EXPECT_EQ(stEvents[i].cData2, nExpected[i][2]) << i;
   }
-  EXPECT_EQ(stEvents[3].lOffTime, 100);
+  EXPECT_EQ(LONG{stEvents[3].lOffTime}, 100);
   EXPECT_EQ(+stTracks[0].lEvents, 11);
 }
 
@@ -97,7 +97,7 @@ TEST_F(PitchTest, HarmonizeKeepsTheNextEventOfPlaybackAndStopsWhereTheTrackIsFul
   OnTrack0([](EVENTLIST* lpList) {
     lpList = HarmonizeBlock(0, TIME_END, 0, lpList);
     EXPECT_EQ(lpList->lPlayIndex, 2);
-    EXPECT_EQ(ListEvents(lpList)[2].lTime, 100);
+    EXPECT_EQ(LONG{ListEvents(lpList)[2].lTime}, 100);
     EXPECT_EQ(ListEvents(lpList)[2].cData1, 62);
   });
 

@@ -37,8 +37,8 @@ void ExpectNotes(const std::vector<NOTECASE>& stCases, void (*fnWorker)(LONG, LO
     fnSetup();
     RunWorker(fnWorker);
     const EVENT e = Events(0)[0];
-    EXPECT_EQ(e.lTime, c.lNewStart) << c.lStart << "+" << c.lLength;
-    EXPECT_EQ(e.lOffTime, c.lNewEnd) << c.lStart << "+" << c.lLength;
+    EXPECT_EQ(LONG{e.lTime}, c.lNewStart) << c.lStart << "+" << c.lLength;
+    EXPECT_EQ(LONG{e.lOffTime}, c.lNewEnd) << c.lStart << "+" << c.lLength;
     EXPECT_TRUE(EndLastAndSorted(0)) << c.lStart << "+" << c.lLength;
   }
 }
@@ -75,12 +75,12 @@ TEST_F(TimingTest, HumanizeOffsetsEachSwitchedPartByItsOwnDrawInOrder) {
   AddEvents(0, {Note(1000, 60, 64, 100), Channel(0xB0, 2000, 7, 100), Channel(0xE0, 3000, 0, 64)});
   RunWorker(HumanizeBlock);
   const std::vector<EVENT> stEvents = Events(0);
-  EXPECT_EQ(stEvents[0].lTime, 921);      // 41: -79
-  EXPECT_EQ(stEvents[0].lOffTime, 1128);  // 18467: +107 on the moved end 1021
+  EXPECT_EQ(LONG{stEvents[0].lTime}, 921);      // 41: -79
+  EXPECT_EQ(LONG{stEvents[0].lOffTime}, 1128);  // 18467: +107 on the moved end 1021
   EXPECT_EQ(stEvents[0].cData2, 127);     // 6334: 64 + 111, limited
-  EXPECT_EQ(stEvents[1].lTime, 1980);     // 26500: -20
+  EXPECT_EQ(LONG{stEvents[1].lTime}, 1980);     // 26500: -20
   EXPECT_EQ(stEvents[1].cData2, 92);      // 19169: -8
-  EXPECT_EQ(stEvents[2].lTime, 3004);     // 15724: +4
+  EXPECT_EQ(LONG{stEvents[2].lTime}, 3004);     // 15724: +4
   EXPECT_EQ(stEvents[2].cData1, 86);      // 11478: the bend 0 becomes +3286, 11478 from the bottom
   EXPECT_EQ(stEvents[2].cData2, 89);
 }
@@ -97,7 +97,7 @@ TEST_F(TimingTest, HumanizeNeverTurnsANoteIntoANoteOffOrAZeroLengthNote) {
   AddEvents(0, {Note(1000, 60, 90, 5)});
   dwRandomSeed = 1;
   RunWorker(HumanizeBlock);  // -79 ticks off the end
-  EXPECT_EQ(Events(0)[0].lOffTime, 1001);
+  EXPECT_EQ(LONG{Events(0)[0].lOffTime}, 1001);
 }
 
 TEST_F(TimingTest, SwingMovesOffBeatPositionsAndScalesDurations) {
@@ -146,9 +146,9 @@ TEST_F(TimingTest, TimesStayInTheTickRangeAndTheEndEventStaysLast) {
   nStartsPercent = 400;
   RunWorker(LengthBlock);
   const std::vector<EVENT> stEvents = Events(0);
-  EXPECT_EQ(stEvents[0].lTime, TIME_END - 1);
-  EXPECT_EQ(stEvents[0].lOffTime, TIME_END);
-  EXPECT_EQ(stEvents[1].lTime, TIME_END);
+  EXPECT_EQ(LONG{stEvents[0].lTime}, TIME_END - 1);
+  EXPECT_EQ(LONG{stEvents[0].lOffTime}, TIME_END);
+  EXPECT_EQ(LONG{stEvents[1].lTime}, TIME_END);
   EXPECT_EQ(EndTime(0), TIME_END);
   EXPECT_TRUE(EndLastAndSorted(0));
 
@@ -171,8 +171,8 @@ TEST_F(TimingTest, PlaybackGoesOnFromTheTimeThatWasNext) {
   RunWorker(LengthBlock, 480, 480);
   EVENTLIST* lpList = Lock(0);
   EXPECT_EQ(lpList->lPlayIndex, 2);
-  EXPECT_EQ(ListEvents(lpList)[2].lTime, 720) << "720 is neither skipped nor played twice";
-  EXPECT_EQ(ListEvents(lpList)[3].lTime, 960);
+  EXPECT_EQ(LONG{ListEvents(lpList)[2].lTime}, 720) << "720 is neither skipped nor played twice";
+  EXPECT_EQ(LONG{ListEvents(lpList)[3].lTime}, 960);
   Unlock(0);
 }
 

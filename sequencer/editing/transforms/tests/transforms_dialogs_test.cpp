@@ -71,7 +71,7 @@ TEST_F(TransformDialogsTest, EachDialogOpensWithItsCaptionAndCancelChangesNothin
     RunWith({Check([&] { EXPECT_EQ(Caption(), c.szCaption); }), Picture(c.szPicture), Click(IDCANCEL)},
             [&] { bDone = c.fnCommand(); });
     EXPECT_FALSE(bDone) << c.szCaption;
-    EXPECT_EQ(Events(0)[0].lTime, 130) << c.szCaption;
+    EXPECT_EQ(LONG{Events(0)[0].lTime}, 130) << c.szCaption;
     EXPECT_EQ(Events(0)[0].cData1, 61) << c.szCaption;
   }
   GlobalFree(hKeyMaps);
@@ -120,15 +120,15 @@ TEST_F(TransformDialogsTest, QuantizeNoteButtonsDottedAndTupletSetTheResolution)
           [] { EXPECT_TRUE(QuantizeEvents(lBlockStart, lBlockEnd, nullptr)); });
   EXPECT_EQ(stServices.errors, (std::vector<int>{IDS_BADVALUE, IDS_BADTICKS, IDS_BADTICKS, IDS_BADVALUE}));
   EXPECT_EQ(+lQuantizeGrid, 240);
-  EXPECT_EQ(Events(0)[0].lTime, 240);
-  EXPECT_EQ(Events(0)[0].lOffTime, 479);
+  EXPECT_EQ(LONG{Events(0)[0].lTime}, 240);
+  EXPECT_EQ(LONG{Events(0)[0].lOffTime}, 479);
 }
 
 TEST_F(TransformDialogsTest, HumanizeAtNoneClearsItsSwitchAndRefusesWhatChangeLengthsLeft) {
   AddEvents(0, {Note(1000, 60, 90, 100)});
   RunWith({SetText(IDC_STARTSPERCENT, "400"), SetText(IDC_DURATIONSPERCENT, "100"), Click(IDOK)},
           [] { EXPECT_TRUE(ChangeLengths(0, 0, nullptr)); });
-  EXPECT_EQ(Events(0)[0].lTime, 4000);
+  EXPECT_EQ(LONG{Events(0)[0].lTime}, 4000);
   RunWith({Check([] { EXPECT_EQ(ItemText(IDC_STARTSPERCENT), "400"); }), Click(IDOK), ExpectFocus(IDC_STARTSPERCENT),
            SetText(IDC_STARTSPERCENT, "0"), Click(IDC_VELOCITIESPERCENT + IDC_PERCENTUP - IDC_STARTSPERCENT),
            Check([] { EXPECT_EQ(ItemText(IDC_VELOCITIESPERCENT), "0"); }), Click(IDOK)},
@@ -136,7 +136,7 @@ TEST_F(TransformDialogsTest, HumanizeAtNoneClearsItsSwitchAndRefusesWhatChangeLe
   EXPECT_EQ(stServices.errors, std::vector<int>{IDS_BADVALUE});
   EXPECT_FALSE(bEditStarts);
   EXPECT_FALSE(bEditVelocities);
-  EXPECT_EQ(Events(0)[0].lTime, 4000) << "starts were not humanized";
+  EXPECT_EQ(LONG{Events(0)[0].lTime}, 4000) << "starts were not humanized";
   RunWith({Check([] { EXPECT_FALSE(IsDlgButtonChecked(ActiveDialog(), IDC_STARTS)); }), Click(IDCANCEL)},
           [] { HumanizeEvents(0, 0, nullptr); });
 }
@@ -149,13 +149,13 @@ TEST_F(TransformDialogsTest, SwingStoresItsBeatAndRemapNarrowsTheFilterToItsSour
   EXPECT_EQ(nSwingBeat, 240);
 
   RunWith({Check([] {
-             EXPECT_EQ(stEventFilter.wBend, 1);
-             EXPECT_EQ(stEventFilter.wControl, 0);
-             EXPECT_EQ(stEventFilter.wNotes, 0);
+             EXPECT_EQ(std::int16_t{stEventFilter.wBend}, 1);
+             EXPECT_EQ(std::int16_t{stEventFilter.wControl}, 0);
+             EXPECT_EQ(std::int16_t{stEventFilter.wNotes}, 0);
            }),
            Select(IDC_REMAPFROM, 9), Check([] {
-             EXPECT_EQ(stEventFilter.wBend, 0);
-             EXPECT_EQ(stEventFilter.wControl, 1);
+             EXPECT_EQ(std::int16_t{stEventFilter.wBend}, 0);
+             EXPECT_EQ(std::int16_t{stEventFilter.wControl}, 1);
            }),
            Select(IDC_REMAPTO, 0), Click(IDOK)},
           [] { EXPECT_TRUE(RemapEvents(0, 0, nullptr)); });
