@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-LONG ClampTime(long long llTime, long long llLowest = 0) {
-  return static_cast<LONG>(std::clamp<long long>(llTime, llLowest, TIME_END));
-}
-
-bool Later(LONG a, LONG b) { return static_cast<DWORD>(a) > static_cast<DWORD>(b); }
-
-}  // namespace
-
 TimeEdit::TimeEdit(EVENTLIST* lpList) : lpList_(lpList), lpEnd_(&ListEvents(lpList)[lpList->lCount - 1]) {
   const EVENT* lpEvents = ListEvents(lpList);
   const LONG lPlayIndex = std::clamp<LONG>(lpList->lPlayIndex, 0, lpList->lCount);
@@ -19,30 +9,6 @@ TimeEdit::TimeEdit(EVENTLIST* lpList) : lpList_(lpList), lpEnd_(&ListEvents(lpLi
   if (bPlayedAll_) return;
   lNextTime_ = lpEvents[lPlayIndex].lTime;
   for (LONG i = lPlayIndex - 1; i >= 0 && lpEvents[i].lTime == lNextTime_; --i) ++lPlayedTies_;
-}
-
-void TimeEdit::KeepBeforeEnd(LONG lTime, int nAfterEnd) {
-  if (Later(lpEnd_->lTime, lTime)) return;
-  lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(static_cast<long long>(static_cast<DWORD>(lTime)) + nAfterEnd);
-}
-
-void TimeEdit::MoveStart(EVENT& e, long long llStart) {
-  const long long llDuration = static_cast<long long>(e.lOffTime) - e.lTime;
-  SetStart(e, llStart);
-  if (IsNote(e)) SetNoteEnd(e, e.lTime + llDuration);
-}
-
-void TimeEdit::SetStart(EVENT& e, long long llStart) {
-  const bool bNote = IsNote(e);
-  // A note needs a tick after its start for its end.
-  e.lTime = static_cast<LONG>(std::clamp<long long>(llStart, 0, bNote ? TIME_END - 1 : TIME_END));
-  KeepBeforeEnd(e.lTime, 20);
-  if (!bNote) e.lOffTime = e.lTime;
-}
-
-void TimeEdit::SetNoteEnd(EVENT& e, long long llEnd, int nAfterEnd) {
-  e.lOffTime = ClampTime(llEnd, static_cast<long long>(e.lTime) + 1);
-  KeepBeforeEnd(e.lOffTime, nAfterEnd);
 }
 
 void TimeEdit::Finish() {

@@ -4,11 +4,16 @@
 
 #include "editing.h"
 
+#include <algorithm>
 #include <cstdint>
 
 inline bool IsNote(const EVENT& e) { return (e.cStatus & 0xF0) == 0x90; }
 // Notes and key pressure: the events a pitch transform changes.
 inline bool IsKeyEvent(const EVENT& e) { return e.cStatus >= 0x90 && e.cStatus <= 0xAF; }
+inline LONG ClampTime(long long llTime, long long llLowest = 0) {
+  return static_cast<LONG>(std::clamp<long long>(llTime, llLowest, TIME_END));
+}
+inline bool Later(LONG a, LONG b) { return static_cast<DWORD>(a) > static_cast<DWORD>(b); }
 inline BYTE ClampByte(long long llValue) { return static_cast<BYTE>(llValue < 0 ? 0 : llValue > 127 ? 127 : llValue); }
 
 // Calls fnWork for each event of the list that the range walk processes, the end event included.
@@ -44,3 +49,28 @@ class TimeEdit {
   LONG lPlayedTies_ = 0;  // events of that time already played
   bool bPlayedAll_ = false;
 };
+
+// Called for every event stored: kept inline.
+inline void TimeEdit::KeepBeforeEnd(LONG lTime, int nAfterEnd) {
+  if (Later(lpEnd_->lTime, lTime)) return;
+  lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(static_cast<long long>(static_cast<DWORD>(lTime)) + nAfterEnd);
+}
+
+inline void TimeEdit::MoveStart(EVENT& e, long long llStart) {
+  const long long llDuration = static_cast<long long>(e.lOffTime) - e.lTime;
+  SetStart(e, llStart);
+  if (IsNote(e)) SetNoteEnd(e, e.lTime + llDuration);
+}
+
+inline void TimeEdit::SetStart(EVENT& e, long long llStart) {
+  const bool bNote = IsNote(e);
+  // A note needs a tick after its start for its end.
+  e.lTime = static_cast<LONG>(std::clamp<long long>(llStart, 0, bNote ? TIME_END - 1 : TIME_END));
+  KeepBeforeEnd(e.lTime, 20);
+  if (!bNote) e.lOffTime = e.lTime;
+}
+
+inline void TimeEdit::SetNoteEnd(EVENT& e, long long llEnd, int nAfterEnd) {
+  e.lOffTime = ClampTime(llEnd, static_cast<long long>(e.lTime) + 1);
+  KeepBeforeEnd(e.lOffTime, nAfterEnd);
+}
