@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-TimeEdit::TimeEdit(EVENTLIST* lpList) : lpList_(lpList), lpEnd_(&ListEvents(lpList)[lpList->lCount - 1]) {
+TimeEdit::TimeEdit(EVENTLIST* lpList)
+    : lpList_(lpList), lpEnd_(&ListEvents(lpList)[lpList->lCount - 1]), dwEnd_(static_cast<DWORD>(lpEnd_->lTime)) {
   const EVENT* lpEvents = ListEvents(lpList);
   const LONG lPlayIndex = std::clamp<LONG>(lpList->lPlayIndex, 0, lpList->lCount);
   bPlayedAll_ = lPlayIndex == lpList->lCount;
@@ -21,7 +22,8 @@ void TimeEdit::Finish() {
     if (IsNote(lpEvents[i])) dwLatest = std::max(dwLatest, static_cast<DWORD>(lpEvents[i].lOffTime));
   }
   if (static_cast<DWORD>(lpEnd_->lTime) < dwLatest) lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(dwLatest + 20LL);
-  if (Later(lpEnd_->lTime, stSongHdr.lSongLength)) stSongHdr.lSongLength = lpEnd_->lTime;
+  const DWORD dwEnd = std::max(dwEnd_, static_cast<DWORD>(lpEnd_->lTime));
+  if (dwEnd > static_cast<DWORD>(stSongHdr.lSongLength)) stSongHdr.lSongLength = static_cast<LONG>(dwEnd);
   bSongChanged = 1;
   // A list still in order would come out of the stable sort as it is: most quantizing and
   // every scaling of lengths keep the order.

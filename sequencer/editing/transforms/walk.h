@@ -45,6 +45,7 @@ class TimeEdit {
 
   EVENTLIST* lpList_;
   EVENT* lpEnd_;
+  DWORD dwEnd_;  // the end time: the end event's at the start, raised by each time stored past it
   LONG lNextTime_ = 0;   // the time of the next event to play
   LONG lPlayedTies_ = 0;  // events of that time already played
   bool bPlayedAll_ = false;
@@ -52,8 +53,9 @@ class TimeEdit {
 
 // Called for every event stored: kept inline.
 inline void TimeEdit::KeepBeforeEnd(LONG lTime, int nAfterEnd) {
-  if (Later(lpEnd_->lTime, lTime)) return;
+  if (static_cast<DWORD>(lTime) < dwEnd_) return;
   lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(static_cast<long long>(static_cast<DWORD>(lTime)) + nAfterEnd);
+  dwEnd_ = static_cast<DWORD>(lpEnd_->lTime);
 }
 
 inline void TimeEdit::MoveStart(EVENT& e, long long llStart) {

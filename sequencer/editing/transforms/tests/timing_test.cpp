@@ -55,10 +55,11 @@ TEST_F(TimingTest, QuantizePullsStartsAndEndsTowardTheGridByTheStrength) {
 }
 
 TEST_F(TimingTest, QuantizingTheWholeTrackMovesAnEndOnAGridLineTwentyTicksLater) {
-  AddEvents(0, {Note(0, 60, 90, 10), Channel(0xB0, 479, 7, 100)});
-  EXPECT_EQ(EndTime(0), 480);
+  AddEvents(0, {Note(0, 60, 90, 10), Channel(0xB0, 100, 7, 100)});
+  OnTrack0([](EVENTLIST* lpList) { ListEvents(lpList)[2].lTime = ListEvents(lpList)[2].lOffTime = 480; });
+  stSongHdr.lSongLength = 480;
   RunWorker(QuantizeBlock);
-  EXPECT_EQ(Times(0), (std::vector<LONG>{0, 480}));
+  EXPECT_EQ(Times(0), (std::vector<LONG>{0, 0}));
   EXPECT_EQ(EndTime(0), 500);
   EXPECT_EQ(+stSongHdr.lSongLength, 500);
 }
