@@ -2,6 +2,7 @@
 #include "editing.h"
 #include "mdichild.h"
 #include "services.h"
+#include "transformcmds.h"
 #include "tivrel_ids.h"
 
 #include <msgbox.h>
@@ -53,6 +54,8 @@ void TrackCommand(std::int16_t nCommand) {
       PasteEvents(lBlockStart, -1, 1, nullptr);
       RepaintChildren(0);
       break;
-    default: NotImplemented(); break;
+    default:
+      if (!TransformCommand(nCommand)) NotImplemented();
+      break;
   }
 }
