@@ -22,7 +22,7 @@ TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   UseNoPortDriver();
   const std::vector<BOXCOMMAND> aCases = {
       {210, "ERROR in Tivrel", "Can't run the Midi Control Panel"},  // LKSETUP.EXE is not there
-      {200, "Tivrel", "This Command is Not Implemented!"},
+      {120, "Tivrel", "This Command is Not Implemented!"},
       {551, "Tivrel", "This Command is Not Implemented!"},
   };
   RunTivrel("", [&] {
