@@ -12,3 +12,15 @@ lk_add_test(tivrel_options_test LABELS sequencer
   DEPENDS ovctrl ifc_testport tivrel_pictures_drawn)
 lk_add_resources(tivrel_options_test tests/options_test.rc)
 target_include_directories(tivrel_options_test PRIVATE $<TARGET_PROPERTY:ovctrl,INTERFACE_INCLUDE_DIRECTORIES>)
+
+# Each dialog's picture, headless and on a private X server.
+find_package(X11 REQUIRED)
+lk_add_test(tivrel_options_picture_test LABELS sequencer
+  SOURCES tests/toolbar_program.cpp tests/options_fixture.cpp tests/options_picture_test.cpp
+          ${PROJECT_SOURCE_DIR}/platform/display/tests/xvfb.cpp
+  LIBS $<LINK_LIBRARY:WHOLE_ARCHIVE,tivrel_options> $<LINK_LIBRARY:WHOLE_ARCHIVE,tivrel_toolbar>
+       tivrel_program_state tivrel_test_services X11::X11
+  DEPENDS ovctrl ifc_testport tivrel_pictures_drawn)
+lk_add_resources(tivrel_options_picture_test tests/options_test.rc)
+target_include_directories(tivrel_options_picture_test PRIVATE $<TARGET_PROPERTY:ovctrl,INTERFACE_INCLUDE_DIRECTORIES>
+  ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/platform/display/tests)
