@@ -87,6 +87,13 @@ TEST_F(OptionsTest, GotoTimeArrowsWrapAtTheLastFrameOfTheRate) {
             {Type(107, "24"), Press(117), seeFrames, Press(127), seeFrames, Type(104, "23"), Press(114),
              Do([&] { asSeen.push_back(Text(Dialog(), 104)); }), Press(IDCANCEL)});
   EXPECT_EQ(asSeen, (std::vector<std::string>{"0", "24", "0"}));
+  EXPECT_TRUE(stServices.errors.empty());
+  // A field left holding too much is pointed out, and keeps its number.
+  RunDialog("GotoTimeDial", GOTOTIMEPROC,
+            {Type(107, "25"), Do([] { SendMessage(Dialog(), WM_COMMAND, 107, MAKELONG(GetDlgItem(Dialog(), 107), EN_KILLFOCUS)); }),
+             Do([&] { asSeen.push_back(Text(Dialog(), 107)); }), Press(IDCANCEL)});
+  EXPECT_EQ(stServices.errors, std::vector<int>{IDS_VALUETOOHIGH});
+  EXPECT_EQ(asSeen.back(), "25");
 }
 
 // ---- Go to a position ----------------------------------------------------------------------
