@@ -111,9 +111,10 @@ void GoToBookmark(HWND hDlg) {
     return;
   }
   const BOOKMARK* lpMarks = LockBookmarks();
-  if (lpMarks) lGotoTarget = lpMarks[nIndex].lTime;
+  const BOOL bFound = lpMarks != nullptr;
+  if (bFound) lGotoTarget = lpMarks[nIndex].lTime;
   UnlockBookmarks();
-  CloseBookmarks(hDlg, lpMarks ? 1 : 0);
+  CloseBookmarks(hDlg, bFound ? 1 : 0);
 }
 
 void SetTabStops(HWND hDlg) {
