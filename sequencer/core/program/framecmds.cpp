@@ -3,6 +3,7 @@
 // pattern sheet and the active editor.
 #include "editing.h"
 #include "mdichild.h"
+#include "optiondlgs.h"
 #include "playback.h"
 #include "quickload.h"
 #include "services.h"
@@ -401,12 +402,8 @@ BOOL IsNotImplemented(WPARAM wId) {
   switch (wId) {
     case IDM_PRINT:
     case IDM_PRINTSETUP:
-    case IDM_TRANSPORT:
-    case IDM_RECORDINPUT:
-    case IDM_METRONOME:
     case IDM_MIXSETTINGS:
     case IDM_SCORESETTINGS:
-    case IDM_COMMENTS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
     default: return FALSE;
@@ -416,8 +413,30 @@ BOOL IsNotImplemented(WPARAM wId) {
 // Going to a position while the song plays would leave playback behind: refused.
 BOOL LocateCommand(WPARAM wId) {
   if (wId != IDM_GOTOPOS && wId != IDM_GOTOTIME && wId != IDM_BOOKMARKS) return FALSE;
-  if (!bPlaying) NotImplemented();
+  if (bPlaying) return TRUE;
+  switch (wId) {
+    case IDM_GOTOTIME:
+      if (!DialogBox(hInst, "GotoTimeDial", hFrameWnd, GOTOTIMEPROC)) return TRUE;
+      SETMIDIMSECPOSITION(lGotoTarget);
+      break;
+    case IDM_GOTOPOS:
+      if (!DialogBox(hInst, "GotoPosDial", hFrameWnd, GOTOTICKPROC)) return TRUE;
+      SETMIDITICKPOSITION(lGotoTarget);
+      break;
+    default:
+      if (!DialogBox(hInst, "BookmarkDial", hFrameWnd, BOOKMARKDLGPROC)) return TRUE;
+      SETMIDITICKPOSITION(lGotoTarget);
+      break;
+  }
+  Broadcast();
   return TRUE;
+}
+
+// The metronome the manager sounds follows the song's options.
+void MetronomeCommand() {
+  if (!DialogBox(hInst, "METRODIAL", hFrameWnd, METROPROC)) return;
+  SETFLAGSMIDI(II_METRONOME, bRecording ? stSongHdr.bMetroRecord : stSongHdr.bMetroPlay);
+  SETFLAGSMIDI(II_ACCENT, stSongHdr.bAccent);
 }
 
 BOOL FileCommand(WPARAM wId) {
@@ -456,6 +475,13 @@ BOOL OptionCommand(WPARAM wId) {
     case IDM_LOCKTOOLS: ToggleLockTools(); break;
     case IDM_AUTOBACKUP: DialogBox(hInst, "AutoBackupDial", hFrameWnd, AUTOBACKUPPROC); break;
     case IDM_ABOUT: DialogBox(hInst, "ABOUT", hFrameWnd, ABOUT); break;
+    case IDM_TRANSPORT: DialogBox(hInst, "CONTROLDIAL", hFrameWnd, CONTROLPROC); break;
+    case IDM_RECORDINPUT:
+      DialogBox(hInst, "INPUTDIAL", hFrameWnd, INPUTPROC);
+      SetInputRouting();
+      break;
+    case IDM_METRONOME: MetronomeCommand(); break;
+    case IDM_COMMENTS: DialogBox(hInst, "CommentDial", hFrameWnd, COMMENTDLGPROC); break;
     default: return FALSE;
   }
   return TRUE;
