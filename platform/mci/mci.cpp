@@ -7,7 +7,9 @@
 
 #include "../user/task.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 
@@ -109,14 +111,8 @@ class Interpreter {
   MCIERROR Open(HTASK task, const Command& command) {
     if (SameWord(command.device, "all")) return MCIERR_CANNOT_USE_ALL;
     std::optional<std::string> type, alias;
-    for (std::size_t i = 0; i < command.arguments.size(); ++i) {
-      const std::string& word = command.arguments[i];
-      std::optional<std::string>* value = SameWord(word, "type") ? &type : SameWord(word, "alias") ? &alias : nullptr;
-      if (!value) return MCIERR_UNRECOGNIZED_KEYWORD;
-      if (*value) return MCIERR_DUPLICATE_FLAGS;
-      if (++i == command.arguments.size()) return MCIERR_MISSING_STRING_ARGUMENT;
-      *value = command.arguments[i];
-    }
+    if (MCIERROR error = ReadValues(command, {{"type", &type}, {"alias", &alias}}, MCIERR_MISSING_STRING_ARGUMENT))
+      return error;
     if (MCIERROR error = CheckWaveAudio(command.device, type)) return error;
     const std::string name = alias.value_or(command.device);
     if (SameWord(name, "all")) return MCIERR_CANNOT_USE_ALL;
@@ -180,30 +176,42 @@ class Interpreter {
 
   std::uint64_t Milliseconds(std::uint64_t frames) const { return frames * 1000 / output_->Rate(); }
 
-  static MCIERROR ReadMilliseconds(const std::string& word, std::uint64_t& ms) {
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) return MCIERR_BAD_INTEGER;
-    ms = value;
+  // A time in milliseconds, when one is given, as a frame of the device's sound.
+  MCIERROR ReadFrame(const Device& device, const std::optional<std::string>& word, std::uint64_t& frame) const {
+    if (!word) return MMSYSERR_NOERROR;
+    std::uint32_t ms = 0;
+    const auto [end, error] = std::from_chars(word->data(), word->data() + word->size(), ms);
+    if (error != std::errc() || end != word->data() + word->size()) return MCIERR_BAD_INTEGER;
+    const auto at = FrameAt(device, ms);
+    if (!at) return MCIERR_OUTOFRANGE;
+    frame = *at;
+    return MMSYSERR_NOERROR;
+  }
+
+  // Reads "keyword value" pairs, each keyword at most once; `missing` answers a keyword without
+  // its value.
+  static MCIERROR ReadValues(const Command& command,
+                             std::initializer_list<std::pair<std::string_view, std::optional<std::string>*>> keywords,
+                             MCIERROR missing) {
+    const auto& arguments = command.arguments;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      const auto keyword = std::find_if(keywords.begin(), keywords.end(),
+                                        [&](const auto& entry) { return SameWord(entry.first, arguments[i]); });
+      if (keyword == keywords.end()) return MCIERR_UNRECOGNIZED_KEYWORD;
+      if (*keyword->second) return MCIERR_DUPLICATE_FLAGS;
+      if (++i == arguments.size()) return missing;
+      *keyword->second = arguments[i];
+    }
     return MMSYSERR_NOERROR;
   }
 
   // play <alias> [from <ms>] [to <ms>]
   MCIERROR Play(Device& device, const Command& command) {
-    std::optional<std::uint64_t> from, to;
-    for (std::size_t i = 0; i < command.arguments.size(); ++i) {
-      const std::string& word = command.arguments[i];
-      std::optional<std::uint64_t>* bound = SameWord(word, "from") ? &from : SameWord(word, "to") ? &to : nullptr;
-      if (!bound) return MCIERR_UNRECOGNIZED_KEYWORD;
-      if (*bound) return MCIERR_DUPLICATE_FLAGS;
-      if (++i == command.arguments.size()) return MCIERR_BAD_INTEGER;
-      std::uint64_t ms = 0;
-      if (MCIERROR error = ReadMilliseconds(command.arguments[i], ms)) return error;
-      *bound = FrameAt(device, ms);
-      if (!*bound) return MCIERR_OUTOFRANGE;
-    }
-    const std::uint64_t start = from.value_or(output_->Position(device.voice));
-    const std::uint64_t end = to.value_or(device.frames);
+    std::optional<std::string> from, to;
+    if (MCIERROR error = ReadValues(command, {{"from", &from}, {"to", &to}}, MCIERR_BAD_INTEGER)) return error;
+    std::uint64_t start = output_->Position(device.voice), end = device.frames;
+    if (MCIERROR error = ReadFrame(device, from, start)) return error;
+    if (MCIERROR error = ReadFrame(device, to, end)) return error;
     if (start > end) return MCIERR_OUTOFRANGE;
     device.paused = false;
     device.playEnd = end;
@@ -224,19 +232,14 @@ class Interpreter {
     if (!SameWord(arguments[0], "to")) return MCIERR_UNRECOGNIZED_KEYWORD;
     if (arguments.size() == 1) return MCIERR_MISSING_PARAMETER;
     if (arguments.size() > 2) return MCIERR_UNRECOGNIZED_KEYWORD;
-    std::optional<std::uint64_t> frame;
-    if (SameWord(arguments[1], "start")) {
-      frame = 0;
-    } else if (SameWord(arguments[1], "end")) {
+    std::uint64_t frame = 0;
+    if (SameWord(arguments[1], "end")) {
       frame = device.frames;
-    } else {
-      std::uint64_t ms = 0;
-      if (MCIERROR error = ReadMilliseconds(arguments[1], ms)) return error;
-      frame = FrameAt(device, ms);
-      if (!frame) return MCIERR_OUTOFRANGE;
+    } else if (!SameWord(arguments[1], "start")) {
+      if (MCIERROR error = ReadFrame(device, arguments[1], frame)) return error;
     }
     device.paused = false;
-    output_->Seek(device.voice, *frame);
+    output_->Seek(device.voice, frame);
     return MMSYSERR_NOERROR;
   }
 
