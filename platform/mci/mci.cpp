@@ -125,7 +125,8 @@ class Interpreter {
     DecodedFile decoded;
     if (MCIERROR error = DecodeWaveFile(file, decoded)) return error;
     if (!output_) output_ = WaveOutput::Open();
-    if (!output_) return MCIERR_CANNOT_LOAD_DRIVER;
+    // A server that went away takes new devices only once the old ones are closed.
+    if (!output_ || !output_->Alive()) return MCIERR_CANNOT_LOAD_DRIVER;
     auto sound = std::make_shared<const Sound>(Resample(std::move(decoded.sound), decoded.rate, output_->Rate()));
     const std::uint64_t frames = sound->Frames();
     const auto voice = output_->AddVoice(std::move(sound));

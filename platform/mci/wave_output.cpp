@@ -22,7 +22,15 @@ struct Voice {
   std::atomic<const Sound*> sound{nullptr};
   std::atomic<std::uint64_t> position{0};
   std::atomic<std::uint64_t> end{0};
-  std::atomic<bool> playing{false};
+  // Bit 0: playing; above it a count of the task's changes, so that the callback's "ran out"
+  // never undoes a play the task started meanwhile.
+  std::atomic<std::uint64_t> run{0};
+
+  bool Playing() const { return run.load(std::memory_order_acquire) & 1; }
+  void SetPlaying(bool playing) {
+    const std::uint64_t changes = (run.load() >> 1) + 1;
+    run.store(changes << 1 | (playing ? 1 : 0), std::memory_order_release);
+  }
 };
 
 // A sound taken from its voice, kept until the callback has left the period it may be in.
@@ -73,7 +81,8 @@ struct WaveOutput::Jack {
   }
 
   static void MixVoice(Voice& voice, float* out[2], jack_nframes_t frames) {
-    if (!voice.playing.load(std::memory_order_acquire)) return;
+    std::uint64_t run = voice.run.load(std::memory_order_acquire);
+    if (!(run & 1)) return;
     const Sound* sound = voice.sound.load();
     if (!sound) return;
     std::uint64_t position = voice.position.load(std::memory_order_acquire);
@@ -85,9 +94,9 @@ struct WaveOutput::Jack {
       out[0][i] += samples[i * sound->channels];
       out[1][i] += samples[i * sound->channels + right];
     }
-    // The task may have moved the voice meanwhile: then its position stands.
+    // The task may have moved or restarted the voice meanwhile: then what it did stands.
     if (voice.position.compare_exchange_strong(position, position + count) && position + count >= end)
-      voice.playing.store(false, std::memory_order_release);
+      voice.run.compare_exchange_strong(run, run & ~std::uint64_t(1));
   }
 
   // Frees what the callback can no longer be using: a sound retired outside a period, or during
@@ -140,7 +149,7 @@ std::optional<int> WaveOutput::AddVoice(std::shared_ptr<const Sound> sound) {
   for (int i = 0; i < kVoices; ++i) {
     if (jack_->owners[i]) continue;
     Voice& voice = jack_->voices[i];
-    voice.playing.store(false);
+    voice.SetPlaying(false);
     voice.position.store(0);
     voice.end.store(sound->Frames());
     voice.sound.store(sound.get());
@@ -151,7 +160,7 @@ std::optional<int> WaveOutput::AddVoice(std::shared_ptr<const Sound> sound) {
 }
 
 void WaveOutput::RemoveVoice(int voice) {
-  jack_->voices[voice].playing.store(false);
+  jack_->voices[voice].SetPlaying(false);
   jack_->voices[voice].sound.store(nullptr);
   jack_->retired.push_back({std::move(jack_->owners[voice]), jack_->cycles.load()});
   jack_->Reclaim();
@@ -163,13 +172,13 @@ bool WaveOutput::Busy() const {
 
 void WaveOutput::Play(int voice, std::uint64_t from, std::uint64_t to) {
   Voice& v = jack_->voices[voice];
-  v.playing.store(false);
+  v.SetPlaying(false);
   v.end.store(to, std::memory_order_release);
   v.position.store(from, std::memory_order_release);
-  v.playing.store(from < to, std::memory_order_release);
+  v.SetPlaying(from < to);
 }
 
-void WaveOutput::Halt(int voice) { jack_->voices[voice].playing.store(false); }
+void WaveOutput::Halt(int voice) { jack_->voices[voice].SetPlaying(false); }
 
 void WaveOutput::Seek(int voice, std::uint64_t frame) {
   Halt(voice);
@@ -178,6 +187,6 @@ void WaveOutput::Seek(int voice, std::uint64_t frame) {
 
 std::uint64_t WaveOutput::Position(int voice) const { return jack_->voices[voice].position.load(); }
 
-bool WaveOutput::Playing(int voice) const { return jack_->voices[voice].playing.load(); }
+bool WaveOutput::Playing(int voice) const { return jack_->voices[voice].Playing(); }
 
 }  // namespace platform::mci
