@@ -1,6 +1,6 @@
 // What the libraries below the program call in the program above them: the shared message boxes,
-// the progress dialog, the recorders, the editor windows, the frame's windows and the settings-file
-// reader. The program module provides each of them; the tests link the one stand-in in
+// the progress dialog, the recorders, the editor windows, the frame's windows, the tool bar and the
+// settings-file reader. The program module provides each of them; the tests link the one stand-in in
 // sequencer/testing instead. Nothing below the program includes a header of a library above it.
 #pragma once
 
@@ -51,8 +51,22 @@ void EndLoadProgress();
 // ---- The frame and its editor windows ----------------------------------------------------------
 // The frame closes every editor window before the song is replaced.
 void CloseEditors();
-// The track chooser "ChooseTrack" with a caption; the chosen track, or -1 for Cancel.
-std::int16_t ChooseTrack(LPCSTR szCaption);
+// The track chooser "ChooseTrack": the chosen track, or -1 for Cancel. Its parameter is a track
+// 0-63 (caption "Select Track", that track's line selected) or one of these.
+constexpr std::int16_t CHOOSE_DESTINATION = 64;        // "Select Destination Track"
+constexpr std::int16_t CHOOSE_FIRST_DESTINATION = 65;  // "Select First Destination Track"
+std::int16_t ChooseTrack(std::int16_t nParam);
+// The Edit and Track commands over the selected tracks and the block, which the track sheet
+// hands on.
+void TrackCommand(std::int16_t nCommand);
+
+// SendMessage to every counting MDI child (a direct child of the client without an owner) but
+// hSkip.
+void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
+// Checks one of the transport radio buttons 300..304 of the tool bar (nothing without it).
+void CheckTransportButton(int nId);
+// The song position at a tick in the tool bar's displays.
+void ShowPosition(LONG lTick);
 
 // The private window messages of the frame and its children.
 constexpr UINT UM_SONGCHANGED = 0x469;

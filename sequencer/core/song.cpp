@@ -147,9 +147,10 @@ void InitPattern(std::int16_t nPattern) {
 }
 
 // The caller has freed the old song (FreeSong).
+// The defaults lie under the settings of DEFAULT.TVS, so that what a settings file does not hold
+// (the song length, the comments flag, ...) is a new song's, never the old song's.
 BOOL NewSong() {
   bSongChanged = 0;
-  BOOL bSettingsRead = ReadDefaultSettings();
   stSongHdr.hConductor = 0;
   stSongHdr.lpConductor = 0;
   stSongHdr.hSpare = 0;
@@ -163,10 +164,10 @@ BOOL NewSong() {
     t.nPatAlloc = 0;
   }
   for (std::int16_t n = 0; n < NUM_PATTERNS; ++n) InitPattern(n);
-  if (bSettingsRead) return TRUE;
   SetSongDefaults();
-  lstrcpy(szFileDir, szProgramDir);
   for (std::int16_t n = 0; n < NUM_TRACKS; ++n) InitTrack(n);
+  if (ReadDefaultSettings()) return TRUE;
+  lstrcpy(szFileDir, szProgramDir);
   return FALSE;
 }
 

@@ -306,6 +306,12 @@ void InitTrack(std::int16_t nTrack);
 void InitPattern(std::int16_t nPattern);
 BOOL NewSong();  // TRUE when the settings came from DEFAULT.TVS
 void FreeSong();
+// A file replaces the song only once it was read: the song in memory is kept aside and a new
+// one made to read into; EndSongReplace frees the kept song when the read succeeded, and
+// otherwise frees what was read and gives the kept song back as it was, its unchanged flag,
+// score print settings and file directory included.
+void BeginSongReplace();
+void EndSongReplace(BOOL bRead);
 void FreeEventData(HGLOBAL hList);
 void InitPaths();
 void ClearTrackSelection();
@@ -321,6 +327,7 @@ constexpr int IDS_CANTLOCKTRACK = 1067;    // "Can't Lock Selected Track."
 constexpr LONG LIST_STEP = 512;                // slots added by a growth, spare slots a trim keeps
 constexpr LONG MAX_TRACK_EVENTS_STANDARD = 62491;
 constexpr LONG MAX_TRACK_EVENTS = 995935;
+LONG TrackEventLimit();  // by the Windows mode
 
 inline EVENT* ListEvents(EVENTLIST* lpList) { return reinterpret_cast<EVENT*>(lpList + 1); }
 constexpr DWORD ListBytes(LONG lCapacity) {

@@ -86,10 +86,20 @@ STAND_IN void EndLoadProgress() { Progress("End"); }
 // ---- The frame and its editor windows ----------------------------------------------------------
 STAND_IN void CloseEditors() { Call("CloseEditors"); }
 
-STAND_IN std::int16_t ChooseTrack(LPCSTR szCaption) {
-  Call(std::string("ChooseTrack ") + szCaption);
+STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
+  Call("ChooseTrack " + std::to_string(nParam));
   return stServices.nChosenTrack;
 }
+
+STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
+
+STAND_IN void SendToChildren(HWND, UINT message, WPARAM wParam, LONG lParam) {
+  Call("SendToChildren " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+}
+
+// ---- The tool bar ------------------------------------------------------------------------------
+STAND_IN void CheckTransportButton(int nId) { Call("CheckTransportButton " + std::to_string(nId)); }
+STAND_IN void ShowPosition(LONG lTick) { Call("ShowPosition " + std::to_string(lTick)); }
 
 // The track mixer's table, reset from the track settings and counted.
 STAND_IN MIXERMOVES stMixerMoves[NUM_TRACKS];

@@ -6,6 +6,7 @@
 #include "song.h"
 #include "songfile.h"
 
+#include <cstring>
 #include <memory>
 
 HGLOBAL hKeyMaps;
@@ -14,9 +15,32 @@ namespace {
 
 constexpr DWORD KEYMAP_HEADER_SIZE = 2;
 
+constexpr BYTE MAP_UNCHANGED = 255;
+
+// A map no file has filled sends every key to itself on its own channel and port, so that a
+// track that names it sounds as it would without one.
+void MakeIdentityMaps(KEYMAP* lpMaps) {
+  for (int m = 0; m < NUM_KEYMAPS; ++m)
+    for (int k = 0; k < 128; ++k) {
+      KEYMAPENTRY& e = lpMaps[m].stKeys[k];
+      e.cDestKey = static_cast<BYTE>(k);
+      e.cChan = MAP_UNCHANGED;
+      e.cPort = MAP_UNCHANGED;
+    }
+}
+
 KEYMAP* LockKeyMaps() {
-  if (!hKeyMaps) hKeyMaps = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, NUM_KEYMAPS * sizeof(KEYMAP));
-  return hKeyMaps ? static_cast<KEYMAP*>(GlobalLock(hKeyMaps)) : nullptr;
+  const bool bNew = !hKeyMaps;
+  if (bNew) hKeyMaps = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, NUM_KEYMAPS * sizeof(KEYMAP));
+  auto* lpMaps = hKeyMaps ? static_cast<KEYMAP*>(GlobalLock(hKeyMaps)) : nullptr;
+  if (lpMaps && bNew) MakeIdentityMaps(lpMaps);
+  return lpMaps;
+}
+
+// A name read from a file names a file in the program directory, never one elsewhere.
+bool IsPlainName(LPCSTR szName) {
+  if (!szName[0] || std::strcmp(szName, ".") == 0 || std::strcmp(szName, "..") == 0) return false;
+  return std::strpbrk(szName, "\\/:") == nullptr;
 }
 
 bool IsSoundEntry(KEYMAPENTRY& e) {
@@ -51,7 +75,8 @@ BOOL ReadKeyMapFile(LPCSTR szName) {
   if (!szName) szName = "Default.KMD";
   char szPath[PATH_SIZE];
   HFILE hFile = HFILE_ERROR;
-  if (lstrlen(szProgramDir) + lstrlen(szName) < PATH_SIZE) {  // a longer name names no file
+  // A longer name, or one with a path, names no file.
+  if (IsPlainName(szName) && lstrlen(szProgramDir) + lstrlen(szName) < PATH_SIZE) {
     wsprintf(szPath, "%s%s", szProgramDir, szName);
     hFile = _lopen(szPath, READ);
   }

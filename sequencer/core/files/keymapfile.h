@@ -28,6 +28,7 @@ static_assert(sizeof(KEYMAP) == 2070);
 extern HGLOBAL hKeyMaps;
 
 // Fills the maps from the file of that name in the program directory; null means
-// "Default.KMD". A missing file is no error and leaves the maps unchanged; a bad one shows 1114
-// and leaves the maps after the last complete one unchanged.
+// "Default.KMD". A missing file, or a name that is not a plain file name, is no error and
+// leaves the maps unchanged; a bad file shows 1114 and leaves the maps after the last complete
+// one unchanged. Maps no file has filled send each key to itself.
 BOOL ReadKeyMapFile(LPCSTR szName);

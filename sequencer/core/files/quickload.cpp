@@ -175,6 +175,7 @@ bool ReadQuickLoadTrack(FileReader& stReader, TRACK& t) {
   t.bPlay = q.nPlay == 1;
   t.nMode = cMode == QL_LINK ? std::int16_t{MODE_LINK} : std::int16_t{cMode};
   t.cPan = LOBYTE(q.wPan);
+  if (t.cPan > 0x7F) return false;
   t.nBank = q.nBank;
   t.nTranspose = q.nTranspose;
   CopyTextField(t.szName, q.szName, sizeof q.szName);

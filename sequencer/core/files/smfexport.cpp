@@ -16,7 +16,7 @@ namespace {
 
 constexpr BYTE META = 0xFF;
 constexpr BYTE SYSEX_END = 0xF7;
-constexpr std::int16_t DEFAULT_TEMPO = 120;  // what a reader assumes without a tempo meta
+constexpr DWORD DEFAULT_MICROS = 500000;  // what a reader assumes without a tempo meta
 constexpr DWORD DATA_HEADER_SIZE = 8;
 
 // The bytes of one track chunk, with the delta times and running status of its messages.
@@ -86,8 +86,10 @@ void PutBigEndian(std::vector<BYTE>& bytes, DWORD dwValue, int nCount) {
 
 // ---- The conductor chunk ----------------------------------------------------------------------
 
-void WriteTempo(CHUNKWRITER& w, LONG lTime, std::int16_t nTempo) {
-  DWORD dwMicroseconds = 60000000u / static_cast<DWORD>(std::max<std::int16_t>(nTempo, 1));
+constexpr DWORD MAX_FILE_MICROS = 0xFFFFFF;  // three bytes
+
+void WriteTempo(CHUNKWRITER& w, LONG lTime, DWORD dwMicroseconds) {
+  dwMicroseconds = std::min(dwMicroseconds, MAX_FILE_MICROS);
   BYTE cBytes[3] = {static_cast<BYTE>(dwMicroseconds >> 16), static_cast<BYTE>(dwMicroseconds >> 8),
                     static_cast<BYTE>(dwMicroseconds)};
   w.Meta(lTime, 0x51, cBytes, 3);
@@ -119,6 +121,8 @@ std::vector<CONDEVENT> ConductorRecords() {
   return records;
 }
 
+int SongBeatLen() { return 1920 / std::clamp<int>(stSongHdr.nBeatUnit, 1, 1920); }
+
 bool HasRecordAtStart(const std::vector<CONDEVENT>& records, BYTE cType, BYTE cOtherType = 0) {
   return std::any_of(records.begin(), records.end(), [&](const CONDEVENT& r) {
     return r.lTime == 0 && (r.cType == cType || (cOtherType && r.cType == cOtherType));
@@ -129,42 +133,53 @@ bool HasRecordAtStart(const std::vector<CONDEVENT>& records, BYTE cType, BYTE cO
 // they differ from what a reader assumes without them (120, 4/4, no sharps or flats), as the
 // import makes no record for what the file does not say.
 void WriteInitialConductor(CHUNKWRITER& w, const std::vector<CONDEVENT>& records) {
-  if (!HasRecordAtStart(records, CT_TEMPO, CT_TEMPOQL) && stSongHdr.nTempo != DEFAULT_TEMPO)
-    WriteTempo(w, 0, stSongHdr.nTempo);
+  const DWORD dwMicros = MicrosPerQuarter(stSongHdr.nTempo, SongBeatLen());
+  if (!HasRecordAtStart(records, CT_TEMPO, CT_TEMPOQL) && dwMicros != DEFAULT_MICROS) WriteTempo(w, 0, dwMicros);
   if (!HasRecordAtStart(records, CT_BEATS, CT_BEATLEN) && (stSongHdr.nBeats != 4 || stSongHdr.nBeatUnit != 4))
-    WriteMeter(w, 0, stSongHdr.nBeats, 1920 / std::clamp<int>(stSongHdr.nBeatUnit, 1, 1920));
+    WriteMeter(w, 0, stSongHdr.nBeats, SongBeatLen());
   if (!HasRecordAtStart(records, CT_KEY) && stSongHdr.nInitialKey != 0) WriteKey(w, 0, stSongHdr.nInitialKey);
 }
 
+// The song counts its tempo in beats of the meter, a file in quarter notes: a tempo counts
+// beats of the meter in force after every change at its tick, and a change of the beat length
+// alone changes the file's tempo. The records of one tick keep their order.
 std::vector<BYTE> ConductorChunk() {
   std::vector<CONDEVENT> records = ConductorRecords();
+  auto itEnd = std::find_if(records.begin(), records.end(), [](const CONDEVENT& r) { return r.cType == CT_END; });
+  records.erase(itEnd, records.end());
   CHUNKWRITER w;
   WriteInitialConductor(w, records);
   int nBeats = stSongHdr.nBeats;
-  int nBeatLen = 1920 / std::clamp<int>(stSongHdr.nBeatUnit, 1, 1920);
+  int nBeatLen = SongBeatLen();
+  std::int16_t nTempo = stSongHdr.nTempo;
+  DWORD dwWritten = MicrosPerQuarter(nTempo, nBeatLen);
   LONG lEnd = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    CONDEVENT r = records[i];
-    lEnd = std::max<LONG>(lEnd, +r.lTime);
-    switch (r.cType) {
-      case CT_TEMPO:
-      case CT_TEMPOQL: WriteTempo(w, r.lTime, r.nValue); break;
-      case CT_KEY: WriteKey(w, r.lTime, r.nValue); break;
-      case CT_BEATS:
-      case CT_BEATLEN: {
-        // A beats record and a beat-length record at one tick are one meter change.
-        (r.cType == CT_BEATS ? nBeats : nBeatLen) = r.nValue;
-        bool bPair = i + 1 < records.size() && records[i + 1].lTime == r.lTime &&
-                     (records[i + 1].cType == CT_BEATS || records[i + 1].cType == CT_BEATLEN) &&
-                     records[i + 1].cType != r.cType;
-        if (bPair) (records[i + 1].cType == CT_BEATS ? nBeats : nBeatLen) = records[++i].nValue;
-        WriteMeter(w, r.lTime, nBeats & 0xFF, std::max(nBeatLen, 1));
-        break;
-      }
-      case CT_END: break;
-      default: break;  // accents have no meta event
+  for (std::size_t i = 0; i < records.size();) {
+    const LONG lTick = records[i].lTime;
+    std::size_t nEnd = i;
+    for (; nEnd < records.size() && records[nEnd].lTime == lTick; ++nEnd) {
+      if (records[nEnd].cType == CT_BEATS) nBeats = records[nEnd].nValue;
+      if (records[nEnd].cType == CT_BEATLEN) nBeatLen = std::max<int>(records[nEnd].nValue, 1);
     }
-    if (r.cType == CT_END) break;
+    bool bMeterWritten = false, bTempoWritten = false;
+    for (; i < nEnd; ++i) {
+      const CONDEVENT r = records[i];
+      if (r.cType == CT_TEMPO || r.cType == CT_TEMPOQL) {
+        nTempo = r.nValue;
+        dwWritten = MicrosPerQuarter(nTempo, nBeatLen);
+        WriteTempo(w, lTick, dwWritten);
+        bTempoWritten = true;
+      } else if ((r.cType == CT_BEATS || r.cType == CT_BEATLEN) && !bMeterWritten) {
+        WriteMeter(w, lTick, nBeats & 0xFF, nBeatLen);
+        bMeterWritten = true;
+      } else if (r.cType == CT_KEY) {
+        WriteKey(w, lTick, r.nValue);
+      }  // accents have no meta event
+    }
+    const DWORD dwMicros = MicrosPerQuarter(nTempo, nBeatLen);
+    if (!bTempoWritten && dwMicros != dwWritten) WriteTempo(w, lTick, dwMicros);
+    dwWritten = dwMicros;
+    lEnd = std::max(lEnd, lTick);
   }
   w.Meta(lEnd, 0x2F, nullptr, 0);
   return w.Bytes();
@@ -249,21 +264,19 @@ std::vector<BYTE> DataBytes(const EVENT& e) {
   return bytes;
 }
 
-// A note's end goes into the queue of note-offs; a note still open (no end found when it was
-// recorded or read) ends with the track.
-void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, std::vector<NOTEOFF>& open, const EVENT& e, BYTE cChan, LONG lOrder) {
+// A note's end goes into the queue of note-offs. It ends where playback ends it: at its end
+// time, with its release velocity, or as a note-on of velocity 0 when it has none (also while
+// it is still open).
+void WriteEvent(CHUNKWRITER& w, NOTEOFFS& offs, const EVENT& e, BYTE cChan, LONG lOrder) {
   FlushNoteOffs(w, offs, e.lTime);
   BYTE cStatus = e.cStatus;
   if (cStatus >= 0x80 && cStatus < 0xF0) {
     if (cChan != 128) cStatus = static_cast<BYTE>((cStatus & 0xF0) | cChan);
     w.Channel(e.lTime, cStatus, e.cData1, e.cData2);
     if ((cStatus & 0xF0) != 0x90) return;
-    bool bNoteOnZero = e.cOffVel == OFFVEL_NONE;
+    const bool bNoteOnZero = e.cOffVel >= 0x80;
     BYTE cOff = static_cast<BYTE>((bNoteOnZero ? 0x90 : 0x80) | (cStatus & 0x0F));
-    if (e.cOffVel == OFFVEL_OPEN)
-      open.push_back(NOTEOFF{0, lOrder, cOff, e.cData1, 64});
-    else
-      offs.push(NOTEOFF{std::max<LONG>(+e.lOffTime, +e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
+    offs.push(NOTEOFF{std::max<LONG>(+e.lOffTime, +e.lTime), lOrder, cOff, e.cData1, bNoteOnZero ? BYTE{0} : e.cOffVel});
     return;
   }
   if (cStatus != EV_SYSEX && cStatus != EV_LYRIC && cStatus != EV_MARK) return;  // no SMF form
@@ -282,7 +295,6 @@ std::vector<BYTE> TrackChunk(std::int16_t nTrack) {
   LONG lCount = lpList ? lpList->lCount : 0;
   WriteTrackHeader(w, t, SettingsChannel(t, lpEvents, lCount));
   NOTEOFFS offs;
-  std::vector<NOTEOFF> open;
   LONG lEnd = 0;
   for (LONG i = 0; i < lCount; ++i) {
     EVENT e = lpEvents[i];
@@ -290,12 +302,11 @@ std::vector<BYTE> TrackChunk(std::int16_t nTrack) {
       lEnd = e.lTime;
       break;
     }
-    WriteEvent(w, offs, open, e, t.cChan, i);
+    WriteEvent(w, offs, e, t.cChan, i);
   }
   if (lpList) GlobalUnlock(t.hEvents);
   FlushNoteOffs(w, offs, std::numeric_limits<LONG>::max());
   lEnd = std::max(lEnd, w.LastTime());
-  for (const NOTEOFF& off : open) w.Channel(lEnd, off.cStatus, off.cKey, off.cVelocity);
   w.Meta(lEnd, 0x2F, nullptr, 0);
   return w.Bytes();
 }

@@ -1,6 +1,7 @@
 // Standard MIDI File import. Each track chunk is read twice: a first pass counts the events (an
-// upper bound) and builds the tempo map, a second converts them into an event list of that size,
-// so that no list ever grows while a file is read.
+// upper bound) and collects the file's tempo, meter and key changes, a second converts them into
+// an event list of that size, so that no list ever grows while a file is read. The conductor is
+// made from the collected changes once every chunk is read.
 #include "smfimport.h"
 
 #include "services.h"
@@ -8,7 +9,6 @@
 #include "smfread.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -26,33 +26,45 @@ constexpr DWORD DATA_HEADER_SIZE = 8;  // capacity and length before an event's 
 
 // ---- Import state ---------------------------------------------------------------------------
 
-// Where SmpteToTicks stands in the conductor: its walk only moves forward while the times asked
-// for grow, so converting a track costs one walk, not one per event.
-struct TEMPOWALK {
-  BOOL16 bValid;
-  LONG lTargetMs;
-  WORD wNext;  // byte offset of the next record not yet passed
-  LONG lTick;  // the last tempo record passed: its tick, milliseconds and tempo
-  double dMs;
-  std::int16_t nTempo;
+// A tempo of the file in its own unit, microseconds per quarter note, and the time at which it
+// takes effect in microseconds × 480 (exact for every tick), filled in when the map is walked.
+struct FILETEMPO {
+  LONG lTick;
+  DWORD dwMicros;
+  std::int64_t llAt;
 };
+
+// A tempo, meter or key change of the file, in the order read: the conductor is made from them
+// once every chunk is read, so that each tempo counts beats of the meter in force at its tick.
+struct MAPITEM {
+  LONG lTick;
+  BYTE cType;  // CT_TEMPO (microseconds per quarter), CT_BEATS, CT_BEATLEN or CT_KEY
+  DWORD dwValue;
+};
+
+constexpr DWORD FILE_DEFAULT_MICROS = 500000;  // a file without a tempo plays 120 quarters a minute
+constexpr std::int16_t MAX_SONG_TEMPO = 500;   // the fastest tempo the song holds, beats per minute
 
 struct IMPORT {
   std::int16_t nFormat;
   std::int16_t nDivision;
   BOOL16 bSmpte;
-  double dMsPerTick;
+  DWORD dwFileTicksPerSecond;  // time code: frames per second × ticks per frame
   BOOL16 bMerge;
   HGLOBAL hTempConductor;
-  CONDHEADER* lpConductor;  // the map SmpteToTicks walks: the temporary one when replacing
-  HGLOBAL hLockedConductor;  // the song's conductor, locked while merging
-  TEMPOWALK stWalk;
-  std::int16_t nInitialTempo;
+  CONDHEADER* lpConductor;  // the temporary conductor the file's map is made into
+  std::vector<FILETEMPO> tempos;  // sorted by tick; what time code is converted through
+  BOOL16 bTemposTimed;
+  std::vector<MAPITEM> map;
+  DWORD dwInitialMicros;
   std::int16_t nInitialBeats;
   std::int16_t nInitialBeatUnit;
   std::int16_t nInitialKey;
   std::int16_t nCurrentKey;
   LONG lSongEnd;
+  BOOL16 bIncomplete;    // a chunk was cut short, broken or too long for one list
+  BOOL16 bTempoLimited;  // a tempo lay outside what the song holds
+  BOOL16 bMapFull;       // the file's map did not fit the conductor
 };
 
 BYTE* ConductorRecords(CONDHEADER* lpConductor) { return reinterpret_cast<BYTE*>(lpConductor + 1); }
@@ -63,65 +75,98 @@ CONDEVENT ConductorRecord(CONDHEADER* lpConductor, WORD wOffset) {
   return stRecord;
 }
 
-// A new record may stand among the tempo records SmpteToTicks has walked past.
-void InsertConductorRecord(IMPORT& s, BYTE cType, LONG lTime, std::int16_t nValue) {
-  InsertConductorEvent(CONDEVENT{cType, lTime, nValue}, s.lpConductor);
-  s.stWalk.bValid = 0;
-}
-
 std::int16_t KeyIndex(int nSharps) {
   for (std::int16_t n = 0; n < KEY_NONE; ++n)
     if (KEY_SHARPS[n] == nSharps) return n;
   return KEY_NONE;
 }
 
-LONG ClampTicks(double dTicks) {
-  if (dTicks >= static_cast<double>(std::numeric_limits<LONG>::max())) return std::numeric_limits<LONG>::max();
-  return static_cast<LONG>(dTicks);
+LONG ClampTicks(std::int64_t llTicks) {
+  return static_cast<LONG>(std::clamp<std::int64_t>(llTicks, 0, std::numeric_limits<LONG>::max()));
 }
 
-bool IsTempoRecord(BYTE cType) { return cType == CT_TEMPO || cType == CT_TEMPOQL; }
+void AddFileTempo(IMPORT& s, LONG lTick, DWORD dwMicros) {
+  auto it = std::upper_bound(s.tempos.begin(), s.tempos.end(), lTick,
+                             [](LONG t, const FILETEMPO& f) { return t < f.lTick; });
+  s.tempos.insert(it, FILETEMPO{lTick, dwMicros, 0});
+  s.bTemposTimed = 0;
+}
 
-double MsPerTickAt(std::int16_t nTempo) { return 60000.0 / std::max<std::int16_t>(nTempo, 1) / SMF_TICKS; }
-
-LONG SmpteToTicks(IMPORT& s, LONG lMs) {
-  TEMPOWALK& w = s.stWalk;
-  if (!w.bValid || lMs < w.lTargetMs) w = TEMPOWALK{1, lMs, 0, 0, 0.0, stSongHdr.nTempo};
-  w.lTargetMs = lMs;
-  CONDHEADER* lpConductor = s.lpConductor;
-  WORD wUsed = lpConductor ? lpConductor->wUsed : 0;
-  for (; w.wNext + sizeof(CONDEVENT) <= wUsed; w.wNext += sizeof(CONDEVENT)) {
-    CONDEVENT stRecord = ConductorRecord(lpConductor, w.wNext);
-    if (stRecord.cType == CT_END) break;
-    double dRecordMs = w.dMs + (stRecord.lTime - w.lTick) * MsPerTickAt(w.nTempo);
-    if (dRecordMs >= lMs) break;
-    if (!IsTempoRecord(stRecord.cType)) continue;
-    w.lTick = stRecord.lTime;
-    w.dMs = dRecordMs;
-    w.nTempo = stRecord.nValue;
+// The song's own map as the file's unit: what a merged file in time code is placed through.
+void TemposFromSong(IMPORT& s) {
+  if (!stSongHdr.hConductor) return;
+  auto* lpConductor = static_cast<CONDHEADER*>(GlobalLock(stSongHdr.hConductor));
+  if (!lpConductor) return;
+  LONG lBeatLen = SMF_TICKS * 4 / std::clamp<int>(stSongHdr.nBeatUnit, 1, 64);
+  std::int16_t nTempo = stSongHdr.nTempo;
+  for (WORD w = 0; w + sizeof(CONDEVENT) <= lpConductor->wUsed; w += sizeof(CONDEVENT)) {
+    CONDEVENT r = ConductorRecord(lpConductor, w);
+    if (r.cType == CT_END) break;
+    if (r.cType == CT_BEATLEN && r.nValue > 0) lBeatLen = r.nValue;
+    else if ((r.cType == CT_TEMPO || r.cType == CT_TEMPOQL) && r.nValue > 0) nTempo = r.nValue;
+    else continue;
+    AddFileTempo(s, r.lTime, MicrosPerQuarter(nTempo, lBeatLen));
   }
-  return ClampTicks(w.lTick + (lMs - w.dMs) / MsPerTickAt(w.nTempo));
+  GlobalUnlock(stSongHdr.hConductor);
 }
 
-double RescaledTicks(double dFileTicks, std::int16_t nDivision) {
-  double dTicks = dFileTicks * SMF_TICKS / nDivision;
-  if (dTicks - std::trunc(dTicks) >= 0.5) {
-    if (bRescaleRoundUp) dTicks += 1;
+void TimeTempos(IMPORT& s) {
+  if (s.bTemposTimed) return;
+  std::int64_t llAt = 0;
+  LONG lTick = 0;
+  DWORD dwMicros = s.dwInitialMicros;
+  for (FILETEMPO& f : s.tempos) {
+    llAt += static_cast<std::int64_t>(f.lTick - lTick) * dwMicros;
+    f.llAt = llAt;
+    lTick = f.lTick;
+    dwMicros = f.dwMicros;
+  }
+  s.bTemposTimed = 1;
+}
+
+// Milliseconds of time code as ticks through the tempo map read so far; a change at exactly
+// the time asked for is not yet in force.
+LONG SmpteToTicks(IMPORT& s, LONG lMs) {
+  TimeTempos(s);
+  const std::int64_t llTarget = static_cast<std::int64_t>(lMs) * 1000 * SMF_TICKS;
+  auto it = std::lower_bound(s.tempos.begin(), s.tempos.end(), llTarget,
+                             [](const FILETEMPO& f, std::int64_t ll) { return f.llAt < ll; });
+  LONG lTick = 0;
+  std::int64_t llAt = 0;
+  DWORD dwMicros = s.dwInitialMicros;
+  if (it != s.tempos.begin()) {
+    --it;
+    lTick = it->lTick;
+    llAt = it->llAt;
+    dwMicros = it->dwMicros;
+  }
+  return ClampTicks(lTick + (llTarget - llAt) / std::max<DWORD>(dwMicros, 1));
+}
+
+// Halves are taken down and up in turn by the program-wide flag.
+LONG RescaledTicks(std::int64_t llFileTicks, std::int16_t nDivision) {
+  const std::int64_t llScaled = llFileTicks * SMF_TICKS;
+  std::int64_t llTicks = llScaled / nDivision;
+  if (2 * (llScaled % nDivision) >= nDivision) {
+    if (bRescaleRoundUp) ++llTicks;
     bRescaleRoundUp = !bRescaleRoundUp;
   }
-  return std::trunc(dTicks);
+  return ClampTicks(llTicks);
 }
 
-// Times are converted from the absolute file time, so that rounding never adds up.
+// The one conversion from file time to song ticks. Times are converted from the absolute file
+// time, so that rounding never adds up.
 LONG FileTimeToTicks(IMPORT& s, std::int64_t llFileTime) {
-  if (!s.bSmpte) return ClampTicks(RescaledTicks(static_cast<double>(llFileTime), s.nDivision));
-  double dMs = std::trunc(static_cast<double>(llFileTime) * s.dMsPerTick);
-  return SmpteToTicks(s, dMs >= std::numeric_limits<LONG>::max() ? std::numeric_limits<LONG>::max() : static_cast<LONG>(dMs));
+  if (!s.bSmpte) return RescaledTicks(llFileTime, s.nDivision);
+  const std::int64_t llMs = llFileTime * 1000 / s.dwFileTicksPerSecond;
+  return SmpteToTicks(s, static_cast<LONG>(std::min<std::int64_t>(llMs, std::numeric_limits<LONG>::max())));
 }
 
 // ---- Walking a track chunk --------------------------------------------------------------------
 
-enum class STEP { NEXT, END_OF_TRACK, STOP, ABORT };
+// STOP: the chunk's data ended, or the list is full; BROKEN: the chunk's bytes cannot be read
+// on (a message cut short or a length beyond the chunk); ABORT: the import is to end.
+enum class STEP { NEXT, END_OF_TRACK, STOP, BROKEN, ABORT };
 
 struct MESSAGE {
   LONG lTime;
@@ -196,25 +241,26 @@ STEP WalkTrack(IMPORT& s, SMFSTREAM& stStream, PASS& pass) {
   LONG lTime = 0;
   BYTE cRunning = 0x90;
   for (;;) {
+    if (BytesLeft(stStream) <= 0) return STEP::STOP;  // the chunk ends without its end meta
     LONG lDelta = ReadVarLen(stStream);
-    if (lDelta < 0) return STEP::STOP;
+    if (lDelta < 0) return STEP::BROKEN;
     if (lDelta) {
       llFileTime += lDelta;
       lTime = FileTimeToTicks(s, llFileTime);
     }
     pass.lTime = lTime;
     int nByte = ReadByte(stStream);
-    if (nByte < 0) return STEP::STOP;
+    if (nByte < 0) return STEP::BROKEN;
     MESSAGE m{lTime, static_cast<BYTE>(nByte), 0, 0, 0, 0, 0};
     STEP step;
     if (nByte == META || nByte == 0xF0 || nByte == ESCAPE) {
       if (nByte == META) {
         int nType = ReadByte(stStream);
-        if (nType < 0) return STEP::STOP;
+        if (nType < 0) return STEP::BROKEN;
         m.cMeta = static_cast<BYTE>(nType);
       }
       m.lLength = ReadVarLen(stStream);
-      if (m.lLength < 0 || m.lLength > BytesLeft(stStream)) return STEP::STOP;
+      if (m.lLength < 0 || m.lLength > BytesLeft(stStream)) return STEP::BROKEN;
       LONG lPayloadEnd = StreamOffset(stStream) + m.lLength;
       step = nByte == META ? pass.Meta(m, stStream) : pass.Sysex(m, stStream);
       SkipBytes(stStream, lPayloadEnd - StreamOffset(stStream));
@@ -222,13 +268,13 @@ STEP WalkTrack(IMPORT& s, SMFSTREAM& stStream, PASS& pass) {
       cRunning = m.cStatus;
       int nData1 = ReadByte(stStream);
       int nData2 = DataBytes(cRunning) == 2 ? ReadByte(stStream) : 0;
-      if (nData1 < 0 || nData2 < 0) return STEP::STOP;
+      if (nData1 < 0 || nData2 < 0) return STEP::BROKEN;
       m.cData1 = static_cast<BYTE>(nData1);
       m.cData2 = static_cast<BYTE>(nData2);
       step = pass.Channel(m);
     } else if (nByte < 0x80) {
       int nData2 = DataBytes(cRunning) == 2 ? ReadByte(stStream) : 0;
-      if (nData2 < 0) return STEP::STOP;
+      if (nData2 < 0) return STEP::BROKEN;
       m = MESSAGE{lTime, cRunning, static_cast<BYTE>(nByte), static_cast<BYTE>(nData2), 0, 1, 0};
       step = pass.Channel(m);
     } else {
@@ -290,12 +336,16 @@ struct COUNTPASS {
     }
   }
 
-  // A tempo of 0 would divide by nothing wherever the map is used: the file is refused.
+  // A tempo is three bytes of microseconds; fewer give no tempo the file meant. A tempo of 0
+  // would divide by nothing wherever the map is used. Such a file is refused.
   STEP Tempo(const MESSAGE& m, SMFSTREAM& stStream) {
-    std::int16_t nTempo = ReadTempo(stStream, static_cast<int>(std::min<LONG>(m.lLength, 4)));
-    if (nTempo == 0) return Refuse();
-    if (m.lTime == 0) s.nInitialTempo = nTempo;
-    if (!s.bMerge) InsertConductorRecord(s, CT_TEMPO, m.lTime, nTempo);
+    DWORD dwMicros = m.lLength == 3 ? ReadBigEndian(stStream, 3) : 0;
+    if (dwMicros == 0) return Refuse();
+    if (m.lTime == 0) s.dwInitialMicros = dwMicros;
+    if (!s.bMerge) {
+      AddFileTempo(s, m.lTime, dwMicros);
+      s.map.push_back(MAPITEM{m.lTime, CT_TEMPO, dwMicros});
+    }
     return STEP::NEXT;
   }
 
@@ -316,8 +366,8 @@ struct COUNTPASS {
       }
     }
     if (!s.bMerge) {
-      InsertConductorRecord(s, CT_BEATS, m.lTime, static_cast<std::int16_t>(nBeats));
-      InsertConductorRecord(s, CT_BEATLEN, m.lTime, static_cast<std::int16_t>(1920 / nBeatUnit));
+      s.map.push_back(MAPITEM{m.lTime, CT_BEATS, static_cast<DWORD>(nBeats)});
+      s.map.push_back(MAPITEM{m.lTime, CT_BEATLEN, static_cast<DWORD>(1920 / nBeatUnit)});
     }
     return STEP::NEXT;
   }
@@ -329,7 +379,7 @@ struct COUNTPASS {
     std::int16_t nKey = KeyIndex(static_cast<std::int8_t>(nByte));
     if (m.lTime == 0) s.nInitialKey = nKey;
     s.nCurrentKey = nKey;
-    if (!s.bMerge) InsertConductorRecord(s, CT_KEY, m.lTime, nKey);
+    if (!s.bMerge) s.map.push_back(MAPITEM{m.lTime, CT_KEY, static_cast<DWORD>(nKey)});
     return STEP::NEXT;
   }
 
@@ -564,9 +614,10 @@ struct CONVERTPASS {
   }
 
   // The end event always closes the list, whether the chunk had its end-of-track meta or not.
+  // A note whose note-off never came lasts to the end of its track.
   LONG Finish() {
     for (LONG& lLatest : lastOpen)
-      while (lLatest >= 0) UnlinkOpenNote(lLatest);
+      while (lLatest >= 0) lpEvents[UnlinkOpenNote(lLatest)].lOffTime = lTime;
     lpEvents[lMade] = MakeEvent(EV_END, lTime);
     lpList->lCount = lMade + 1;
     s.lSongEnd = std::max(s.lSongEnd, lTime);
@@ -574,11 +625,15 @@ struct CONVERTPASS {
   }
 };
 
-// The count is 0 for a chunk that makes no events, -1 when the import is to be aborted.
+// The count is 0 for a chunk that makes no events, -1 when the import is to be aborted. The
+// count leaves the rounding flag as it found it, so that the conversion rounds as one pass does.
 LONG CountTrackEvents(IMPORT& s, SMFSTREAM& stStream) {
+  const BOOL16 bRoundUp = bRescaleRoundUp;
   COUNTPASS pass(s);
   STEP step = WalkTrack(s, stStream, pass);
+  bRescaleRoundUp = bRoundUp;
   if (step == STEP::ABORT) return -1;
+  if (step == STEP::BROKEN) s.bIncomplete = 1;
   if (pass.lCount == 0 && step != STEP::END_OF_TRACK) return 0;
   return pass.lCount + 1;
 }
@@ -656,7 +711,7 @@ bool ReadFileHeader(IMPORT& s, SMFSTREAM& stStream, WORD& wChunks) {
       return false;
     }
     s.bSmpte = 1;
-    s.dMsPerTick = 1000.0 / (nFrames * nTicksPerFrame);
+    s.dwFileTicksPerSecond = static_cast<DWORD>(nFrames * nTicksPerFrame);
   } else if (wDivision == 0) {
     ErrorBox(IDS_SMFNOHEADER);
     return false;
@@ -668,10 +723,8 @@ bool ReadFileHeader(IMPORT& s, SMFSTREAM& stStream, WORD& wChunks) {
 bool StartTempoMap(IMPORT& s) {
   if (s.bMerge) {
     s.lSongEnd = stSongHdr.lSongLength;
-    if (stSongHdr.hConductor) {
-      s.lpConductor = static_cast<CONDHEADER*>(GlobalLock(stSongHdr.hConductor));
-      if (s.lpConductor) s.hLockedConductor = stSongHdr.hConductor;
-    }
+    s.dwInitialMicros = MicrosPerQuarter(stSongHdr.nTempo, 1920 / std::clamp<int>(stSongHdr.nBeatUnit, 1, 64));
+    TemposFromSong(s);
     return true;
   }
   s.lSongEnd = 0;
@@ -687,24 +740,75 @@ bool StartTempoMap(IMPORT& s) {
 }
 
 void EndTempoMap(IMPORT& s) {
-  if (s.hLockedConductor) GlobalUnlock(s.hLockedConductor);
   if (s.hTempConductor) {
     GlobalUnlock(s.hTempConductor);
     GlobalFree(s.hTempConductor);
   }
-  s.hLockedConductor = 0;
   s.hTempConductor = 0;
   s.lpConductor = nullptr;
 }
 
-// The song's conductor: the temporary one's records in use, ended by CT_END.
+// Appends a record while room for the end record remains.
+bool AppendRecord(IMPORT& s, const CONDEVENT& stRecord) {
+  CONDHEADER* lpConductor = s.lpConductor;
+  if (lpConductor->wUsed + 2 * sizeof(CONDEVENT) > lpConductor->wSize) {
+    s.bMapFull = 1;
+    return false;
+  }
+  std::memcpy(ConductorRecords(lpConductor) + lpConductor->wUsed, &stRecord, sizeof stRecord);
+  lpConductor->wUsed += sizeof(CONDEVENT);
+  return true;
+}
+
+std::int16_t SongTempo(IMPORT& s, DWORD dwMicros, LONG lBeatLen) {
+  DWORD dwTempo = BeatsPerMinute(dwMicros, lBeatLen);
+  if (dwTempo >= 1 && dwTempo <= static_cast<DWORD>(MAX_SONG_TEMPO)) return static_cast<std::int16_t>(dwTempo);
+  s.bTempoLimited = 1;
+  return dwTempo < 1 ? std::int16_t{1} : MAX_SONG_TEMPO;
+}
+
+// The file's changes in time order. At each tick the meter changes first, so that a tempo
+// there counts beats of the new meter; a meter change alone that changes the beats per
+// minute of the file's tempo gets a tempo record of its own.
+void MakeConductorRecords(IMPORT& s) {
+  std::stable_sort(s.map.begin(), s.map.end(), [](const MAPITEM& a, const MAPITEM& b) { return a.lTick < b.lTick; });
+  DWORD dwMicros = FILE_DEFAULT_MICROS;
+  LONG lBeatLen = 1920 / s.nInitialBeatUnit;
+  std::int16_t nLastTempo = SongTempo(s, s.dwInitialMicros, lBeatLen);
+  for (std::size_t i = 0; i < s.map.size();) {
+    std::size_t nEnd = i;
+    bool bTempo = false;
+    for (; nEnd < s.map.size() && s.map[nEnd].lTick == s.map[i].lTick; ++nEnd) {
+      if (s.map[nEnd].cType == CT_BEATLEN) lBeatLen = static_cast<LONG>(s.map[nEnd].dwValue);
+      bTempo = bTempo || s.map[nEnd].cType == CT_TEMPO;
+    }
+    const LONG lTick = s.map[i].lTick;
+    for (; i < nEnd; ++i) {
+      const MAPITEM& item = s.map[i];
+      std::int16_t nValue = static_cast<std::int16_t>(item.dwValue);
+      if (item.cType == CT_TEMPO) {
+        dwMicros = item.dwValue;
+        nValue = nLastTempo = SongTempo(s, dwMicros, lBeatLen);
+      }
+      if (!AppendRecord(s, CONDEVENT{item.cType, lTick, nValue})) return;
+    }
+    const std::int16_t nTempo = SongTempo(s, dwMicros, lBeatLen);
+    if (!bTempo && nTempo != nLastTempo && !AppendRecord(s, CONDEVENT{CT_TEMPO, lTick, nTempo})) return;
+    nLastTempo = nTempo;
+  }
+}
+
+// The song's conductor: the file's map, ended by CT_END at the time of its last record.
 bool InstallConductor(IMPORT& s) {
   SetLoadProgressText(IDS_SMFREADTEMPO, 0);
+  MakeConductorRecords(s);
   CONDHEADER* lpTemp = s.lpConductor;
   WORD wUsed = lpTemp->wUsed;
   LONG lLastTime = wUsed ? ConductorRecord(lpTemp, wUsed - sizeof(CONDEVENT)).lTime : 0;
-  InsertConductorRecord(s, CT_END, lLastTime, 0);
-  wUsed = lpTemp->wUsed;
+  CONDEVENT stEnd{CT_END, lLastTime, 0};
+  std::memcpy(ConductorRecords(lpTemp) + wUsed, &stEnd, sizeof stEnd);
+  wUsed = static_cast<WORD>(wUsed + sizeof stEnd);
+  lpTemp->wUsed = wUsed;
   HGLOBAL hConductor = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, sizeof(CONDHEADER) + wUsed + 1);
   auto* lpConductor = hConductor ? static_cast<CONDHEADER*>(GlobalLock(hConductor)) : nullptr;
   if (!lpConductor) {
@@ -718,7 +822,7 @@ bool InstallConductor(IMPORT& s) {
   GlobalUnlock(hConductor);
   stSongHdr.hConductor = hConductor;
   stSongHdr.lpConductor = 0;
-  stSongHdr.nTempo = s.nInitialTempo;
+  stSongHdr.nTempo = SongTempo(s, s.dwInitialMicros, 1920 / s.nInitialBeatUnit);
   stSongHdr.nBeats = s.nInitialBeats;
   stSongHdr.cReserved7 = static_cast<BYTE>(s.nInitialBeats);
   stSongHdr.cLeadIn = 0;
@@ -737,7 +841,7 @@ void SetSongLength(LONG lSongEnd) {
 }
 
 // One chunk into track d. FALSE when the import is to be aborted; bUsedTrack says whether the
-// chunk took the track.
+// chunk took the track. A chunk with more events than a track holds keeps its first ones.
 bool ImportChunk(IMPORT& s, SMFSTREAM& stStream, const SMFCHUNK& stChunk, std::int16_t nTrack, bool bFirstChunk,
                  bool& bUsedTrack) {
   bUsedTrack = false;
@@ -745,16 +849,23 @@ bool ImportChunk(IMPORT& s, SMFSTREAM& stStream, const SMFCHUNK& stChunk, std::i
   LONG lCount = CountTrackEvents(s, stStream);
   if (lCount < 0) return false;
   if (lCount == 0) return true;
+  if (lCount > TrackEventLimit()) {
+    lCount = TrackEventLimit();
+    s.bIncomplete = 1;
+  }
+  TRACK& t = stTracks[nTrack];
   HGLOBAL hList = GlobalAlloc(GMEM_MOVEABLE, ListBytes(lCount));
   auto* lpList = hList ? static_cast<EVENTLIST*>(GlobalLock(hList)) : nullptr;
-  if (!lpList) {
+  if (!lpList) {  // the chunk's track stays, without its events
     if (hList) GlobalFree(hList);
+    FreeList(t);
+    s.bIncomplete = 1;
+    bUsedTrack = true;
     return true;
   }
   *lpList = EVENTLIST{lCount, 0, 0, 0};
   SeekStream(stStream, stChunk.lStart, stChunk.lStart + stChunk.lLength);
   LONG lMade = ConvertTrackEvents(s, lpList, nTrack, stStream);
-  TRACK& t = stTracks[nTrack];
   FreeList(t);
   GlobalUnlock(hList);
   if (lMade > 1) {
@@ -767,6 +878,14 @@ bool ImportChunk(IMPORT& s, SMFSTREAM& stStream, const SMFCHUNK& stChunk, std::i
     bUsedTrack = !bFirstChunk;
   }
   return true;
+}
+
+// What was read is kept, and the user learns that it is not all the file held, or not as it
+// held it.
+void ReportIncomplete(const IMPORT& s, bool bRead) {
+  if (!bRead) return;
+  if (s.bMapFull) ErrorBox(IDS_TRACKFULL);
+  if (s.bIncomplete || s.bTempoLimited) ErrorBox(IDS_SMFSYNC);
 }
 
 bool MoreTrackChunks(SMFSTREAM& stStream) {
@@ -786,8 +905,9 @@ bool ImportTracks(IMPORT& s, SMFSTREAM& stStream, WORD wChunks, std::int16_t nFi
       ErrorBox(IDS_SMFSYNC);
       return false;
     }
-    if (nFound == 0) {
+    if (nFound == 0) {  // the header promised more track chunks than the file holds
       stSongHdr.nPlayTracks = d;
+      s.bIncomplete = 1;
       return true;
     }
     bool bUsedTrack;
@@ -805,7 +925,17 @@ bool ImportTracks(IMPORT& s, SMFSTREAM& stStream, WORD wChunks, std::int16_t nFi
 
 LONG RescaleDelta(LONG lDelta, std::int16_t nDivision) {
   if (lDelta == -1) return -1;
-  return ClampTicks(RescaledTicks(lDelta, nDivision));
+  return RescaledTicks(lDelta, nDivision);
+}
+
+DWORD MicrosPerQuarter(std::int16_t nTempo, LONG lBeatLen) {
+  const std::uint64_t qwPerMinute = static_cast<std::uint64_t>(std::max<std::int16_t>(nTempo, 1)) * std::max<LONG>(lBeatLen, 1);
+  return static_cast<DWORD>(std::min<std::uint64_t>(60000000ull * SMF_TICKS / qwPerMinute, 0xFFFFFFFFu));
+}
+
+DWORD BeatsPerMinute(DWORD dwMicros, LONG lBeatLen) {
+  const std::uint64_t qwPerBeat = static_cast<std::uint64_t>(std::max<DWORD>(dwMicros, 1)) * std::max<LONG>(lBeatLen, 1);
+  return static_cast<DWORD>(60000000ull * SMF_TICKS / qwPerBeat);
 }
 
 BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge) {
@@ -813,7 +943,7 @@ BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge) {
   OpenSmfStream(stStream, hFile);
   IMPORT s{};
   s.bMerge = bMerge ? 1 : 0;
-  s.nInitialTempo = 120;
+  s.dwInitialMicros = FILE_DEFAULT_MICROS;
   s.nInitialBeats = 4;
   s.nInitialBeatUnit = 4;
   BeginLoadProgress(LOADKIND::MIDI, FALSE, 255);
@@ -828,23 +958,28 @@ BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge) {
   }
   EndTempoMap(s);
   EndLoadProgress();
+  ReportIncomplete(s, bRead);
   return bRead ? TRUE : FALSE;
 }
 
+// A replacing import reads into a new song of its own: the song in memory stays until the file
+// was read.
 BOOL ImportMIDIFile(HFILE hFile, BOOL* lpReplaced) {
   std::int16_t nFirstTrack = 0;
   BOOL bMerge = FALSE;
   const BOOL bReplace = QuestionBox(IDS_SMFREPLACE);
-  if (lpReplaced) *lpReplaced = bReplace;
+  if (lpReplaced) *lpReplaced = FALSE;
   if (bReplace) {
     CloseEditors();
-    FreeSong();
-    NewSong();
+    BeginSongReplace();
   } else {
-    nFirstTrack = ChooseTrack("Select First Destination Track");
+    nFirstTrack = ChooseTrack(CHOOSE_FIRST_DESTINATION);
     if (nFirstTrack < 0) return FALSE;
     bMerge = TRUE;
     bSongChanged = 1;
   }
-  return ReadMIDIFile(hFile, nFirstTrack, bMerge);
+  const BOOL bRead = ReadMIDIFile(hFile, nFirstTrack, bMerge);
+  if (bReplace) EndSongReplace(bRead);
+  if (lpReplaced) *lpReplaced = bReplace && bRead;
+  return bRead;
 }

@@ -40,3 +40,8 @@ BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge);
 
 // A file time in 1/division quarters as song ticks, halves rounded in turn; -1 stays -1.
 LONG RescaleDelta(LONG lDelta, std::int16_t nDivision);
+
+// The song counts its tempo in beats of the meter (beats of lBeatLen ticks), a file in
+// microseconds per quarter note; both truncate.
+DWORD MicrosPerQuarter(std::int16_t nTempo, LONG lBeatLen);
+DWORD BeatsPerMinute(DWORD dwMicros, LONG lBeatLen);

@@ -9,6 +9,7 @@ namespace {
 
 constexpr LONG CHUNK_HEADER_SIZE = 8;
 constexpr std::int16_t MAX_TEMPO = 500;
+constexpr int MAX_VARLEN_BYTES = 4;  // 28 bits; a fifth byte is no number a file may hold
 
 UINT AvailableBytes(const SMFSTREAM& stStream) {
   LONG lToLimit = stStream.lLimit - stStream.lBufferStart;
@@ -97,13 +98,13 @@ WORD ReadWord(SMFSTREAM& stStream) { return static_cast<WORD>(ReadBigEndian(stSt
 
 LONG ReadVarLen(SMFSTREAM& stStream) {
   DWORD dwValue = 0;
-  int nByte;
-  do {
-    nByte = ReadByte(stStream);
+  for (int n = 0; n < MAX_VARLEN_BYTES; ++n) {
+    int nByte = ReadByte(stStream);
     if (nByte < 0) return -1;
-    dwValue = ((dwValue << 7) | static_cast<DWORD>(nByte & 0x7F)) & 0x0FFFFFFF;
-  } while (nByte & 0x80);
-  return static_cast<LONG>(dwValue);
+    dwValue = (dwValue << 7) | static_cast<DWORD>(nByte & 0x7F);
+    if (!(nByte & 0x80)) return static_cast<LONG>(dwValue);
+  }
+  return -1;
 }
 
 // More than four bytes of microseconds is no tempo any program writes; the extra leading bytes

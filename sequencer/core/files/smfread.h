@@ -42,7 +42,8 @@ inline int ReadByte(SMFSTREAM& stStream) {
 
 DWORD ReadBigEndian(SMFSTREAM& stStream, int nCount);
 WORD ReadWord(SMFSTREAM& stStream);
-// A variable-length number of at most 28 bits, or -1 at the limit.
+// A variable-length number of at most four bytes (28 bits); -1 at the limit or when a fifth
+// byte would follow.
 LONG ReadVarLen(SMFSTREAM& stStream);
 // Beats per minute from count bytes of microseconds per quarter, at most 500; 0 when the bytes
 // give no tempo (zero microseconds, or slower than one beat a minute).

@@ -24,17 +24,34 @@ constexpr LONG MAX_CONDUCTOR_RECORDS = 0xFFFF / sizeof(CONDEVENT);  // the ring 
 
 bool IsKeyMap(BYTE cKeyMap) { return cKeyMap < 8 || cKeyMap == 128; }
 
+constexpr BYTE NOT_SET = 128;  // channel, program and volume: none given
+constexpr BYTE DATA_BITS = 0x7F;
+
+bool IsDataOrNotSet(BYTE cValue) { return cValue <= NOT_SET; }
+
+// What goes out as MIDI must be MIDI: a track's channel, program, volume and pan are checked
+// (a file with others is damaged); the effect values, which older files did not hold, are kept
+// to seven bits.
+bool CheckTrackSettings(TRACK& t) {
+  t.cFx1 &= DATA_BITS;
+  t.cFx2 &= DATA_BITS;
+  return (t.cChan < 16 || t.cChan == NOT_SET) && IsDataOrNotSet(t.cProg) && IsDataOrNotSet(t.cVolume) &&
+         t.cPan <= DATA_BITS;
+}
+
 bool CheckTrack(TRACK& t) {
   CopyTextField(t.szName, t.szName, sizeof t.szName);
   CopyTextField(t.szInstrument, t.szInstrument, sizeof t.szInstrument);
   CopyTextField(t.szInstrDB, t.szInstrDB, sizeof t.szInstrDB);
   if (t.nMode < MODE_LINEAR || t.nMode > MODE_LINK || !IsKeyMap(t.cKeyMap)) return false;
-  if (t.lEvents < 0 || t.nPatCount < 0) return false;
+  if (t.lEvents < 0 || t.nPatCount < 0 || !CheckTrackSettings(t)) return false;
   return std::all_of(std::begin(t.cLinks), std::end(t.cLinks), [](BYTE c) { return c <= NUM_TRACKS; });
 }
 
 bool CheckHeader(SONGHDR& h) {
   CopyTextField(h.szKeyMapFile, h.szKeyMapFile, sizeof h.szKeyMapFile);
+  h.cFx1Ctrl &= DATA_BITS;
+  h.cFx2Ctrl &= DATA_BITS;
   return IsUsableMeter(h.nBeats, h.nBeatUnit, h.nTempo);
 }
 
@@ -513,6 +530,10 @@ BOOL ReadEventData(FileReader& stReader, EVENTLIST* lpList, std::int16_t nMode, 
   for (LONG i = 0; i < lCount; ++i) {
     EVENT& e = lpEvents[i];
     if (HasEventData(e.cStatus)) SetEventData(e, 0);
+    if (e.cStatus >= 0x80 && e.cStatus < 0xF0) {  // a channel message's data bytes are sent as they are
+      e.cData1 &= DATA_BITS;
+      e.cData2 &= DATA_BITS;
+    }
     if (e.cStatus == EV_END && lEnd < 0) lEnd = i;
   }
   if (lEnd < 0 || lEnd != lCount - 1) return FALSE;

@@ -1,6 +1,7 @@
 // The frame's menu and accelerator commands: the files (open, save, import, export, recent
 // files, the file named at start), the options, and the commands it hands to the tool bar, the
 // pattern sheet and the active editor.
+#include "editing.h"
 #include "mdichild.h"
 #include "playback.h"
 #include "quickload.h"
@@ -119,7 +120,7 @@ void Broadcast() {
 // Nothing replaces the song while it plays; a changed song is offered for saving first, and a
 // failed save keeps it.
 BOOL MayReplaceSong() {
-  if (bPlaying) return FALSE;
+  if (bPlaying || bRecording) return FALSE;  // a take armed for external sync runs too
   if (!bSongChanged) return TRUE;
   if (!QuestionBox(IDS_SONGCHANGED)) return TRUE;
   SendMessage(hFrameWnd, WM_COMMAND, IDM_SAVE, 0);
@@ -132,8 +133,10 @@ void MakeSongNew() {
   NewSong();
 }
 
-// The bookkeeping after a song was read from the chosen path.
+// The bookkeeping after a song was read from the chosen path. A file that could not be read
+// left the song, its file and its title as they were.
 void TakeSongFile(const char* szPath, BOOL bLoaded, BOOL bJoinList) {
+  if (!bLoaded) return;
   char szName[FILENAME_SIZE];
   const BOOL bNamed = SplitPath(szPath, szSongDir, FILEDIR_BUFFER, szName, FILENAME_SIZE);
   szSongName[0] = '\0';
@@ -146,23 +149,44 @@ void TakeSongFile(const char* szPath, BOOL bLoaded, BOOL bJoinList) {
   if (bLoaded && bNamed && bJoinList) UpdateFileList(FileMenu(), TRUE, szSongDir, szSongName);
 }
 
-BOOL PathHas(const char* szPath, const char* szLower, const char* szUpper) {
-  return std::strstr(szPath, szLower) || std::strstr(szPath, szUpper);
+enum class READER { SONG, MIDI, QUICKLOAD };
+
+// The extension is what follows the last '.' of the file's name, in one of two spellings: a
+// ".tvq" elsewhere in the path ("song.tvq.mid") says nothing of the file.
+BOOL HasExtension(const char* szPath, const char* szLower, const char* szUpper) {
+  const char* lpName = szPath;
+  for (const char* p = szPath; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') lpName = p + 1;
+  const char* lpDot = std::strrchr(lpName, '.');
+  return lpDot && (std::strcmp(lpDot, szLower) == 0 || std::strcmp(lpDot, szUpper) == 0);
 }
 
-// Reads the file by its path's extension into the new song; closes it in every case.
-BOOL ReadByExtension(const char* szPath, HFILE hFile) {
-  if (PathHas(szPath, ".tvq", ".TVQ")) {
-    nFileType = 0;
-    return LoadSong(hFile);
+READER ReaderByExtension(const char* szPath) {
+  if (HasExtension(szPath, ".tvq", ".TVQ")) return READER::SONG;
+  if (HasExtension(szPath, ".sng", ".SNG")) return READER::QUICKLOAD;
+  return READER::MIDI;
+}
+
+std::int16_t FileTypeOf(READER eReader) {
+  return static_cast<std::int16_t>(eReader == READER::SONG ? 0 : eReader == READER::MIDI ? 1 : 2);
+}
+
+// Reads the file in place of the song, which stays in memory until the file was read whole;
+// closes the file in every case.
+BOOL ReadInPlaceOfSong(READER eReader, HFILE hFile) {
+  CloseEditors();
+  BeginSongReplace();
+  BOOL bRead = FALSE;
+  switch (eReader) {
+    case READER::SONG: bRead = LoadSong(hFile); break;
+    case READER::QUICKLOAD: bRead = ReadQuickLoad(hFile); break;
+    case READER::MIDI:
+      bRead = ReadMIDIFile(hFile, 0, FALSE);
+      _lclose(hFile);
+      break;
   }
-  if (PathHas(szPath, ".sng", ".SNG")) {
-    nFileType = 2;
-    return ReadQuickLoad(hFile);
-  }
-  nFileType = 1;
-  const BOOL bRead = ReadMIDIFile(hFile, 0, FALSE);
-  _lclose(hFile);
+  EndSongReplace(bRead);
+  if (bRead) nFileType = FileTypeOf(eReader);
   return bRead;
 }
 
@@ -176,8 +200,6 @@ void NewSongCommand() {
   ResetSong();  // which reads the song's key maps again
   bSongChanged = 0;
 }
-
-enum class READER { SONG, MIDI, QUICKLOAD };
 
 const FILEREQUEST kOpenSong{"Open Song", "*.tvq", ".tvq", FALSE};
 const FILEREQUEST kSaveSong{"Save Song", "*.tvq", ".tvq", TRUE};
@@ -201,29 +223,20 @@ void OpenCommand(READER eReader) {
     return;
   }
   BOOL bLoaded = FALSE;
-  switch (eReader) {
-    case READER::SONG:
-      MakeSongNew();
-      bLoaded = LoadSong(hFile);
-      break;
-    case READER::QUICKLOAD:
-      MakeSongNew();
-      bLoaded = ReadQuickLoad(hFile);
-      break;
-    case READER::MIDI: {
-      BOOL bReplaced = FALSE;
-      bLoaded = ImportMIDIFile(hFile, &bReplaced);
-      _lclose(hFile);
-      // Merged into the song, or no merge after all: the song keeps its own file.
-      if (!bReplaced) {
-        if (bLoaded) ResetSong();
-        Broadcast();
-        return;
-      }
-      break;
+  if (eReader == READER::MIDI) {
+    BOOL bReplaced = FALSE;
+    bLoaded = ImportMIDIFile(hFile, &bReplaced);
+    _lclose(hFile);
+    // Merged into the song, no merge after all, or not read: the song keeps its own file.
+    if (!bReplaced) {
+      if (bLoaded) ResetSong();
+      Broadcast();
+      return;
     }
+    nFileType = FileTypeOf(eReader);
+  } else {
+    bLoaded = ReadInPlaceOfSong(eReader, hFile);
   }
-  nFileType = static_cast<std::int16_t>(eReader == READER::SONG ? 0 : eReader == READER::MIDI ? 1 : 2);
   TakeSongFile(szPath, bLoaded, TRUE);
   Broadcast();
 }
@@ -296,8 +309,7 @@ void OpenRecentFile(int n) {
     ErrorBox(IDS_SONGREADERROR);
     return;
   }
-  MakeSongNew();
-  TakeSongFile(szPath, ReadByExtension(szPath, hFile), FALSE);
+  TakeSongFile(szPath, ReadInPlaceOfSong(ReaderByExtension(szPath), hFile), FALSE);
   Broadcast();
 }
 
@@ -309,8 +321,7 @@ void OpenStartFile() {
     ShowCantOpen(szOpenPath);
     return;
   }
-  MakeSongNew();
-  TakeSongFile(szOpenPath, ReadByExtension(szOpenPath, hFile), TRUE);
+  TakeSongFile(szOpenPath, ReadInPlaceOfSong(ReaderByExtension(szOpenPath), hFile), TRUE);
   Broadcast();
 }
 
@@ -395,7 +406,6 @@ BOOL IsNotImplemented(WPARAM wId) {
     case IDM_METRONOME:
     case IDM_MIXSETTINGS:
     case IDM_SCORESETTINGS:
-    case IDM_SETBLOCK:
     case IDM_COMMENTS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
@@ -485,8 +495,13 @@ BOOL SongCommand(WPARAM wId) {
     case IDM_KILLCONDUCTOR: KillConductor(); break;
     case IDM_INITIALTEMPO: SendMessage(hToolBar, WM_COMMAND, IDC_TEMPO, 0); break;
     case IDM_INITIALMETER: SendMessage(hToolBar, WM_COMMAND, IDC_METER, 0); break;
+    case IDM_SETBLOCK:
+      if (DialogBox(hInst, "BlockDial", hFrameWnd, BLOCKDIALPROC)) RepaintChildren(hTrackSheet);
+      break;
     case IDM_UNDO:
-      if (!bPlaying) NotImplemented();
+      if (bPlaying) break;
+      RestoreUndo();
+      RepaintChildren(0);
       break;
     default: return FALSE;
   }

@@ -143,6 +143,9 @@ TEST_F(SongTest, DefaultSettingsGiveTheSettingsAndEveryListHandleIsZero) {
   stTracks[6].hEvents = 0x0103;
   stTracks[6].hPatList = 0x0104;
   stPatterns[8].hEvents = 0x0105;
+  stSongHdr.lSongLength = 9000;  // what no settings file holds is a new song's
+  stSongHdr.bShowComments = 1;
+  stSongHdr.wCommentLen = 12;
   stServices.loadSettings = [](HFILE hFile) {
     EXPECT_NE(hFile, HFILE_ERROR);
     stSongHdr.nTempo = 96;
@@ -160,6 +163,44 @@ TEST_F(SongTest, DefaultSettingsGiveTheSettingsAndEveryListHandleIsZero) {
   EXPECT_EQ(+stTracks[6].hEvents, 0);
   EXPECT_EQ(+stTracks[6].hPatList, 0);
   EXPECT_EQ(+stPatterns[8].hEvents, 0);
+  EXPECT_EQ(+stSongHdr.lSongLength, 1);
+  EXPECT_EQ(stSongHdr.bShowComments, 0);
+  EXPECT_EQ(+stSongHdr.wCommentLen, 0);
+  EXPECT_EQ(+stSongHdr.hComments, 0);
+}
+
+// A song kept aside while a file is read comes back whole when the read failed, and is freed,
+// block by block, when it succeeded; the song that was read is freed when it failed.
+TEST_F(SongTest, ASongKeptAsideComesBackOrIsFreed) {
+  InsertTrackEvent(MakeEvent(0xC0, 10, 5), 0, nullptr);
+  GlobalUnlock(stTracks[0].hEvents);
+  const HGLOBAL hKeptList = stTracks[0].hEvents;
+  const HGLOBAL hKeptComments = stSongHdr.hComments = GlobalAlloc(GHND, 6);
+  stSongHdr.wCommentLen = 5;
+  bSongChanged = 1;
+  stScorePrint[0] = 7;
+
+  BeginSongReplace();
+  EXPECT_EQ(+stTracks[0].hEvents, 0);
+  EXPECT_EQ(+stSongHdr.hComments, 0);
+  EXPECT_EQ(bSongChanged, 0);
+  InsertTrackEvent(MakeEvent(0xC1, 20, 6), 1, nullptr);  // what was read before it failed
+  GlobalUnlock(stTracks[1].hEvents);
+  const HGLOBAL hReadList = stTracks[1].hEvents;
+  stScorePrint[0] = 9;
+  EndSongReplace(FALSE);
+  EXPECT_EQ(+stTracks[0].hEvents, hKeptList);
+  EXPECT_EQ(+stSongHdr.hComments, hKeptComments);
+  EXPECT_EQ(+stTracks[1].hEvents, 0);
+  EXPECT_TRUE(IsFreed(hReadList));
+  EXPECT_EQ(bSongChanged, 1);
+  EXPECT_EQ(stScorePrint[0], 7);
+
+  BeginSongReplace();
+  EndSongReplace(TRUE);
+  EXPECT_EQ(+stTracks[0].hEvents, 0);
+  EXPECT_TRUE(IsFreed(hKeptList));
+  EXPECT_TRUE(IsFreed(hKeptComments));
 }
 
 TEST_F(SongTest, FreeingTheSongFreesEveryAttachedBlockOnceAndNothingElse) {

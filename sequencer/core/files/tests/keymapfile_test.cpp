@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -43,11 +45,35 @@ class KeyMapFileTest : public ::testing::Test {
   }
 };
 
-TEST_F(KeyMapFileTest, WithoutAFileTheMapsStayEmpty) {
+// Without a file the maps have empty names and change no note: each key goes to itself, on its
+// own channel and port.
+TEST_F(KeyMapFileTest, WithoutAFileEachMapSendsEveryKeyToItself) {
+  GlobalFree(hKeyMaps);
+  hKeyMaps = 0;
   EXPECT_TRUE(ReadKeyMapFile(nullptr));
   EXPECT_TRUE(stServices.errors.empty());
-  EXPECT_STREQ(Map(0).szName, "");
-  EXPECT_EQ(Map(7).stKeys[127].cDestKey, 0);
+  for (int m : {0, 7}) {
+    EXPECT_STREQ(Map(m).szName, "");
+    for (int k : {0, 60, 127}) {
+      EXPECT_EQ(Map(m).stKeys[k].cDestKey, k);
+      EXPECT_EQ(Map(m).stKeys[k].cChan, 255);
+      EXPECT_EQ(Map(m).stKeys[k].cPort, 255);
+      EXPECT_STREQ(Map(m).stKeys[k].cKeyname, "");
+    }
+  }
+}
+
+// A name with a path, as a song file may hold, reads no file outside the program directory.
+TEST_F(KeyMapFileTest, ANameWithAPathReadsNoFile) {
+  const std::string sParent = (TestDir() / "parent").string();
+  std::filesystem::create_directories(sParent + "/program");
+  WriteBytes(sParent + "/EVIL.KMD", KeyMapFile());
+  lstrcpy(szProgramDir, (sParent + "/program/").c_str());
+  for (const char* szName : {"../EVIL.KMD", "..\\EVIL.KMD", ".."}) {
+    EXPECT_TRUE(ReadKeyMapFile(szName)) << szName;
+    EXPECT_STREQ(Map(0).szName, "") << szName;
+  }
+  EXPECT_TRUE(stServices.errors.empty());
 }
 
 TEST_F(KeyMapFileTest, AFileFillsAllEightMaps) {

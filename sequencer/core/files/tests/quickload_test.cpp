@@ -142,6 +142,17 @@ TEST_F(QuickLoadTest, RecordsBecomeNotesAndTheTrackHeaderTranslates) {
   EXPECT_EQ(e.cOffVel, OFFVEL_NONE);
 }
 
+// An event's data bytes go out as MIDI: they are kept to seven bits.
+TEST_F(QuickLoadTest, EventDataIsKeptToSevenBits) {
+  auto bytes = SavedSong();
+  bytes[EVENTS_AT + 6] = 200;  // the velocity of track 0's first note
+  WriteBytes(TestPath("wide.SNG"), bytes);
+  ASSERT_TRUE(Read(TestPath("wide.SNG")));
+  auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stTracks[0].hEvents));
+  EXPECT_EQ(ListEvents(lpList)[0].cData2, 200 & 0x7F);
+  GlobalUnlock(stTracks[0].hEvents);
+}
+
 TEST_F(QuickLoadTest, AOneEventTrackIsReadAsEmptyAndMuted) {
   stTracks[3].nMode = MODE_SETUP;
   AddTrackEvents(3, {MakeEvent(0xC3, 0, 12)});
@@ -192,6 +203,7 @@ TEST_F(QuickLoadTest, BadFilesLeaveTheEmptySong) {
       {"beat unit 128", [](auto& b) { b[12] = 128; }, {1018}},
       {"channel word 17", [](auto& b) { b[TRACKS_AT] = 18; }, {1018}},
       {"mode word 5", [](auto& b) { b[TRACKS_AT + 10] = 5; }, {1018}},
+      {"pan word 200", [](auto& b) { b[TRACKS_AT + 12] = 200; }, {1018}},
       {"skipped records beyond the file", [](auto& b) { b[b.size() - 13 - 4 - 27 - 1] = 0x7F; }, {1018}},
   };
   for (const Case& c : cases) {

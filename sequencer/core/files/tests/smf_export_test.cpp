@@ -129,7 +129,7 @@ TEST_F(SmfExportTest, TheFileIsWhatOtherProgramsExpect) {
                     END_OF_TRACK;
   Bytes piano = Bytes{0x00} + Meta(0x03, Text("Piano")) + Bytes{0x00} + Meta(0x20, {0}) +
                 Bytes{0x00, 0xC0, 5, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64, 0x00, 0x90, 62, 100} +
-                Bytes{0x83, 0x60, 62, 0, 0x00, 64, 100, 0x01, 0x80, 64, 64} + END_OF_TRACK;  // the open note ends with the track
+                Bytes{0x83, 0x60, 62, 0, 0x00, 64, 100, 0x00, 64, 0, 0x01, 0xFF, 0x2F, 0x00};  // an open note ends as it plays
   EXPECT_EQ(ReadTestFile(path), Header(1, 2, 480) + Track(conductor) + Track(piano));
   EXPECT_EQ(stServices.progress.front(), "Begin 1 1 1");
   EXPECT_EQ(stServices.progress[1], "Text 1054 0");

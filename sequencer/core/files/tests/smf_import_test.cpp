@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -94,10 +95,16 @@ TEST_F(SmfImportTest, TimesAreRescaledTo480TicksPerQuarter) {
        {{0xB0, 125, 125}, {0xB0, 250, 250}, {0xB0, 375, 375}, {EV_END, 375, 375}}},
       {"halves in turn", 768, Bytes{0x64, 0xB0, 1, 1, 0x64, 0xB0, 1, 2, 0x64, 0xB0, 1, 3} + END_OF_TRACK,
        {{0xB0, 62, 62}, {0xB0, 125, 125}, {0xB0, 188, 188}, {EV_END, 188, 188}}},
+      {"a lone half is taken down the first time", 768, Bytes{0x64, 0xB0, 1, 1} + END_OF_TRACK,
+       {{0xB0, 62, 62}, {EV_END, 62, 62}}},
       {"a thousand deltas of 0.48 ticks", 1000, thousandSteps + END_OF_TRACK, {}},
       {"25 frames of 40 ticks: a tick is a millisecond", 0xE728,
        Bytes{0x28, 0xB0, 1, 1, 0x87, 0x68, 0xB0, 1, 2} + END_OF_TRACK,
        {{0xB0, 38, 38}, {0xB0, 998, 998}, {EV_END, 998, 998}}},
+      {"one second at 120 is 960 ticks", 0xE728, VarLen(1000) + Bytes{0xB0, 1, 1} + END_OF_TRACK,
+       {{0xB0, 960, 960}, {EV_END, 960, 960}}},
+      {"a third of a millisecond a tick: 2,400 ticks are a second", 0xE250, VarLen(2400) + Bytes{0xB0, 1, 1} + END_OF_TRACK,
+       {{0xB0, 960, 960}, {EV_END, 960, 960}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.szWhat);
@@ -131,7 +138,8 @@ TEST_F(SmfImportTest, TempoMeterAndKeyMetasMakeTheConductor) {
   } cases[] = {
       {"500,000 microseconds", Meta(0x51, {0x07, 0xA1, 0x20}), 120, 4, 4, 0, {{CT_TEMPO, 120}}},
       {"100,000 microseconds", Meta(0x51, {0x01, 0x86, 0xA0}), 500, 4, 4, 0, {{CT_TEMPO, 500}}},
-      {"6/8", Meta(0x58, {6, 3, 24, 8}), 120, 6, 8, 0, {{CT_BEATS, 6}, {CT_BEATLEN, 240}}},
+      {"6/8: 120 quarters are 240 eighths", Meta(0x58, {6, 3, 24, 8}), 240, 6, 8, 0, {{CT_BEATS, 6}, {CT_BEATLEN, 240}}},
+      {"2/2: 120 quarters are 60 halves", Meta(0x58, {2, 1, 24, 8}), 60, 2, 2, 0, {{CT_BEATS, 2}, {CT_BEATLEN, 960}}},
       {"two flats", Meta(0x59, {0xFE, 0}), 120, 4, 4, 9, {{CT_KEY, 9}}},
       {"three sharps", Meta(0x59, {3, 1}), 120, 4, 4, 3, {{CT_KEY, 3}}},
       {"nine sharps", Meta(0x59, {9, 0}), 120, 4, 4, 15, {{CT_KEY, 15}}},
@@ -158,6 +166,44 @@ TEST_F(SmfImportTest, TempoMeterAndKeyMetasMakeTheConductor) {
   }
 }
 
+// The song's tempo counts beats of the meter: a meter change changes it where the file's
+// tempo stays, and a tempo the song cannot hold is reported.
+TEST_F(SmfImportTest, TheSongsTempoCountsBeatsOfTheMeter) {
+  const Bytes sixEight = Meta(0x58, {6, 3, 24, 8});
+  const Bytes tempo100 = Meta(0x51, {0x09, 0x27, 0xC0});  // 600,000 microseconds a quarter
+  Bytes track = Bytes{0x00} + tempo100 + VarLen(1920) + sixEight + VarLen(1440) + Meta(0x51, {0x07, 0xA1, 0x20}) +
+                END_OF_TRACK;
+  ASSERT_TRUE(ImportBytes(Format1(480, {track})));
+  std::vector<std::tuple<int, LONG, int>> records;
+  for (const CONDEVENT& r : Conductor()) records.emplace_back(r.cType, +r.lTime, +r.nValue);
+  EXPECT_EQ(records, (std::vector<std::tuple<int, LONG, int>>{{CT_TEMPO, 0, 100},
+                                                               {CT_BEATS, 1920, 6},
+                                                               {CT_BEATLEN, 1920, 240},
+                                                               {CT_TEMPO, 1920, 200},
+                                                               {CT_TEMPO, 3360, 240},
+                                                               {CT_END, 3360, 0}}));
+  EXPECT_FALSE(Shown(IDS_SMFSYNC));
+
+  StartEmptySong();
+  ASSERT_TRUE(ImportBytes(Format1(480, {Bytes{0x00} + sixEight + Bytes{0x00} + Meta(0x51, {0x03, 0x0D, 0x40}) +
+                                        END_OF_TRACK})));
+  EXPECT_EQ(+stSongHdr.nTempo, 500) << "300 quarters are 600 eighths";
+  EXPECT_TRUE(Shown(IDS_SMFSYNC));
+}
+
+// A map larger than the conductor keeps what fits, ends with its end record, and says so.
+TEST_F(SmfImportTest, AMapLargerThanTheConductorKeepsItsEnd) {
+  Bytes track;
+  for (int i = 0; i < 10000; ++i) track.insert(track.end(), {0x01, 0xFF, 0x51, 0x03, 0x07, 0xA1, static_cast<BYTE>(i)});
+  ASSERT_TRUE(ImportBytes(Format1(96, {track + END_OF_TRACK})));
+  std::vector<CONDEVENT> records = Conductor();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(+records.back().cType, CT_END);
+  EXPECT_LE(records.size() * sizeof(CONDEVENT), TEMP_CONDUCTOR_CAPACITY);
+  EXPECT_GT(records.size(), 9000u);
+  EXPECT_TRUE(Shown(IDS_TRACKFULL));
+}
+
 // Every file the import refuses shows its message and reports the import as failed.
 TEST_F(SmfImportTest, MalformedFilesAreRefusedWithTheirMessage) {
   Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 64};
@@ -176,6 +222,7 @@ TEST_F(SmfImportTest, MalformedFilesAreRefusedWithTheirMessage) {
       {"30 drop frame", Header(1, 1, 0xE328) + Track(note + END_OF_TRACK), IDS_SMFDROPFRAME},
       {"tempo 0", Format1(96, {Bytes{0} + Meta(0x51, {0, 0, 0}) + END_OF_TRACK}), IDS_SMFUNKNOWN},
       {"tempo without bytes", Format1(96, {Bytes{0} + Meta(0x51, {}) + END_OF_TRACK}), IDS_SMFUNKNOWN},
+      {"tempo of one byte", Format1(96, {Bytes{0} + Meta(0x51, {0x20}) + END_OF_TRACK}), IDS_SMFUNKNOWN},
       {"meter of no beats", Format1(96, {Bytes{0} + Meta(0x58, {0, 2, 24, 8}) + END_OF_TRACK}), IDS_SMFUNKNOWN},
       {"beats of a 256th", Format1(96, {Bytes{0} + Meta(0x58, {4, 8, 24, 8}) + END_OF_TRACK}), IDS_SMFUNKNOWN},
       {"status F4", Format1(96, {note + Bytes{0x00, 0xF4} + END_OF_TRACK}), IDS_SMFUNKNOWN},
@@ -215,7 +262,77 @@ TEST_F(SmfImportTest, ChunksEndAtTheirLength) {
     EXPECT_EQ(Rows(0), c.expected);
     EXPECT_EQ(Rows(1), (std::vector<Row>{{0x91, 0, 480}, {EV_END, 480, 480}}));
     EXPECT_EQ(+stSongHdr.nPlayTracks, 2);
+    EXPECT_EQ(Shown(IDS_SMFSYNC), c.first != noteOn + noteOff) << "only a chunk cut short says so";
   }
+}
+
+// A file that holds less than it says keeps what was read and says it was incomplete.
+TEST_F(SmfImportTest, AnIncompleteFileKeepsWhatWasReadAndSaysSo) {
+  Bytes note = {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 64};
+  Bytes whole = note + END_OF_TRACK;
+  struct Case {
+    const char* szWhat;
+    Bytes file;
+    std::size_t nFirstRows;
+  } cases[] = {
+      {"three tracks promised, two there", Header(1, 3, 96) + Track(whole) + Track(whole), 2},
+      {"a chunk of the wrong tag", Header(1, 2, 96) + Track(whole) + Chunk("MTrx", whole), 2},
+      {"a system-exclusive message of a gigabyte", Format1(96, {note + Bytes{0x00, 0xF0} + VarLen(1u << 30) + Bytes{1}}),
+       2},
+      {"a meta of a gigabyte", Format1(96, {note + Bytes{0x00, 0xFF, 0x01} + VarLen(1u << 30) + Bytes{'a'}}), 2},
+      {"a delta of five bytes", Format1(96, {note + Bytes{0x81, 0x80, 0x80, 0x80, 0x00, 0xC0, 1} + END_OF_TRACK}), 2},
+      {"a delta that never ends", Format1(96, {note + Bytes{0x81, 0x81}}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.szWhat);
+    StartEmptySong();
+    EXPECT_TRUE(ImportBytes(c.file));
+    EXPECT_TRUE(Shown(IDS_SMFSYNC)) << testing::PrintToString(stServices.calls);
+    EXPECT_EQ(Rows(0).size(), c.nFirstRows);
+  }
+}
+
+// A chunk with more events than a track holds keeps its first ones in its own track; the next
+// chunk still goes into the next track.
+TEST_F(SmfImportTest, AChunkLargerThanATrackKeepsItsFirstEvents) {
+  dwWinFlags = WF_STANDARD;
+  Bytes many;
+  for (LONG i = 0; i < MAX_TRACK_EVENTS_STANDARD + 10; ++i) many.insert(many.end(), {0x01, 0xB0, 1, 1});
+  Bytes note = {0x00, 0x91, 60, 100, 0x60, 0x81, 60, 64};
+  ASSERT_TRUE(ImportBytes(Format1(96, {many + END_OF_TRACK, note + END_OF_TRACK})));
+  EXPECT_EQ(+stTracks[0].lEvents, MAX_TRACK_EVENTS_STANDARD);
+  EXPECT_EQ(Rows(0).back().nStatus, EV_END);
+  EXPECT_EQ(Rows(1), (std::vector<Row>{{0x91, 0, 480}, {EV_END, 480, 480}}));
+  EXPECT_TRUE(Shown(IDS_SMFSYNC));
+}
+
+// A note whose note-off never comes lasts to the end of its track, in the song and in a file
+// written from it.
+TEST_F(SmfImportTest, ANoteWithoutItsNoteOffLastsToTheEndOfItsTrack) {
+  Bytes track = Bytes{0x00, 0x90, 60, 100} + VarLen(4 * 96) + Bytes{0xFF, 0x2F, 0x00};
+  ASSERT_TRUE(ImportBytes(Format1(96, {track})));
+  EXPECT_EQ(Rows(0), (std::vector<Row>{{0x90, 0, 1920}, {EV_END, 1920, 1920}}));
+}
+
+// A replacing import that fails leaves the song in memory as it was.
+TEST_F(SmfImportTest, AFailedImportKeepsTheSong) {
+  EVENT e = MakeEvent(0xC0, 10, 5);
+  ASSERT_NE(InsertTrackEvent(e, 3, nullptr), nullptr);
+  GlobalUnlock(stTracks[3].hEvents);
+  std::strcpy(stTracks[3].szName, "Keep me");
+  stSongHdr.nTempo = 90;
+  bSongChanged = 1;
+  const std::vector<Row> rows = Rows(3);
+  HFILE hFile = _lopen(WriteTestFile("bad.mid", Header(2, 1, 96) + Track(END_OF_TRACK)).c_str(), READ);
+  BOOL bReplaced = TRUE;
+  EXPECT_FALSE(ImportMIDIFile(hFile, &bReplaced));
+  _lclose(hFile);
+  EXPECT_FALSE(bReplaced);
+  EXPECT_TRUE(Shown(IDS_SMFFORMAT));
+  EXPECT_EQ(Rows(3), rows);
+  EXPECT_STREQ(stTracks[3].szName, "Keep me");
+  EXPECT_EQ(+stSongHdr.nTempo, 90);
+  EXPECT_EQ(bSongChanged, 1);
 }
 
 TEST_F(SmfImportTest, FirstSettingsOfAFormat1TrackBecomeTheTracksSettings) {
@@ -350,6 +467,17 @@ TEST_F(SmfImportTest, MergeReplacesTracksFromTheChosenOneAndKeepsTheConductor) {
   EXPECT_EQ(+stSongHdr.lSongLength, 3840);
 }
 
+// A file in time code merged into a song is placed through the song's own map, whose tempo
+// counts beats of its meter: 240 eighths a minute are 120 quarters.
+TEST_F(SmfImportTest, TimeCodeMergedIntoASongFollowsItsMeter) {
+  stSongHdr.nTempo = 240;
+  stSongHdr.nBeats = 6;
+  stSongHdr.nBeatUnit = 8;
+  Bytes track = VarLen(1000) + Bytes{0xB0, 1, 1} + END_OF_TRACK;  // one second
+  ASSERT_TRUE(ImportBytes(Header(1, 1, 0xE728) + Track(track), 2, TRUE));
+  EXPECT_EQ(Rows(2), (std::vector<Row>{{0xB0, 960, 960}, {EV_END, 960, 960}}));
+}
+
 TEST_F(SmfImportTest, TheSongLengthIsRoundedLikeASongFiles) {
   Bytes track = Bytes{0x00} + Meta(0x58, {3, 2, 24, 8}) + Bytes{0x00, 0xB0, 1, 1} + VarLen(1920 + 480 + 10) +
                 Bytes{0xFF, 0x2F, 0x00};
@@ -391,7 +519,7 @@ TEST_F(SmfImportTest, TheCommandAsksWhetherToReplaceOrMerge) {
   EXPECT_EQ(Rows(5).size(), 2u);
   EXPECT_EQ(Rows(0).size(), 2u) << "merging keeps the other tracks";
   EXPECT_EQ(bSongChanged, 1);
-  EXPECT_EQ(stServices.calls.back(), "ChooseTrack Select First Destination Track");
+  EXPECT_EQ(stServices.calls.back(), "ChooseTrack 65");
 }
 
 TEST(SmfRescaleDelta, MinusOneStaysAndHalvesTakeTurns) {

@@ -23,7 +23,8 @@ TEST_F(SmfReadTest, VariableLengthNumbersStopAtTheLimit) {
   EXPECT_EQ(ReadVarLen(stStream), 127);
   EXPECT_EQ(ReadVarLen(stStream), 128);
   EXPECT_EQ(ReadVarLen(stStream), 0x0FFFFFFF);
-  EXPECT_EQ(ReadVarLen(stStream), 0) << "a fifth byte keeps the number to 28 bits";
+  EXPECT_EQ(ReadVarLen(stStream), -1) << "a number that goes on past four bytes is none";
+  EXPECT_EQ(ReadVarLen(stStream), 0);
   EXPECT_EQ(ReadVarLen(stStream), -1) << "cut by the end of the file";
 
   ASSERT_TRUE(SeekStream(stStream, 2, 3));

@@ -214,6 +214,10 @@ TEST_F(SongFileTest, BadFilesLeaveTheEmptySong) {
       {"track mode out of range", [](auto& b) { b[SONG_BLOCK_AT + 118 + offsetof(TRACK, nMode)] = 9; }, {1070}},
       {"key map out of range", [](auto& b) { b[SONG_BLOCK_AT + 118 + offsetof(TRACK, cKeyMap)] = 8; }, {1070}},
       {"link out of range", [](auto& b) { b[SONG_BLOCK_AT + 118 + 4 * 178 + offsetof(TRACK, cLinks)] = 65; }, {1070}},
+      {"program 200", [](auto& b) { b[SONG_BLOCK_AT + 118 + 2 * 178 + offsetof(TRACK, cProg)] = 200; }, {1070}},
+      {"volume 200", [](auto& b) { b[SONG_BLOCK_AT + 118 + 2 * 178 + offsetof(TRACK, cVolume)] = 200; }, {1070}},
+      {"pan 200", [](auto& b) { b[SONG_BLOCK_AT + 118 + 2 * 178 + offsetof(TRACK, cPan)] = 200; }, {1070}},
+      {"channel 20", [](auto& b) { b[SONG_BLOCK_AT + 118 + 2 * 178 + offsetof(TRACK, cChan)] = 20; }, {1070}},
   };
   for (const Case& c : cases) {
     auto bytes = good;
@@ -223,6 +227,22 @@ TEST_F(SongFileTest, BadFilesLeaveTheEmptySong) {
     EXPECT_EQ(stServices.errors, c.errors) << c.szName;
     EXPECT_EQ(TakeSnapshot(), stEmpty) << c.szName;
   }
+}
+
+// Data bytes go out as MIDI: an event's, an effect value and an effect controller are kept to
+// seven bits.
+TEST_F(SongFileTest, DataValuesAreKeptToSevenBits) {
+  auto bytes = SavedFullSong();
+  bytes[LISTS_AT + 6] = 200;  // the velocity of track 0's first note
+  bytes[SONG_BLOCK_AT + 118 + offsetof(TRACK, cFx1)] = 200;
+  bytes[SONG_BLOCK_AT + offsetof(SONGHDR, cFx2Ctrl)] = 200;
+  WriteBytes(TestPath("wide.TVQ"), bytes);
+  ASSERT_TRUE(Load(TestPath("wide.TVQ")));
+  auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stTracks[0].hEvents));
+  EXPECT_EQ(ListEvents(lpList)[0].cData2, 200 & 0x7F);
+  GlobalUnlock(stTracks[0].hEvents);
+  EXPECT_EQ(stTracks[0].cFx1, 200 & 0x7F);
+  EXPECT_EQ(stSongHdr.cFx2Ctrl, 200 & 0x7F);
 }
 
 // A file cut anywhere after its song block fails cleanly.

@@ -1,18 +1,22 @@
 // Playback through the real interface manager and the test port driver. The test is the clock:
 // it removes the manager's timer, calls its tick routine and plays the position messages.
 #include "playback.h"
+#include "test_events.h"
 #include "test_services.h"
 #include "test_ring.h"
 
 #include "keymapfile.h"
 #include "mci_event.h"
 #include "services.h"
+#include "smf_bytes.h"
+#include "smfimport.h"
 
 #include <win16/kernel.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,10 +31,13 @@ constexpr int TICKS_PER_POSITION = 16;  // a position message every 100 ms of 6 
 
 using Ring = TestRing;
 
-// A message the port received, with the positions before and after the tick that sent it.
+// A message the port received, with the positions before and after the tick that sent it, in
+// ticks and in milliseconds.
 struct PLAYED {
   LONG lAfter;
   LONG lBefore;
+  LONG lMsAfter;
+  LONG lMsBefore;
   std::vector<BYTE> abBytes;
 };
 
@@ -39,31 +46,6 @@ struct EXPECTED {
   LONG lTick;
   std::vector<BYTE> abBytes;
 };
-
-EVENT Note(LONG lTime, BYTE cNote, LONG lLength, BYTE cChan = 0) {
-  EVENT e{};
-  e.cStatus = static_cast<BYTE>(0x90 | cChan);
-  e.lTime = lTime;
-  e.cData1 = cNote;
-  e.cData2 = 100;
-  e.cOffVel = 64;
-  e.lOffTime = lTime + lLength;
-  return e;
-}
-
-
-EVENT Sysex(LONG lTime, const std::vector<BYTE>& abData) {
-  const auto lLength = static_cast<LONG>(abData.size());
-  const HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, 8 + abData.size());
-  auto* lpBlock = static_cast<BYTE*>(GlobalLock(hData));
-  std::memcpy(lpBlock, &lLength, 4);
-  std::memcpy(lpBlock + 4, &lLength, 4);
-  std::memcpy(lpBlock + 8, abData.data(), abData.size());
-  GlobalUnlock(hData);
-  EVENT e = MakeEvent(EV_SYSEX, lTime, 0, 0);
-  SetEventData(e, hData);
-  return e;
-}
 
 void SetEnd(HGLOBAL hList, LONG lEnd) {
   auto* lpList = static_cast<EVENTLIST*>(GlobalLock(hList));
@@ -143,12 +125,14 @@ class PlaybackTest : public ::testing::Test {
   void Tick() {
     // Until the clock has ticked once, what is stamped at the start is due.
     const LONG lBefore = bRan_ ? INFOMIDI(II_TICKPOS) : -1;
+    const LONG lMsBefore = bRan_ ? INFOMIDI(II_MSECPOS) : -1;
     bRan_ = bRan_ || INFOMIDI(II_RUNNING);
     MYTICKCALLBACK();
     const LONG lAfter = INFOMIDI(II_TICKPOS);
+    const LONG lMsAfter = INFOMIDI(II_MSECPOS);
     const std::vector<BYTE> abSent = SentBytes();
     for (size_t i = nSeen_; i < abSent.size(); ++i) {
-      if (abSent[i] & 0x80 && abSent[i] != 0xF7) stPlayed_.push_back({lAfter, lBefore, {}});
+      if (abSent[i] & 0x80 && abSent[i] != 0xF7) stPlayed_.push_back({lAfter, lBefore, lMsAfter, lMsBefore, {}});
       stPlayed_.back().abBytes.push_back(abSent[i]);
     }
     nSeen_ = abSent.size();
@@ -517,6 +501,114 @@ TEST_F(PlaybackTest, PanicSilencesEveryChannelOfEveryPort) {
   EXPECT_EQ(stPlayed[4096], (std::vector<BYTE>{0xB0, 1, 0}));
   EXPECT_EQ(stPlayed[4096 + 8], (std::vector<BYTE>{0xE0, 0, 0x40}));
   EXPECT_EQ(stServices.errors, std::vector<int>{});
+}
+
+// ---- Imported files play at the file's own speed --------------------------------------------
+
+// A change of a file's map at a file tick: a tempo (microseconds a quarter) or a meter.
+struct FILECHANGE {
+  LONG lFileTick;
+  DWORD dwMicros;  // 0: a meter change
+  BYTE cBeats;
+  BYTE cPower;
+};
+
+constexpr WORD FILE_DIVISION = 96;
+
+// The milliseconds at which a file tick sounds by the file's own map.
+double FileMs(const std::vector<FILECHANGE>& map, LONG lFileTick) {
+  double dMs = 0;
+  LONG lAt = 0;
+  DWORD dwMicros = 500000;
+  for (const FILECHANGE& c : map) {
+    if (!c.dwMicros) continue;
+    if (c.lFileTick > lFileTick) break;
+    dMs += (c.lFileTick - lAt) * static_cast<double>(dwMicros) / FILE_DIVISION / 1000;
+    lAt = c.lFileTick;
+    dwMicros = c.dwMicros;
+  }
+  return dMs + (lFileTick - lAt) * static_cast<double>(dwMicros) / FILE_DIVISION / 1000;
+}
+
+// The quarter note's milliseconds in force at a file tick.
+double QuarterMs(const std::vector<FILECHANGE>& map, LONG lFileTick) {
+  DWORD dwMicros = 500000;
+  for (const FILECHANGE& c : map)
+    if (c.dwMicros && c.lFileTick <= lFileTick) dwMicros = c.dwMicros;
+  return dwMicros / 1000.0;
+}
+
+// A format-1 file: the map in the first chunk, then an eighth note every eighth.
+Bytes FileOf(const std::vector<FILECHANGE>& map, int nEighths) {
+  Bytes conductor;
+  LONG lAt = 0;
+  for (const FILECHANGE& c : map) {
+    conductor = conductor + VarLen(static_cast<DWORD>(c.lFileTick - lAt));
+    lAt = c.lFileTick;
+    if (c.dwMicros)
+      conductor = conductor + Meta(0x51, {static_cast<BYTE>(c.dwMicros >> 16), static_cast<BYTE>(c.dwMicros >> 8),
+                                          static_cast<BYTE>(c.dwMicros)});
+    else
+      conductor = conductor + Meta(0x58, {c.cBeats, c.cPower, 24, 8});
+  }
+  constexpr BYTE cHalfEighth = FILE_DIVISION / 4;
+  Bytes notes;
+  for (int i = 0; i < nEighths; ++i) {
+    const BYTE cNote = static_cast<BYTE>(48 + i % 24);
+    notes = notes + Bytes{static_cast<BYTE>(i ? cHalfEighth : 0), 0x90, cNote, 100, cHalfEighth, 0x80, cNote, 64};
+  }
+  return Header(1, 2, FILE_DIVISION) + Track(conductor + END_OF_TRACK) + Track(notes + END_OF_TRACK);
+}
+
+class ImportedPlaybackTest : public PlaybackTest {
+ protected:
+  // Imports the file, hands the song to the manager as a new song is, and plays it whole with
+  // a clock of one millisecond a tick.
+  void ImportAndPlay(const std::vector<FILECHANGE>& map, int nEighths) {
+    ASSERT_TRUE(ImportBytes(FileOf(map, nEighths)));
+    ASSERT_EQ(stServices.errors, std::vector<int>{});
+    MIDIINSTALLTIMER(1, 0);
+    MIDIREMOVETIMER();
+    SETMIDIBEATS(stSongHdr.nBeats);
+    SETMIDIBPM(stSongHdr.nTempo);
+    SETFLAGSMIDI(II_BEATLEN, static_cast<LONG>(1920 / stSongHdr.nBeatUnit));
+    ASSERT_EQ(SETMIDITEMPOMAP(nMainConn, lpTempoRing), 1);
+    Play(0);
+  }
+  // Every note-on went out within a tick, at the tempo in force, of its time by the file's map.
+  void ExpectFileTimes(const std::vector<FILECHANGE>& map, int nEighths) {
+    std::vector<PLAYED> ons;
+    for (const PLAYED& p : stPlayed_)
+      if ((p.abBytes[0] & 0xF0) == 0x90 && p.abBytes[2] != 0) ons.push_back(p);
+    ASSERT_EQ(ons.size(), static_cast<size_t>(nEighths));
+    for (int i = 0; i < nEighths; ++i) {
+      const LONG lFileTick = i * FILE_DIVISION / 2;
+      const double dExpected = FileMs(map, lFileTick);
+      const double dTick = QuarterMs(map, lFileTick) / 480;
+      EXPECT_GE(dExpected, ons[i].lMsBefore - dTick) << "note " << i << " late";
+      EXPECT_LE(dExpected, ons[i].lMsAfter + dTick) << "note " << i << " early";
+    }
+  }
+};
+
+// 6/8 at 120 and 150 quarters a minute, on through 2/4 to 100: the song counts eighths, then
+// quarters, and every note sounds when the file says.
+TEST_F(ImportedPlaybackTest, ASixEightFilePlaysAtItsOwnTempo) {
+  const LONG lBar = 3 * FILE_DIVISION;
+  const std::vector<FILECHANGE> map = {{0, 0, 6, 3},           {0, 500000, 0, 0},        {lBar, 400000, 0, 0},
+                                       {2 * lBar, 0, 2, 2},    {2 * lBar + 2 * FILE_DIVISION, 600000, 0, 0}};
+  ImportAndPlay(map, 24);
+  ExpectFileTimes(map, 24);
+}
+
+// 2/2 at 100 and 120 quarters a minute, on through 3/2 to 4/4: the song counts halves, then
+// quarters.
+TEST_F(ImportedPlaybackTest, ATwoTwoFilePlaysAtItsOwnTempo) {
+  const LONG lBar = 4 * FILE_DIVISION;
+  const std::vector<FILECHANGE> map = {{0, 0, 2, 1},        {0, 600000, 0, 0},          {lBar, 500000, 0, 0},
+                                       {2 * lBar, 0, 3, 1}, {2 * lBar + 6 * FILE_DIVISION, 0, 4, 2}};
+  ImportAndPlay(map, 32);
+  ExpectFileTimes(map, 32);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Files named on the command line (command 710) are read by their extension; what is read joins
 // the recent files of the File menu, whose items open them again.
 #include "program_fixture.h"
+#include "song.h"
 
 #include "backup.h"
 
 #include <win16/kernel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +40,6 @@ void ClearRecentFiles() { WritePrivateProfileString("Tivrel.FileList", nullptr, 
 struct BYEXTENSION {
   const char* szFile;
   std::vector<std::string> asBoxes;  // what the reader that the extension chose says of the junk in it
-  std::int16_t nFileType;
 };
 
 const char* const kSongHeader = "File Header is Corrupt!";
@@ -60,14 +61,13 @@ TEST_P(StartFileTest, IsReadByItsExtension) {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
     asBoxes = AnswerBoxes(IDOK);
-    WaitFor([&] { return TextOf(hFrame) != "Tivrel2 - Untitled"; });
     sTitle = TextOf(hFrame);
     nFileType = Global<std::int16_t>("nFileType");
     CloseFrame(hFrame);
   });
   EXPECT_EQ(asBoxes, c.asBoxes);
-  EXPECT_EQ(nFileType, c.nFileType);
-  EXPECT_EQ(sTitle, "Tivrel - Untitled");
+  EXPECT_EQ(nFileType, 0) << "the song that was there stays, and so does its kind of file";
+  EXPECT_EQ(sTitle, "Tivrel2 - Untitled");
   char szEntry[128] = "";
   EXPECT_EQ(GetPrivateProfileString("Tivrel.FileList", "File1", "", szEntry, sizeof szEntry, "LINKORA.INI"), 0)
       << "a file that could not be read is no recent file";
@@ -75,17 +75,63 @@ TEST_P(StartFileTest, IsReadByItsExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, StartFileTest,
-    ::testing::Values(BYEXTENSION{"junk.TVQ", {kSongHeader, kSongRead}, 0},
-                      BYEXTENSION{"junk.tvq", {kSongHeader, kSongRead}, 0},
-                      BYEXTENSION{"junk.SNG", {kQuickLoad}, 2},
+    ::testing::Values(BYEXTENSION{"junk.TVQ", {kSongHeader, kSongRead}},
+                      BYEXTENSION{"junk.tvq", {kSongHeader, kSongRead}},
+                      BYEXTENSION{"junk.SNG", {kQuickLoad}},
                       // Only the two spellings count: this one is taken for a MIDI file.
-                      BYEXTENSION{"junk.Tvq", {kMidiHeader}, 1},
-                      BYEXTENSION{"junk.mid", {kMidiHeader}, 1}),
+                      BYEXTENSION{"junk.Tvq", {kMidiHeader}},
+                      BYEXTENSION{"junk.mid", {kMidiHeader}},
+                      // The extension is the name's last: ".tvq" before it says nothing.
+                      BYEXTENSION{"junk.tvq.mid", {kMidiHeader}}),
     [](const auto& info) {
       std::string sName = info.param.szFile;
-      sName[4] = '_';
+      std::replace(sName.begin(), sName.end(), '.', '_');
       return sName;
     });
+
+// A file of a newer version is refused, and the box says no more than that.
+TEST(StartFileTest, ANewerSongFileIsRefusedWithoutAHopeOfReadingIt) {
+  UseNoPortDriver();
+  const std::string sText = "TivrelSong\x04";
+  const std::string sPath = WriteFile("newer.tvq", std::vector<unsigned char>(sText.begin(), sText.end()));
+  std::vector<std::string> asBoxes;
+  RunTivrel(sPath, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    asBoxes = AnswerBoxes(IDOK);
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"File Version is newer than this version is designed to read.", kSongRead}));
+}
+
+// A file that cannot be read leaves the song that was loaded as it was: its events, its file,
+// its title.
+TEST(StartFileTest, AFileThatCannotBeReadKeepsTheLoadedSong) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sGood = WriteFile("good.mid", kSmallMidiFile);
+  const std::string sJunk = WriteJunk("junk.tvq");
+  std::vector<std::string> asBoxes;
+  std::string sTitle;
+  std::int16_t nFileType = -1;
+  LONG lEvents = -1;
+  RunTivrel(sGood, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - good.mid"; }));
+    std::strcpy(Global<char[121]>("szOpenPath"), sJunk.c_str());
+    PostMessage(hFrame, WM_COMMAND, 710, 0);
+    asBoxes = AnswerBoxes(IDOK);
+    sTitle = TextOf(hFrame);
+    nFileType = Global<std::int16_t>("nFileType");
+    lEvents = Global<SONGBLOCK>("stSong").stTracks[0].lEvents;
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{kSongHeader, kSongRead}));
+  EXPECT_EQ(sTitle, "Tivrel - good.mid");
+  EXPECT_EQ(nFileType, 1);
+  EXPECT_EQ(lEvents, 2);
+}
 
 TEST(StartFileTest, AFileThatIsNotThereIsNamedInABoxWithoutCaption) {
   UseNoPortDriver();
@@ -206,15 +252,6 @@ TEST(OpenDialogTest, TheDialogStartsInTheSongsDirectoryHoweverLong) {
 
 namespace {
 
-// Types the name into the open-file dialog of that caption and presses OK.
-bool ChooseInDialog(const char* szCaption, const std::string& sName) {
-  HWND hDialog = 0;
-  if (!WaitFor([&] { return (hDialog = FindWindow(nullptr, szCaption)) != 0; })) return false;
-  SetDlgItemText(hDialog, 801, sName.c_str());
-  PostMessage(hDialog, WM_COMMAND, IDOK, 0);
-  return WaitFor([hDialog] { return !IsWindow(hDialog); });
-}
-
 // A song saved under a name becomes that file; a song read from a MIDI file is saved as a song
 // file of its own, never over the MIDI file.
 TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
@@ -252,8 +289,8 @@ TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
 
 namespace {
 
-// An import that does not replace the song (here the merge, whose track chooser is not there
-// yet) leaves the song its name, its directory and its kind of file.
+// An import that does not replace the song (here the merge, cancelled in its track chooser)
+// leaves the song its name, its directory and its kind of file.
 TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
   UseNoPortDriver();
   WriteFile("merge.mid", kSmallMidiFile);
@@ -269,14 +306,13 @@ TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
     PostMessage(hFrame, WM_COMMAND, 107, 0);
     EXPECT_TRUE(ChooseInDialog("Import a MIDI File", "merge.mid"));
     asBoxes.push_back(AnswerBox(IDNO));
-    asBoxes.push_back(AnswerBox(IDOK));
-    WaitFor([] { return NewestBox() == 0; });
+    asBoxes.push_back(CancelDialog("Select First Destination Track"));
     sTitle = TextOf(hFrame);
     sName = Global<char[80]>("szSongName");
     nType = Global<std::int16_t>("nFileType");
     CloseFrame(hFrame);
   });
-  EXPECT_EQ(asBoxes, (std::vector<std::string>{"Replace Current Song with MIDI File?", "This Command is Not Implemented!"}));
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"Replace Current Song with MIDI File?", "Select First Destination Track"}));
   EXPECT_EQ(sTitle, "Tivrel - mine.tvq");
   EXPECT_EQ(sName, "mine.tvq");
   EXPECT_EQ(nType, 0);

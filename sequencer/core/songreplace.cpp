@@ -1,0 +1,49 @@
+// A song kept aside while a file is read into a new one.
+#include "services.h"
+#include "song.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct KEPTSONG {
+  SONGBLOCK stBlock;
+  BYTE cScorePrint[SCOREPRINT_SIZE];
+  char szFileDir[FILEDIR_BUFFER];
+  BOOL16 bChanged;
+};
+std::unique_ptr<KEPTSONG> lpKeptSong;
+
+// FreeSong frees the blocks of the song in memory: the kept block is put there to be freed.
+void FreeKeptBlock(const SONGBLOCK& stKept) {
+  auto stRead = std::make_unique<SONGBLOCK>(stSong);
+  stSong = stKept;
+  FreeSong();
+  stSong = *stRead;
+}
+
+}  // namespace
+
+void BeginSongReplace() {
+  lpKeptSong = std::make_unique<KEPTSONG>();
+  lpKeptSong->stBlock = stSong;
+  std::memcpy(lpKeptSong->cScorePrint, stScorePrint, SCOREPRINT_SIZE);
+  lstrcpy(lpKeptSong->szFileDir, szFileDir);
+  lpKeptSong->bChanged = bSongChanged;
+  NewSong();  // takes the handles off the song block without freeing what they refer to
+}
+
+void EndSongReplace(BOOL bRead) {
+  if (!lpKeptSong) return;
+  if (bRead) {
+    FreeKeptBlock(lpKeptSong->stBlock);
+  } else {
+    FreeSong();
+    stSong = lpKeptSong->stBlock;
+    std::memcpy(stScorePrint, lpKeptSong->cScorePrint, SCOREPRINT_SIZE);
+    lstrcpy(szFileDir, lpKeptSong->szFileDir);
+    bSongChanged = lpKeptSong->bChanged;
+  }
+  lpKeptSong.reset();
+}
