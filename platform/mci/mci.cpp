@@ -33,7 +33,7 @@ struct Device {
 
 // What an answer to status, when there is one, says.
 struct Reply {
-  Reply(MCIERROR code = MMSYSERR_NOERROR) : error(code) {}  // NOLINT: an error is a reply
+  Reply(MCIERROR code = MMSYSERR_NOERROR) : error(code) {}  // an error alone is a whole reply
   MCIERROR error;
   std::string text;
 };
@@ -73,15 +73,6 @@ class Interpreter {
     CloseAll(task);
   }
 
-  void CloseAll(HTASK task) {
-    std::erase_if(devices_, [&](const std::unique_ptr<Device>& device) {
-      if (device->task != task) return false;
-      output_->RemoveVoice(device->voice);
-      return true;
-    });
-    if (output_ && !output_->Busy()) output_.reset();  // the client and its ports go too
-  }
-
   // A task that ended leaves no device and no directory behind.
   void ForgetTask(HTASK task) {
     std::lock_guard lock(mutex_);
@@ -95,6 +86,15 @@ class Interpreter {
   }
 
  private:
+  void CloseAll(HTASK task) {
+    std::erase_if(devices_, [&](const std::unique_ptr<Device>& device) {
+      if (device->task != task) return false;
+      output_->RemoveVoice(device->voice);
+      return true;
+    });
+    if (output_ && !output_->Busy()) output_.reset();  // the client and its ports go too
+  }
+
   void WatchTaskEnds() {
     if (watching_) return;
     watching_ = true;
