@@ -35,6 +35,7 @@ HGLOBAL WorkingList(std::int16_t nTrack) {
 BOOL StartTrackRecord(std::int16_t nTrack) {
   if (nTrack < 0 || nTrack >= NUM_TRACKS) return FALSE;
   if (stTrackTake.Running()) return TRUE;  // armed already, waiting for the clock
+  SaveUndo(nTrack, 1);
   const HGLOBAL hWorking = WorkingList(nTrack);
   if (!hWorking) return FALSE;
   BeginTake(stTrackTake, false, nTrack, hWorking);
