@@ -315,7 +315,9 @@ BOOL ALERTWIN31PROC(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM) {
 
 bool OfferWindowsDrivers() {
   if (DialogBox(hInst, "AlertWin31", 0, ALERTWIN31PROC) != 1) return false;
-  if (!FindOnDisk(0, CompressedDriverName(szMMDriver).c_str(), false)) return false;
+  std::snprintf(szWantedFile, sizeof szWantedFile, "%s", CompressedDriverName(szMMDriver).c_str());
+  // Cancelled: nothing is installed, and the main dialog follows.
+  if (!PromptForDirectory(0)) return false;
   if (!CopyDriver(szSourcePath, szMMDriver)) {
     ErrorBox(0, "Couldn't copy the driver ifc_mmsystem.DLL.");
     return false;
