@@ -63,8 +63,9 @@ int HighOf(const NUMBERFIELD& stField) {
   return stField.nHigh >= 0 ? stField.nHigh : static_cast<int>(INFOMIDI(II_FRAMERATE)) - 1;
 }
 
+// Signed: a count-in the manager keeps as no beats at all reads -1.
 void ShowField(HWND hDlg, const NUMBERFIELD& stField) {
-  SetNumber(hDlg, stField.nId, INFOMIDI(stField.nItem) + stField.nShown);
+  SetDlgItemInt(hDlg, stField.nId, static_cast<UINT>(static_cast<INT16>(INFOMIDI(stField.nItem)) + stField.nShown), TRUE);
 }
 
 // A field that lost the focus: a value in range goes to the manager; another is refused.

@@ -302,8 +302,6 @@ void ShutDown() {
     FreeLibrary(hMIDIDll);
     hMIDIDll = 0;
   }
-  if (hRodOreDll) FreeLibrary(hRodOreDll);
-  hRodOreDll = 0;
   PostQuitMessage(0);
 }
 
@@ -447,6 +445,9 @@ extern "C" int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int 
   }
   if (IsWindow(hMainWnd)) DestroyWindow(hMainWnd);
   hMainWnd = 0;
+  // The control library goes once no window of its classes is left.
+  if (hRodOreDll) FreeLibrary(hRodOreDll);
+  hRodOreDll = 0;
   UnregisterClass(szClass, hInstance);
   return static_cast<int>(stMsg.wParam);
 }
