@@ -6,7 +6,9 @@
 #include <win16/kernel.h>
 #include <win16/lzexpand.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,8 +34,9 @@ int ParseDecimal(const char* lpText) {
 }
 
 void CopyCut(char* lpDest, const char* lpSource, std::size_t nSize) {
-  std::strncpy(lpDest, lpSource, nSize - 1);
-  lpDest[nSize - 1] = '\0';
+  const std::size_t nLength = std::min(std::strlen(lpSource), nSize - 1);
+  std::memcpy(lpDest, lpSource, nLength);
+  lpDest[nLength] = '\0';
 }
 
 bool AllDigits(const char* lpText, bool bHex) {

@@ -175,6 +175,8 @@ TEST_F(Preferences, AnXServerShowsTheMainDialogAsTheHeadlessDisplayDoes) {
     RunPrefs([&] {
       const HWND hMain = WaitForWindow(MAIN_CAPTION);
       ASSERT_NE(hMain, 0);
+      // No blinking caret in the pictures: the focus on a button.
+      SendMessage(hMain, WM_NEXTDLGCTL, static_cast<WPARAM>(GetDlgItem(hMain, 12)), TRUE);
       stShown = SavePicture(hMain, sName);
       Quit(hMain);
     });
