@@ -10,7 +10,7 @@ lk_add_test(tivrel_program_test LABELS sequencer concurrency
   SOURCES tests/program_fixture.cpp tests/program_start_test.cpp tests/program_transport_test.cpp
           tests/program_files_test.cpp tests/program_commands_test.cpp
   LIBS linkora
-  DEPENDS tivrel_program ovctrl ifc_testport)
+  DEPENDS tivrel_program ovctrl ifc_testport lksetup_program)
 target_include_directories(tivrel_program_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/shared)
 
 # The frame's picture, headless and on a private X server.
