@@ -119,6 +119,15 @@ TEST_F(DriverList, AKeyWrittenReplacesTheSection) {
   EXPECT_EQ(ReadSetting(szMMDriver), "999, 0, 0");
 }
 
+TEST_F(DriverList, ASettingsFileThatCannotBeWrittenIsReported) {
+  const fs::path stIni = Home() / szIniFile;
+  fs::remove(stIni);
+  fs::create_directory(stIni);  // a directory in its place takes no file
+  EXPECT_FALSE(WriteDriverKey(szMMDriver, szMMValue));
+  fs::remove(stIni);
+  EXPECT_TRUE(WriteDriverKey(szMMDriver, szMMValue));
+}
+
 TEST(SetupFields, TypedValuesAreCheckedAndReadAsTheManagerReadsThem) {
   struct Case {
     const char *lpIrq, *lpPort, *lpExtra;

@@ -157,6 +157,20 @@ TEST_F(Preferences, TheDeviceListStoresThreeInputsAndTenOfTwelveOutputs) {
   EXPECT_TRUE(DeviceUsed(true, 2));
 }
 
+TEST_F(Preferences, AStoreThatCannotBeWrittenIsReported) {
+  RunPrefs([] {
+    const HWND hMain = WaitForWindow(MAIN_CAPTION);
+    ASSERT_NE(hMain, 0);
+    const fs::path stIni = fs::path(TestDir()) / szIniFile;
+    fs::remove(stIni);
+    fs::create_directory(stIni);  // a directory in its place takes no file
+    Press(hMain, 10);
+    EXPECT_EQ(AnswerBox(IDOK), "Couldn't write the settings file LINKORA.INI.");
+    fs::remove(stIni);
+    Quit(hMain);
+  });
+}
+
 TEST_F(Preferences, ASecondStartBringsTheRunningOneToTheFront) {
   RunPrefs([] {
     const HWND hMain = WaitForWindow(MAIN_CAPTION);
