@@ -244,8 +244,8 @@ void ClosePatternNote(EVENT stNoteOff, std::int16_t /*nPattern*/, EVENTLIST* lpL
   }
 }
 
-// Removing the event at the play index keeps the index on the event before it, never below the
-// first event.
+// The play index names the next event to play: removing an event before it moves it down with
+// its event; removing that very event leaves its successor next, so nothing plays twice.
 void DeleteEvent(LONG lIndex, EVENTLIST* lpList, std::int16_t nOwner, std::int16_t bIsTrack) {
   if (lIndex < 0 || lIndex >= lpList->lCount || lpList->lCount == 1) return;
   EVENT* lpEvents = ListEvents(lpList);
@@ -255,7 +255,7 @@ void DeleteEvent(LONG lIndex, EVENTLIST* lpList, std::int16_t nOwner, std::int16
   std::memmove(&lpEvents[lIndex], &lpEvents[lIndex + 1],
                static_cast<std::size_t>(lpList->lCount - lIndex - 1) * sizeof(EVENT));
   --lpList->lCount;
-  if (lIndex <= lpList->lPlayIndex && lpList->lPlayIndex > 0) --lpList->lPlayIndex;
+  if (lIndex < lpList->lPlayIndex) --lpList->lPlayIndex;
   if (bIsTrack)
     stTracks[nOwner].lEvents = lpList->lCount;
   else

@@ -51,8 +51,14 @@ void EndLoadProgress();
 // ---- The frame and its editor windows ----------------------------------------------------------
 // The frame closes every editor window before the song is replaced.
 void CloseEditors();
-// The track chooser "ChooseTrack" with a caption; the chosen track, or -1 for Cancel.
-std::int16_t ChooseTrack(LPCSTR szCaption);
+// The track chooser "ChooseTrack": the chosen track, or -1 for Cancel. Its parameter is a track
+// 0-63 (caption "Select Track", that track's line selected) or one of these.
+constexpr std::int16_t CHOOSE_DESTINATION = 64;        // "Select Destination Track"
+constexpr std::int16_t CHOOSE_FIRST_DESTINATION = 65;  // "Select First Destination Track"
+std::int16_t ChooseTrack(std::int16_t nParam);
+// The Edit and Track commands over the selected tracks and the block, which the track sheet
+// hands on.
+void TrackCommand(std::int16_t nCommand);
 
 // The private window messages of the frame and its children.
 constexpr UINT UM_SONGCHANGED = 0x469;

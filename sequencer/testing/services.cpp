@@ -86,10 +86,12 @@ STAND_IN void EndLoadProgress() { Progress("End"); }
 // ---- The frame and its editor windows ----------------------------------------------------------
 STAND_IN void CloseEditors() { Call("CloseEditors"); }
 
-STAND_IN std::int16_t ChooseTrack(LPCSTR szCaption) {
-  Call(std::string("ChooseTrack ") + szCaption);
+STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
+  Call("ChooseTrack " + std::to_string(nParam));
   return stServices.nChosenTrack;
 }
+
+STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
 
 // The track mixer's table, reset from the track settings and counted.
 STAND_IN MIXERMOVES stMixerMoves[NUM_TRACKS];

@@ -841,7 +841,7 @@ BOOL ImportMIDIFile(HFILE hFile, BOOL* lpReplaced) {
     FreeSong();
     NewSong();
   } else {
-    nFirstTrack = ChooseTrack("Select First Destination Track");
+    nFirstTrack = ChooseTrack(CHOOSE_FIRST_DESTINATION);
     if (nFirstTrack < 0) return FALSE;
     bMerge = TRUE;
     bSongChanged = 1;

@@ -1,6 +1,7 @@
 // MAINWNDPROC: the frame's window messages, its menu state, and the interface manager's messages,
 // which make up the transport state machine.
 #include "backup.h"
+#include "editing.h"
 #include "mdichild.h"
 #include "services.h"
 #include "playback.h"
@@ -89,7 +90,7 @@ void InitFrameMenu(HMENU hMenu) {
                    IDM_TAPTEMPO})
     EnableItem(hMenu, wId, !bPlaying);
   EnableItem(hMenu, IDM_UNDO, bUndoAvailable && !bPlaying);
-  EnableItem(hMenu, IDM_PASTE, IsClipboardFormatAvailable(RegisterClipboardFormat("Tivrel2Data")));
+  EnableItem(hMenu, IDM_PASTE, IsClipboardFormatAvailable(TivrelClipFormat()));
   EnableItem(hMenu, IDM_KILLCONDUCTOR, stSongHdr.hConductor != 0);
 }
 

@@ -1,6 +1,7 @@
 // The frame's menu and accelerator commands: the files (open, save, import, export, recent
 // files, the file named at start), the options, and the commands it hands to the tool bar, the
 // pattern sheet and the active editor.
+#include "editing.h"
 #include "mdichild.h"
 #include "playback.h"
 #include "quickload.h"
@@ -395,7 +396,6 @@ BOOL IsNotImplemented(WPARAM wId) {
     case IDM_METRONOME:
     case IDM_MIXSETTINGS:
     case IDM_SCORESETTINGS:
-    case IDM_SETBLOCK:
     case IDM_COMMENTS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
@@ -485,8 +485,13 @@ BOOL SongCommand(WPARAM wId) {
     case IDM_KILLCONDUCTOR: KillConductor(); break;
     case IDM_INITIALTEMPO: SendMessage(hToolBar, WM_COMMAND, IDC_TEMPO, 0); break;
     case IDM_INITIALMETER: SendMessage(hToolBar, WM_COMMAND, IDC_METER, 0); break;
+    case IDM_SETBLOCK:
+      if (DialogBox(hInst, "BlockDial", hFrameWnd, BLOCKDIALPROC)) RepaintChildren(hTrackSheet);
+      break;
     case IDM_UNDO:
-      if (!bPlaying) NotImplemented();
+      if (bPlaying) break;
+      RestoreUndo();
+      RepaintChildren(0);
       break;
     default: return FALSE;
   }

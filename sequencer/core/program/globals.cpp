@@ -28,7 +28,6 @@ BOOL16 bStopRequested;
 BOOL16 bDisablePlayback;
 std::int16_t nSyncMode;
 std::int16_t nFileType;
-BOOL16 bUndoAvailable;
 BOOL16 bNewTakePerPass;
 std::int16_t nMeterBeats = 4;
 LONG lGotoTarget;

@@ -1,4 +1,5 @@
 // ResetSong: a new or newly read song reaches the displays, the manager and the editors.
+#include "editing.h"
 #include "keymapfile.h"
 #include "mdichild.h"
 #include "playback.h"
@@ -73,6 +74,7 @@ void RefreshEditors() {
 }  // namespace
 
 void ResetSong() {
+  DeleteUndo();
   bNewTakePerPass = 0;
   ShowTempo(stSongHdr.nTempo);
   ShowPosition(0);

@@ -28,7 +28,6 @@ extern BOOL16 bStopRequested;
 extern BOOL16 bDisablePlayback;
 extern std::int16_t nSyncMode;  // 0 internal, 1 MIDI clock, 2 SMPTE/MTC
 extern std::int16_t nFileType;  // 0 song file, 1 Standard MIDI File, 2 quick-load file
-extern BOOL16 bUndoAvailable;
 extern BOOL16 bNewTakePerPass;
 extern std::int16_t nMeterBeats;
 extern LONG lGotoTarget;

@@ -148,7 +148,6 @@ void FillPatternBuffer(LONG lPosition);
 void ReleasePatternNotes();
 void ShowPatternPosition(LONG lTick);
 void ShowPatternMeasure();
-void TrackCommand(std::int16_t nCommand);
 
 // The song file's name (empty for none) and directory; the settings file's name.
 extern char szSongName[FILENAME_SIZE];

@@ -1,6 +1,7 @@
 // TIVREL from its entry point to its exit: window classes, the two libraries, the frame with its
 // tool bar, the five rings and the two manager connections, the message loop, and shut-down.
 #include "backup.h"
+#include "editing.h"
 #include "keymapfile.h"
 #include "mdichild.h"
 #include "playback.h"
@@ -330,6 +331,7 @@ BOOL QueryClose() {
 void ShutDown() {
   if (hStepDlg && IsWindow(hStepDlg)) DestroyWindow(hStepDlg);
   hStepDlg = 0;
+  DeleteUndo();  // the snapshot leaves with the program
   FreeSong();
   if (hKeyMaps) GlobalUnlock(hKeyMaps);
   if (hLinkora) {

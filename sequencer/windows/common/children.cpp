@@ -49,7 +49,12 @@ void LeavePatternView(UINT message, WPARAM wParam) {
 
 }  // namespace
 
+// The track sheet hands on every command the frame sends it but "Using this Window".
 LRESULT TRACKSHEETWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == UM_COMMAND && wParam != IDM_WINDOWHELP) {
+    TrackCommand(static_cast<std::int16_t>(wParam));
+    return 0;
+  }
   return KeepHandle(hTrackSheet, "track window", hwnd, message, wParam, lParam);
 }
 

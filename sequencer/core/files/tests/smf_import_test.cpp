@@ -391,7 +391,7 @@ TEST_F(SmfImportTest, TheCommandAsksWhetherToReplaceOrMerge) {
   EXPECT_EQ(Rows(5).size(), 2u);
   EXPECT_EQ(Rows(0).size(), 2u) << "merging keeps the other tracks";
   EXPECT_EQ(bSongChanged, 1);
-  EXPECT_EQ(stServices.calls.back(), "ChooseTrack Select First Destination Track");
+  EXPECT_EQ(stServices.calls.back(), "ChooseTrack 65");
 }
 
 TEST(SmfRescaleDelta, MinusOneStaysAndHalvesTakeTurns) {

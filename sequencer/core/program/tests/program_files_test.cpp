@@ -252,8 +252,8 @@ TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
 
 namespace {
 
-// An import that does not replace the song (here the merge, whose track chooser is not there
-// yet) leaves the song its name, its directory and its kind of file.
+// An import that does not replace the song (here the merge, cancelled in its track chooser)
+// leaves the song its name, its directory and its kind of file.
 TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
   UseNoPortDriver();
   WriteFile("merge.mid", kSmallMidiFile);
@@ -269,14 +269,13 @@ TEST(ImportTest, AnImportThatKeepsTheSongKeepsItsFile) {
     PostMessage(hFrame, WM_COMMAND, 107, 0);
     EXPECT_TRUE(ChooseInDialog("Import a MIDI File", "merge.mid"));
     asBoxes.push_back(AnswerBox(IDNO));
-    asBoxes.push_back(AnswerBox(IDOK));
-    WaitFor([] { return NewestBox() == 0; });
+    asBoxes.push_back(CancelDialog("Select First Destination Track"));
     sTitle = TextOf(hFrame);
     sName = Global<char[80]>("szSongName");
     nType = Global<std::int16_t>("nFileType");
     CloseFrame(hFrame);
   });
-  EXPECT_EQ(asBoxes, (std::vector<std::string>{"Replace Current Song with MIDI File?", "This Command is Not Implemented!"}));
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"Replace Current Song with MIDI File?", "Select First Destination Track"}));
   EXPECT_EQ(sTitle, "Tivrel - mine.tvq");
   EXPECT_EQ(sName, "mine.tvq");
   EXPECT_EQ(nType, 0);
