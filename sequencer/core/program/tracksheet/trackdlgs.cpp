@@ -137,7 +137,10 @@ void PutLink(HWND hDlg, bool bInsert) {
   stLinkEdit.anLinks[nAt] = nLinked;
   char szLine[40];
   LinkLine(nLinked, szLine, sizeof szLine);
-  SendDlgItemMessage(hDlg, IDC_LINKS, LB_INSERTSTRING, static_cast<WPARAM>(bInsert ? nAt : -1), reinterpret_cast<LPARAM>(szLine));
+  if (bInsert)
+    SendDlgItemMessage(hDlg, IDC_LINKS, LB_INSERTSTRING, static_cast<WPARAM>(nAt), reinterpret_cast<LPARAM>(szLine));
+  else
+    SendDlgItemMessage(hDlg, IDC_LINKS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szLine));
 }
 
 void RemoveLink(HWND hDlg) {

@@ -7,6 +7,7 @@
 #include "keymaprouting.h"
 #include "playback.h"
 #include "test_services.h"
+#include "fake_manager.h"
 
 #include <linkora.h>
 #include <win16/keys.h>
@@ -17,33 +18,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-// The manager as the sheet sees it: what it is handed is noted.
-namespace {
-struct MANAGERCALLS {
-  std::vector<std::vector<int>> sent;  // port, then the 12 bytes of each message
-  std::vector<std::vector<int>> keyMaps;  // port, channel, map of each SETKEYMAP
-  std::vector<std::vector<int>> keyData;  // map, key, note, channel, port
-  int nOutputs = 2;
-  int nRouted = 0;
-} stManager;
-}  // namespace
-
-extern "C" INT16 STOREMIDIOUT(INT16, const BYTE* lpMessage, INT16 nPort) {
-  std::vector<int> message{nPort};
-  for (int i = 0; i < 12; ++i) message.push_back(lpMessage[i]);
-  stManager.sent.push_back(message);
-  return 1;
-}
-extern "C" INT16 SETKEYMAP(INT16 nPort, INT16 nChannel, INT16 nMap) {
-  stManager.keyMaps.push_back({nPort, nChannel, nMap});
-  return nMap;
-}
-extern "C" void SETKEYMAPDATA(INT16 nMap, INT16 nKey, const BYTE* lpEntry) {
-  stManager.keyData.push_back({nMap, nKey, lpEntry[0], lpEntry[1], lpEntry[2]});
-}
-extern "C" LONG INFOMIDI(INT16 nItem) { return nItem == II_OUTPUTS ? stManager.nOutputs : 0; }
-void SetInputRouting() { ++stManager.nRouted; }
 
 namespace {
 
@@ -271,7 +245,7 @@ TEST_F(TrackSheetTest, AChannelSplitCopiesEachChannelsEventsToItsTrack) {
   EXPECT_EQ(Statuses(9), std::vector<int>{0x92});
   EXPECT_EQ(Statuses(12), std::vector<int>{0xC5});
   EXPECT_EQ(Statuses(22), std::vector<int>{0x9F});
-  EXPECT_EQ(stTracks[22].lEvents, 2);
+  EXPECT_EQ(LONG{stTracks[22].lEvents}, 2);
   EXPECT_EQ(Statuses(0).size(), 4u) << "the source keeps its events";
   EXPECT_TRUE(Statuses(8).empty());
 }
@@ -285,14 +259,14 @@ TEST_F(TrackSheetTest, MergeAddsEachOtherSelectedTrackOnceWithDataOfItsOwn) {
   stSelected[0] = stSelected[1] = 1;
   MergeTracksInto(1);
   EXPECT_EQ(Statuses(1), (std::vector<int>{0x90, 0x91, EV_LYRIC}));
-  EXPECT_EQ(stTracks[1].lEvents, 4);
+  EXPECT_EQ(LONG{stTracks[1].lEvents}, 4);
   auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stTracks[1].hEvents));
   const HGLOBAL hCopied = EventData(ListEvents(lpList)[2]);
   GlobalUnlock(stTracks[1].hEvents);
   EXPECT_NE(hCopied, 0);
   EXPECT_NE(hCopied, hText) << "the copy owns a block of its own";
   EraseTracks(0, FALSE);
-  EXPECT_EQ(stTracks[0].hEvents, 0);
+  EXPECT_EQ(HGLOBAL{stTracks[0].hEvents}, 0);
   EXPECT_EQ(Statuses(1).size(), 3u);
 }
 

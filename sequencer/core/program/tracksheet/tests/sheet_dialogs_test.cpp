@@ -1,0 +1,315 @@
+// The track sheet in a frame of the test's own, with the control library loaded: the cell
+// editors' dialogs driven by a script that runs inside their modal loops, the track commands'
+// dialogs, the key-map chooser, the mouse on the sheet itself, and a picture of each dialog.
+#include "celledit.h"
+#include "fake_manager.h"
+#include "keymapfile.h"
+#include "playback.h"
+#include "services.h"
+#include "test_services.h"
+#include "windows_program.h"
+
+#include <linkora.h>
+#include <program.h>
+#include <win16/controls.h>
+#include <win16/dialog.h>
+#include <win16/gdi.h>
+#include <win16/kernel.h>
+#include <win16/menu.h>
+#include <win16/screen.h>
+#include <win16/user.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- A script of steps, one per timer tick, inside whatever dialog runs ------------------------
+using Step = std::function<bool()>;
+struct SCRIPT {
+  std::vector<Step> stSteps;
+  std::size_t nNext = 0;
+  UINT wTimer = 0;
+} stScript;
+
+HWND Dialog() {
+  const HWND hActive = GetActiveWindow();
+  return hActive != hFrameWnd && hActive != stWindows.hFrame ? hActive : 0;
+}
+
+void RunStep(HWND, UINT, UINT, DWORD) {
+  if (stScript.nNext < stScript.stSteps.size() && Dialog() && stScript.stSteps[stScript.nNext]()) ++stScript.nNext;
+}
+
+void RunWith(std::vector<Step> stSteps, const std::function<void()>& fnCommand) {
+  stScript = SCRIPT{std::move(stSteps), 0, 0};
+  stScript.wTimer = SetTimer(0, 0, 5, RunStep);
+  fnCommand();
+  KillTimer(0, stScript.wTimer);
+  EXPECT_EQ(stScript.nNext, stScript.stSteps.size()) << "steps left over";
+}
+
+Step Do(std::function<void(HWND)> fn) {
+  return [fn] {
+    fn(Dialog());
+    return true;
+  };
+}
+// Posted, so that a box it opens runs its loop outside the step.
+Step Command(int nId) { return Do([nId](HWND h) { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(nId), 0); }); }
+// Waits for a message box, notes its text and presses OK.
+Step Box(std::vector<std::string>& asTexts) {
+  return [&asTexts] {
+    const HWND h = Dialog();
+    const HWND hText = GetDlgItem(h, 0xFFFF);
+    if (!hText) return false;
+    char sz[256] = "";
+    GetWindowText(hText, sz, sizeof sz);
+    asTexts.push_back(sz);
+    PostMessage(h, WM_COMMAND, IDOK, 0);
+    return true;
+  };
+}
+Step SetText(int nId, const char* sz) { return Do([nId, sz](HWND h) { SetDlgItemText(h, nId, sz); }); }
+// A box or radio button clicked: its new state, then its notification.
+Step Check(int nId, int nState) {
+  return Do([nId, nState](HWND h) {
+    CheckDlgButton(h, nId, static_cast<UINT>(nState));
+    SendMessage(h, WM_COMMAND, static_cast<WPARAM>(nId), 0);
+  });
+}
+Step ChooseLine(int nId, int nLine) {
+  return Do([nId, nLine](HWND h) {
+    SendDlgItemMessage(h, nId, LB_SETCURSEL, static_cast<WPARAM>(nLine), 0);
+    SendMessage(h, WM_COMMAND, static_cast<WPARAM>(nId), MAKELONG(0, LBN_SELCHANGE));
+  });
+}
+std::string ItemText(HWND h, int nId) {
+  char sz[128] = "";
+  GetDlgItemText(h, nId, sz, sizeof sz);
+  return sz;
+}
+Step Picture(const std::string& sName) {
+  return Do([sName](HWND h) {
+    const char* szRoot = std::getenv("LINKORA_TEST_OUTPUT");
+    const std::filesystem::path dir = std::filesystem::path(szRoot ? szRoot : ".") / "tracksheet";
+    std::error_code e;
+    std::filesystem::create_directories(dir, e);
+    EXPECT_TRUE(platform::screen::SaveWindowPng(h, (dir / sName).string()));
+  });
+}
+
+void SelectOnly(std::initializer_list<std::int16_t> tracks) {
+  std::memset(stSelected, 0, sizeof stSelected);
+  for (std::int16_t t : tracks) stSelected[t] = 1;
+}
+
+std::vector<std::vector<int>> Sent() {
+  std::vector<std::vector<int>> messages;
+  for (const auto& m : stManager.sent) messages.push_back({m[1], m[2], m[3]});
+  return messages;
+}
+
+class SheetDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartFrame();
+    hFrameWnd = stWindows.hFrame;
+    hControls_ = LoadLibrary("OVCTRL.dll");
+    ASSERT_GE(hControls_, 32);
+    stManager = MANAGERCALLS{};
+    stServices.Reset();
+    for (std::int16_t t = 0; t < NUM_TRACKS; ++t) {
+      InitTrack(t);
+      stTracks[t].bPlay = 1;
+    }
+    SelectOnly({0});
+    bRecording = bPlaying = 0;
+  }
+  void TearDown() override {
+    FreeSong();
+    EndFrame();
+    if (hControls_ >= 32) FreeLibrary(hControls_);
+  }
+  HINSTANCE hControls_ = 0;
+};
+
+TEST_F(SheetDialogsTest, AChannelTooHighIsPutBackAndNoneSendsNothing) {
+  SelectOnly({2});
+  stTracks[2].cChan = 4;
+  HWND hSeen = 0;
+  std::string sAfter;
+  std::vector<std::string> asBoxes;
+  RunWith({Picture("userval_channel.png"), Do([&](HWND h) { hSeen = h; }), SetText(515, "17"), Command(IDOK), Box(asBoxes),
+           Do([&](HWND h) { sAfter = ItemText(h, 515); }), Check(105, 0), Command(IDOK)},
+          [] { EditTrackCell(7); });
+  EXPECT_FALSE(IsWindow(hSeen));
+  EXPECT_EQ(sAfter, "16");
+  EXPECT_EQ(asBoxes, std::vector<std::string>{"Value is too High!"});
+  EXPECT_EQ(stTracks[2].cChan, 128);
+  EXPECT_TRUE(stManager.sent.empty());
+}
+
+TEST_F(SheetDialogsTest, ARolandBankIsCutTo127AndSentAsOneController) {
+  SelectOnly({1, 3});
+  for (std::int16_t t : {1, 3}) {
+    stTracks[t].nBank = 300;
+    stTracks[t].cChan = 0;
+    stTracks[t].cProg = 9;
+  }
+  std::string sShown;
+  RunWith({Check(105, 1), Do([&](HWND h) { sShown = ItemText(h, 515); }), Command(IDOK)}, [] { EditTrackCell(9); });
+  EXPECT_EQ(sShown, "127");
+  EXPECT_EQ(stTracks[3].nBank, 127);
+  EXPECT_EQ(stTracks[3].bRoland, 1);
+  EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0xB0, 0, 127}, {0xC0, 9, 0}, {0xB0, 0, 127}, {0xC0, 9, 0}}));
+  stManager.sent.clear();
+  RunWith({Check(105, 0), SetText(515, "16383"), Command(IDOK)}, [] { EditTrackCell(9); });
+  EXPECT_EQ(stTracks[1].nBank, 16383);
+  EXPECT_EQ(Sent()[0], (std::vector<int>{0xB0, 0, 127}));
+  EXPECT_EQ(Sent()[1], (std::vector<int>{0xB0, 32, 127}));
+}
+
+TEST_F(SheetDialogsTest, NotANumberOrTooLowKeepsTheDialogOpen) {
+  std::vector<std::string> asBoxes;
+  std::string sAfter;
+  RunWith({SetText(515, "x"), Command(IDOK), Box(asBoxes), SetText(515, "-70"), Command(IDOK), Box(asBoxes),
+           Do([&](HWND h) { sAfter = ItemText(h, 515); }), Command(IDCANCEL)},
+          [] { EditTrackCell(12); });
+  EXPECT_EQ(asBoxes, (std::vector<std::string>{"Data input error!", "Value is too Low!"}));
+  EXPECT_EQ(sAfter, "-64");
+  EXPECT_EQ(stTracks[0].cPan, 64);
+}
+
+TEST_F(SheetDialogsTest, StatusAndModeOfSeveralTracksGoThroughTheirDialogs) {
+  SelectOnly({2, 5});
+  RunWith({Picture("statusdial.png"), Do([](HWND h) { CheckRadioButton(h, 100, 101, 100); }), Command(IDOK)}, [] { EditTrackCell(3); });
+  EXPECT_EQ(stTracks[2].bPlay, 0);
+  EXPECT_EQ(stTracks[5].bPlay, 0);
+  EXPECT_EQ(stTracks[3].bPlay, 1);
+  RunWith({Picture("modedial.png"), Do([](HWND h) { CheckRadioButton(h, 100, 104, 104); }), Command(IDOK)}, [] { EditTrackCell(4); });
+  EXPECT_EQ(stTracks[5].nMode, MODE_SETUP);
+  SelectOnly({2});
+  EditTrackCell(3);
+  EXPECT_EQ(stTracks[2].bPlay, 1) << "one track toggles without a dialog";
+  stTracks[2].nMode = MODE_LINK;
+  EditTrackCell(4);
+  EXPECT_EQ(stTracks[2].nMode, MODE_LINEAR);
+  bPlaying = 1;
+  EditTrackCell(4);
+  EXPECT_EQ(stTracks[2].nMode, MODE_LINEAR) << "no mode changes while playing";
+}
+
+TEST_F(SheetDialogsTest, ACancelledNameStopsTheWalkAndANameKeepsTwentyCharacters) {
+  SelectOnly({0, 1, 2});
+  std::strcpy(stTracks[1].szName, "Second");
+  std::strcpy(stTracks[2].szName, "Third");
+  RunWith({Picture("renamedial.png"), SetText(100, "ABCDEFGHIJKLMNOPQRST"), Command(IDOK), Command(IDCANCEL)},
+          [] { EditTrackCell(0); });
+  EXPECT_STREQ(stTracks[0].szName, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_STREQ(stTracks[1].szName, "Second");
+  EXPECT_STREQ(stTracks[2].szName, "Third");
+}
+
+TEST_F(SheetDialogsTest, APortIsChosenFromTheManagersOutputs) {
+  SelectOnly({0, 1});
+  stTracks[0].cChan = stTracks[1].cChan = 2;
+  stTracks[0].cVolume = stTracks[1].cVolume = 90;
+  std::string sLine;
+  RunWith({Picture("portdial.png"), Do([&](HWND h) {
+             char sz[64] = "";
+             SendDlgItemMessage(h, 100, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(sz));
+             sLine = sz;
+           }),
+           ChooseLine(100, 1), Command(IDOK)},
+          [] { EditTrackCell(6); });
+  EXPECT_EQ(sLine, "Test Port Output 2");
+  EXPECT_EQ(stTracks[1].cPort, 1);
+  EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0xB2, 7, 90}, {0xB2, 10, 64}, {0xB2, 7, 90}, {0xB2, 10, 64}}));
+  EXPECT_GE(stManager.nRouted, 1);
+}
+
+TEST_F(SheetDialogsTest, AChannelSplitNeedsOneTrackAndAssignsTheRemainingChannels) {
+  SelectOnly({0, 1});
+  std::vector<std::string> asBoxes;
+  RunWith({Box(asBoxes)}, [] { SplitTrackByChannel(); });
+  EXPECT_EQ(asBoxes, std::vector<std::string>{"You must chose just one track for this command."});
+  SelectOnly({0});
+  EVENTLIST* lpList = GetTrackEvents(0);
+  lpList = InsertTrackEvent(MakeEvent(0x92, 0, 60, 90), 0, lpList);
+  lpList = InsertTrackEvent(MakeEvent(0x91, 5, 61, 90), 0, lpList);
+  lpList = InsertTrackEvent(MakeEvent(0xF0, 6), 0, lpList);
+  stTracks[0].lEvents = lpList->lCount;
+  GlobalUnlock(stTracks[0].hEvents);
+  stTracks[0].lpEvents = 0;
+  RunWith({Picture("tracksplitdial.png"), ChooseLine(101, 2), ChooseLine(102, 10), Command(IDOK)}, [] { SplitTrackByChannel(); });
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(SplitTable[c], c < 2 ? -1 : 9 + c - 2) << "channel " << c + 1;
+  EXPECT_EQ(LONG{stTracks[9].lEvents}, 2);
+  EXPECT_EQ(HGLOBAL{stTracks[8].hEvents}, 0) << "channel 2 has no destination";
+  EXPECT_EQ(LONG{stTracks[0].lEvents}, 4);
+}
+
+TEST_F(SheetDialogsTest, TheLinkEditorTakesSixtyThreeLinksAndWritesThemOnOk) {
+  LRESULT lLines = 0;
+  RunWith({Picture("tracklinkdial.png"), Do([&](HWND h) {
+             for (int i = 0; i < 63; ++i) SendMessage(h, WM_COMMAND, 110, 0);
+             lLines = SendDlgItemMessage(h, 101, LB_GETCOUNT, 0, 0);
+           }),
+           ChooseLine(101, 0), Command(111), Command(IDOK)},
+          [] { DialogBoxParam(0, "TrackLinkDial", hFrameWnd, TRACKLINKPROC, 4); });
+  EXPECT_EQ(lLines, 63);
+  EXPECT_EQ(stTracks[4].cLinks[61], 1);
+  EXPECT_EQ(stTracks[4].cLinks[62], 0);
+  RunWith({Command(IDCANCEL)}, [] { DialogBoxParam(0, "TrackLinkDial", hFrameWnd, TRACKLINKPROC, 5); });
+  EXPECT_EQ(stTracks[5].cLinks[0], 0);
+}
+
+TEST_F(SheetDialogsTest, NoMappingLeavesTheTrackWithoutAMap) {
+  hKeyMaps = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, NUM_KEYMAPS * sizeof(KEYMAP));
+  stTracks[0].cKeyMap = 2;
+  std::string sLine;
+  RunWith({Picture("keymapdial.png"), Do([&](HWND h) {
+             char sz[64] = "";
+             SendDlgItemMessage(h, 106, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(sz));
+             sLine = sz;
+           }),
+           ChooseLine(106, 0), Command(IDOK)},
+          [] { EditTrackCell(5); });
+  EXPECT_EQ(sLine, "Undefined Map");
+  EXPECT_EQ(stTracks[0].cKeyMap, 128);
+  GlobalFree(hKeyMaps);
+  hKeyMaps = 0;
+  std::vector<std::string> asBoxes;
+  RunWith({Box(asBoxes)}, [] { EditTrackCell(5); });
+  EXPECT_EQ(asBoxes, std::vector<std::string>{"Problem Locking the Key Map Data."});
+}
+
+TEST_F(SheetDialogsTest, TheKeyMapEditorStepsThePortThroughOffAndChecksItsFields) {
+  hKeyMaps = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, NUM_KEYMAPS * sizeof(KEYMAP));
+  auto* lpMaps = static_cast<KEYMAP*>(GlobalLock(hKeyMaps));
+  for (int k = 0; k < 128; ++k) lpMaps[2].stKeys[k] = KEYMAPENTRY{{}, static_cast<BYTE>(k), 255, 255};
+  GlobalUnlock(hKeyMaps);
+  std::vector<std::string> asPorts;
+  auto notePort = Do([&](HWND h) { asPorts.push_back(ItemText(h, 105)); });
+  RunWith({Picture("keymapedit.png"), Command(115), notePort, Command(115), notePort, Command(115), notePort, Command(125), notePort,
+           SetText(104, "0"), Do([](HWND h) { SendMessage(h, WM_COMMAND, 104, MAKELONG(0, EN_KILLFOCUS)); }),
+           Do([&](HWND h) { asPorts.push_back(ItemText(h, 104)); }), SetText(102, "ABCDEFGHIJKL"),
+           Do([](HWND h) { SendMessage(h, WM_COMMAND, 102, MAKELONG(0, EN_KILLFOCUS)); }), Command(IDOK)},
+          [] { DialogBoxParam(0, "KEYMAPEDIT", hFrameWnd, KEYMAPEDIT, 2); });
+  EXPECT_EQ(asPorts, (std::vector<std::string>{"1", "2", "OFF", "2", "OFF"}));
+  lpMaps = static_cast<KEYMAP*>(GlobalLock(hKeyMaps));
+  EXPECT_EQ(std::string(lpMaps[2].stKeys[0].cKeyname), "ABCDEFGHIJKL");
+  EXPECT_EQ(lpMaps[2].stKeys[0].cPort, 1);
+  GlobalUnlock(hKeyMaps);
+  EXPECT_TRUE(stManager.keyData.empty()) << "map 2 is not the one in the manager's map 7";
+  GlobalFree(hKeyMaps);
+  hKeyMaps = 0;
+}
+
+}  // namespace
