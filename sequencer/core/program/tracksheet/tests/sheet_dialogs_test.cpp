@@ -166,12 +166,12 @@ TEST_F(SheetDialogsTest, ARolandBankIsCutTo127AndSentAsOneController) {
   std::string sShown;
   RunWith({Check(105, 1), Do([&](HWND h) { sShown = ItemText(h, 515); }), Command(IDOK)}, [] { EditTrackCell(9); });
   EXPECT_EQ(sShown, "127");
-  EXPECT_EQ(stTracks[3].nBank, 127);
+  EXPECT_EQ(+stTracks[3].nBank, 127);
   EXPECT_EQ(stTracks[3].bRoland, 1);
   EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0xB0, 0, 127}, {0xC0, 9, 0}, {0xB0, 0, 127}, {0xC0, 9, 0}}));
   stManager.sent.clear();
   RunWith({Check(105, 0), SetText(515, "16383"), Command(IDOK)}, [] { EditTrackCell(9); });
-  EXPECT_EQ(stTracks[1].nBank, 16383);
+  EXPECT_EQ(+stTracks[1].nBank, 16383);
   EXPECT_EQ(Sent()[0], (std::vector<int>{0xB0, 0, 127}));
   EXPECT_EQ(Sent()[1], (std::vector<int>{0xB0, 32, 127}));
 }
@@ -194,16 +194,16 @@ TEST_F(SheetDialogsTest, StatusAndModeOfSeveralTracksGoThroughTheirDialogs) {
   EXPECT_EQ(stTracks[5].bPlay, 0);
   EXPECT_EQ(stTracks[3].bPlay, 1);
   RunWith({Picture("modedial.png"), Do([](HWND h) { CheckRadioButton(h, 100, 104, 104); }), Command(IDOK)}, [] { EditTrackCell(4); });
-  EXPECT_EQ(stTracks[5].nMode, MODE_SETUP);
+  EXPECT_EQ(+stTracks[5].nMode, MODE_SETUP);
   SelectOnly({2});
   EditTrackCell(3);
   EXPECT_EQ(stTracks[2].bPlay, 1) << "one track toggles without a dialog";
   stTracks[2].nMode = MODE_LINK;
   EditTrackCell(4);
-  EXPECT_EQ(stTracks[2].nMode, MODE_LINEAR);
+  EXPECT_EQ(+stTracks[2].nMode, MODE_LINEAR);
   bPlaying = 1;
   EditTrackCell(4);
-  EXPECT_EQ(stTracks[2].nMode, MODE_LINEAR) << "no mode changes while playing";
+  EXPECT_EQ(+stTracks[2].nMode, MODE_LINEAR) << "no mode changes while playing";
 }
 
 TEST_F(SheetDialogsTest, ACancelledNameStopsTheWalkAndANameKeepsTwentyCharacters) {
