@@ -15,6 +15,7 @@
 #include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/kernel.h>
+#include <win16/keys.h>
 #include <win16/menu.h>
 #include <win16/screen.h>
 #include <win16/user.h>
@@ -310,6 +311,112 @@ TEST_F(SheetDialogsTest, TheKeyMapEditorStepsThePortThroughOffAndChecksItsFields
   EXPECT_TRUE(stManager.keyData.empty()) << "map 2 is not the one in the manager's map 7";
   GlobalFree(hKeyMaps);
   hKeyMaps = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The sheet itself, as an MDI child of the test's frame --------------------------------------
+class SheetWindowTest : public SheetDialogsTest {
+ protected:
+  void SetUp() override {
+    SheetDialogsTest::SetUp();
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = TRACKSHEETWNDPROC;
+    wc.cbWndExtra = 10;
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "TVTrackWClass";
+    RegisterClass(&wc);
+    MDICREATESTRUCT mcs{"TVTrackWClass", "Track Sheet", 0, 0, 0, 600, 400, 0, 0};
+    hSheet_ = LOWORD(SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(hSheet_, 0);
+    const HDC hdc = GetDC(hSheet_);
+    const HFONT hFont = CreateFont(-8 * GetDeviceCaps(hdc, LOGPIXELSY) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    const HGDIOBJ hOld = SelectObject(hdc, hFont);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    SelectObject(hdc, hOld);
+    DeleteObject(hFont);
+    ReleaseDC(hSheet_, hdc);
+    layout_ = MakeSheetLayout(tm.tmHeight, tm.tmAveCharWidth);
+    DispatchWaiting();
+  }
+  // The middle of a track's row while the sheet shows the first track at the top.
+  int RowY(int nRow) const { return (nRow + 1) * layout_.nRowHeight + layout_.nRowHeight / 2; }
+  void Press(UINT message, WPARAM wKeys, int x, int y) {
+    SendMessage(hSheet_, message, wKeys, MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)));
+  }
+  int ClientHeight() const {
+    RECT rc;
+    GetClientRect(hSheet_, &rc);
+    return rc.bottom;
+  }
+  HWND hSheet_ = 0;
+  SHEETLAYOUT layout_{};
+};
+
+std::vector<int> SelectedTracks() {
+  std::vector<int> tracks;
+  for (int t = 0; t < NUM_TRACKS; ++t)
+    if (stSelected[t]) tracks.push_back(t);
+  return tracks;
+}
+
+TEST_F(SheetWindowTest, AClickOutsideTheCellsChangesNothingAndABoundaryFocusesTheLeftColumn) {
+  const int xName = ColumnTextX(layout_, 0) + 2;
+  Press(WM_LBUTTONDOWN, 0, xName, 2);                                             // the header
+  Press(WM_LBUTTONDOWN, 0, ColumnBoundary(layout_, 0) - 1, RowY(3));              // the track numbers
+  Press(WM_LBUTTONDOWN, 0, ColumnBoundary(layout_, 13) + 2, RowY(3));             // the event count
+  Press(WM_LBUTTONDOWN, 0, xName, (ClientHeight() / layout_.nRowHeight) * layout_.nRowHeight + 1);  // below the rows
+  EXPECT_EQ(SelectedTracks(), std::vector<int>{0});
+  Press(WM_LBUTTONDOWN, 0, ColumnBoundary(layout_, 8), RowY(2));
+  Press(WM_LBUTTONUP, 0, ColumnBoundary(layout_, 8), RowY(2));
+  EXPECT_EQ(SelectedTracks(), std::vector<int>{2});
+  EXPECT_EQ(nRecTrack, 2);
+  SendMessage(hSheet_, UM_COMMAND, 810, 0);  // Num +
+  EXPECT_EQ(stTracks[2].cChan, 0) << "the channel column, left of the boundary, has the focus: none + 1 is channel 1";
+  EXPECT_EQ(+stTracks[2].nTranspose, 0);
+  Press(WM_LBUTTONDOWN, MK_SHIFT, xName, RowY(5));
+  EXPECT_EQ(SelectedTracks(), (std::vector<int>{2, 3, 4, 5}));
+  Press(WM_LBUTTONDOWN, MK_CONTROL, xName, RowY(3));
+  EXPECT_EQ(SelectedTracks(), (std::vector<int>{2, 4, 5}));
+  bRecording = 1;
+  Press(WM_LBUTTONDOWN, 0, xName, RowY(7));
+  Press(WM_LBUTTONUP, 0, xName, RowY(7));
+  EXPECT_EQ(nRecTrack, 2) << "a recording keeps its track";
+}
+
+TEST_F(SheetWindowTest, ADragAboveTheWindowScrollsUpByItsTimer) {
+  SendMessage(hSheet_, WM_VSCROLL, SB_THUMBPOSITION, 5);
+  const int x = ColumnTextX(layout_, 0) + 2;
+  Press(WM_LBUTTONDOWN, 0, x, RowY(2));  // track 7
+  ASSERT_EQ(SelectedTracks(), std::vector<int>{7});
+  Press(WM_MOUSEMOVE, MK_LBUTTON, x, -5);
+  EXPECT_EQ(nCaretTrack, 5) << "the caret goes to the top row first";
+  Press(WM_MOUSEMOVE, MK_LBUTTON, x, -5);
+  EXPECT_TRUE(bDragTimer);
+  EXPECT_FALSE(bDragDown);
+  SendMessage(hSheet_, WM_TIMER, 10, 0);
+  EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 4);
+  EXPECT_EQ(SelectedTracks(), (std::vector<int>{4, 5, 6, 7}));
+  Press(WM_LBUTTONUP, 0, x, -5);
+  EXPECT_FALSE(bDragTimer);
+  EXPECT_FALSE(bTrackDrag);
+}
+
+TEST_F(SheetWindowTest, TheSheetSnapsToWholeRows) {
+  RECT rcWindow;
+  GetWindowRect(hSheet_, &rcWindow);
+  const int nFrame = (rcWindow.bottom - rcWindow.top) - ClientHeight();
+  MoveWindow(hSheet_, 0, 0, 600, nFrame + layout_.nRowHeight * 21 / 2, TRUE);  // 10.5 rows
+  DispatchWaiting();
+  EXPECT_EQ(ClientHeight(), 10 * layout_.nRowHeight);
+  SendMessage(hSheet_, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 55) << "End shows the last nine tracks";
+  SendMessage(hSheet_, WM_VSCROLL, SB_THUMBPOSITION, 60);
+  EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 55) << "nine data rows: the last first track is 55";
 }
 
 }  // namespace
