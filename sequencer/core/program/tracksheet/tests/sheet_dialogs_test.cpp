@@ -2,6 +2,7 @@
 // editors' dialogs driven by a script that runs inside their modal loops, the track commands'
 // dialogs, the key-map chooser, the mouse on the sheet itself, and a picture of each dialog.
 #include "celledit.h"
+#include "editing.h"
 #include "fake_manager.h"
 #include "keymapfile.h"
 #include "playback.h"
@@ -64,16 +65,16 @@ Step Do(std::function<void(HWND)> fn) {
 }
 // Posted, so that a box it opens runs its loop outside the step.
 Step Command(int nId) { return Do([nId](HWND h) { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(nId), 0); }); }
-// Waits for a message box, notes its text and presses OK.
-Step Box(std::vector<std::string>& asTexts) {
-  return [&asTexts] {
+// Waits for a message box, notes its text and presses the button.
+Step Box(std::vector<std::string>& asTexts, int nButton = IDOK) {
+  return [&asTexts, nButton] {
     const HWND h = Dialog();
     const HWND hText = GetDlgItem(h, 0xFFFF);
     if (!hText) return false;
     char sz[256] = "";
     GetWindowText(hText, sz, sizeof sz);
     asTexts.push_back(sz);
-    PostMessage(h, WM_COMMAND, IDOK, 0);
+    PostMessage(h, WM_COMMAND, static_cast<WPARAM>(nButton), 0);
     return true;
   };
 }
@@ -117,6 +118,23 @@ std::vector<std::vector<int>> Sent() {
   return messages;
 }
 
+std::vector<LONG> TimesOf(std::int16_t nTrack) {
+  std::vector<LONG> times;
+  auto* lpList = stTracks[nTrack].hEvents ? static_cast<EVENTLIST*>(GlobalLock(stTracks[nTrack].hEvents)) : nullptr;
+  if (!lpList) return times;
+  for (LONG i = 0; i + 1 < lpList->lCount; ++i) times.push_back(ListEvents(lpList)[i].lTime);
+  GlobalUnlock(stTracks[nTrack].hEvents);
+  return times;
+}
+
+void GiveEvents(std::int16_t nTrack, std::initializer_list<EVENT> events) {
+  EVENTLIST* lpList = GetTrackEvents(nTrack);
+  for (const EVENT& e : events) lpList = InsertTrackEvent(e, nTrack, lpList);
+  stTracks[nTrack].lEvents = lpList->lCount;
+  GlobalUnlock(stTracks[nTrack].hEvents);
+  stTracks[nTrack].lpEvents = 0;
+}
+
 class SheetDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,6 +152,7 @@ class SheetDialogsTest : public ::testing::Test {
     bRecording = bPlaying = 0;
   }
   void TearDown() override {
+    DeleteUndo();
     FreeSong();
     EndFrame();
     if (hControls_ >= 32) FreeLibrary(hControls_);
@@ -254,6 +273,49 @@ TEST_F(SheetDialogsTest, AChannelSplitNeedsOneTrackAndAssignsTheRemainingChannel
   EXPECT_EQ(LONG{stTracks[9].lEvents}, 2);
   EXPECT_EQ(HGLOBAL{stTracks[8].hEvents}, 0) << "channel 2 has no destination";
   EXPECT_EQ(LONG{stTracks[0].lEvents}, 4);
+  RestoreUndo();
+  EXPECT_TRUE(TimesOf(9).empty()) << "the split can be undone, its destinations too";
+  EXPECT_EQ(TimesOf(0).size(), 3u);
+}
+
+TEST_F(SheetDialogsTest, AMergeCanBeUndone) {
+  GiveEvents(0, {MakeEvent(0x90, 0, 60, 90)});
+  GiveEvents(1, {MakeEvent(0x91, 4, 61, 90)});
+  SelectOnly({0, 1});
+  stServices.nChosenTrack = 1;
+  TrackCommand(404);
+  EXPECT_EQ(TimesOf(1), (std::vector<LONG>{0, 4}));
+  RestoreUndo();
+  EXPECT_EQ(TimesOf(1), std::vector<LONG>{4});
+}
+
+TEST_F(SheetDialogsTest, TrackCopyAsksBeforeReplacingEventsAndResetAsksBeforeTheSettings) {
+  GiveEvents(0, {MakeEvent(0x90, 0, 60, 90)});
+  GiveEvents(5, {MakeEvent(0x91, 0, 61, 90), MakeEvent(0x91, 9, 62, 90)});
+  SelectOnly({0});
+  stServices.nChosenTrack = 5;
+  std::vector<std::string> asBoxes;
+  RunWith({Box(asBoxes, IDNO)}, [] { TrackCommand(400); });
+  ASSERT_EQ(asBoxes.size(), 1u);
+  EXPECT_EQ(asBoxes[0].rfind("Destination track contains data.", 0), 0u);
+  EXPECT_EQ(+stTracks[5].lEvents, 3) << "No leaves the destination as it was";
+  stServices.nChosenTrack = 6;
+  TrackCommand(400);  // an empty destination: no question
+  EXPECT_EQ(+stTracks[6].lEvents, 2);
+  EXPECT_EQ(+stTracks[0].lEvents, 2) << "the source keeps its events";
+
+  std::strcpy(stTracks[6].szName, "Kept");
+  stTracks[6].cVolume = 20;
+  SelectOnly({6});
+  TrackCommand(401);  // Erase Data keeps the settings
+  EXPECT_EQ(HGLOBAL{stTracks[6].hEvents}, 0);
+  EXPECT_STREQ(stTracks[6].szName, "Kept");
+  asBoxes.clear();
+  RunWith({Box(asBoxes, IDNO)}, [] { TrackCommand(403); });
+  EXPECT_EQ(stTracks[6].cVolume, 20);
+  RunWith({Box(asBoxes, IDYES)}, [] { TrackCommand(403); });
+  EXPECT_EQ(asBoxes.size(), 2u);
+  EXPECT_NE(stTracks[6].cVolume, 20) << "Reset puts the settings back";
 }
 
 TEST_F(SheetDialogsTest, TheLinkEditorTakesSixtyThreeLinksAndWritesThemOnOk) {
