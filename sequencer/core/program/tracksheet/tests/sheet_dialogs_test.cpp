@@ -122,7 +122,7 @@ std::vector<LONG> TimesOf(std::int16_t nTrack) {
   std::vector<LONG> times;
   auto* lpList = stTracks[nTrack].hEvents ? static_cast<EVENTLIST*>(GlobalLock(stTracks[nTrack].hEvents)) : nullptr;
   if (!lpList) return times;
-  for (LONG i = 0; i + 1 < lpList->lCount; ++i) times.push_back(ListEvents(lpList)[i].lTime);
+  for (LONG i = 0; i + 1 < lpList->lCount; ++i) times.push_back(LONG{ListEvents(lpList)[i].lTime});
   GlobalUnlock(stTracks[nTrack].hEvents);
   return times;
 }
