@@ -13,6 +13,7 @@
 #include <win16/dialog.h>
 #include <win16/resource.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -28,24 +29,34 @@ constexpr int FIELD_NONE = 0;
 // Values" disables as well).
 struct KIND {
   int nBox;
-  std::int16_t EVENTFILTER::*pwEnable;
+  std::size_t nEnable;  // offset of its enable word: the record is packed, so no member pointers
   int nFrom[3];
   int nTo[3];
 };
 
 const KIND stKinds[] = {
-    {IDC_FNOTES, &EVENTFILTER::wNotes, {IDC_NOTEFROM, IDC_VELFROM}, {IDC_NOTETO, IDC_VELTO}},
-    {IDC_FKEYPRESS, &EVENTFILTER::wKeyPress, {IDC_KPKEYFROM, IDC_KPVALFROM}, {IDC_KPKEYTO, IDC_KPVALTO}},
-    {IDC_FCONTROL, &EVENTFILTER::wControl, {IDC_CTRLNUM, IDC_CTRLFROM}, {IDC_CTRLTO}},
-    {IDC_FPROGRAM, &EVENTFILTER::wProgram, {IDC_PROGFROM}, {IDC_PROGTO}},
-    {IDC_FAFTERTOUCH, &EVENTFILTER::wAftertouch, {IDC_ATFROM}, {IDC_ATTO}},
-    {IDC_FBEND, &EVENTFILTER::wBend, {IDC_BENDFROM}, {IDC_BENDTO}},
-    {IDC_FSYSEX, &EVENTFILTER::wSysex, {}, {}},
-    {IDC_FSYMBOL, &EVENTFILTER::wSymbol, {}, {}},
-    {IDC_FLYRIC, &EVENTFILTER::wLyric, {}, {}},
-    {IDC_FMCI, &EVENTFILTER::wMCI, {}, {}},
-    {IDC_FMARK, &EVENTFILTER::wMark, {}, {}},
+    {IDC_FNOTES, offsetof(EVENTFILTER, wNotes), {IDC_NOTEFROM, IDC_VELFROM}, {IDC_NOTETO, IDC_VELTO}},
+    {IDC_FKEYPRESS, offsetof(EVENTFILTER, wKeyPress), {IDC_KPKEYFROM, IDC_KPVALFROM}, {IDC_KPKEYTO, IDC_KPVALTO}},
+    {IDC_FCONTROL, offsetof(EVENTFILTER, wControl), {IDC_CTRLNUM, IDC_CTRLFROM}, {IDC_CTRLTO}},
+    {IDC_FPROGRAM, offsetof(EVENTFILTER, wProgram), {IDC_PROGFROM}, {IDC_PROGTO}},
+    {IDC_FAFTERTOUCH, offsetof(EVENTFILTER, wAftertouch), {IDC_ATFROM}, {IDC_ATTO}},
+    {IDC_FBEND, offsetof(EVENTFILTER, wBend), {IDC_BENDFROM}, {IDC_BENDTO}},
+    {IDC_FSYSEX, offsetof(EVENTFILTER, wSysex), {}, {}},
+    {IDC_FSYMBOL, offsetof(EVENTFILTER, wSymbol), {}, {}},
+    {IDC_FLYRIC, offsetof(EVENTFILTER, wLyric), {}, {}},
+    {IDC_FMCI, offsetof(EVENTFILTER, wMCI), {}, {}},
+    {IDC_FMARK, offsetof(EVENTFILTER, wMark), {}, {}},
 };
+
+std::int16_t Enabled(const KIND& k) {
+  std::int16_t wEnable;
+  std::memcpy(&wEnable, reinterpret_cast<const BYTE*>(&stEventFilter) + k.nEnable, sizeof wEnable);
+  return wEnable;
+}
+
+void SetEnabled(const KIND& k, std::int16_t wEnable) {
+  std::memcpy(reinterpret_cast<BYTE*>(&stEventFilter) + k.nEnable, &wEnable, sizeof wEnable);
+}
 
 const int nDurationFields[] = {IDC_DURFROMQ, IDC_DURFROMT, IDC_DURTOQ, IDC_DURTOT};
 
@@ -59,7 +70,7 @@ void EnableField(HWND hDlg, int nId, BOOL bEnable) {
 void ApplyEnabling(HWND hDlg) {
   const EVENTFILTER& f = stEventFilter;
   for (const KIND& k : stKinds) {
-    const BOOL bOn = f.*k.pwEnable != 0;
+    const BOOL bOn = Enabled(k) != 0;
     for (int nId : k.nFrom)
       if (nId != FIELD_NONE) EnableField(hDlg, nId, bOn);
     for (int nId : k.nTo)
@@ -102,7 +113,7 @@ void ShowFilter(HWND hDlg) {
   SetDlgItemInt(hDlg, IDC_BENDFROM, static_cast<UINT>(f.nBendLo - BEND_CENTRE), TRUE);
   SetDlgItemInt(hDlg, IDC_BENDTO, static_cast<UINT>(f.nBendHi - BEND_CENTRE), TRUE);
   SendDlgItemMessage(hDlg, IDC_CHANNEL, CB_SETCURSEL, f.cChannel == 128 ? 0 : f.cChannel + 1, 0);
-  for (const KIND& k : stKinds) CheckDlgButton(hDlg, k.nBox, f.*k.pwEnable ? 1 : 0);
+  for (const KIND& k : stKinds) CheckDlgButton(hDlg, k.nBox, Enabled(k) ? 1 : 0);
   ApplyEnabling(hDlg);
 }
 
@@ -271,7 +282,7 @@ BOOL StepArrow(HWND hDlg, int nId) {
 BOOL KindSwitch(HWND hDlg, int nId) {
   for (const KIND& k : stKinds) {
     if (k.nBox != nId) continue;
-    stEventFilter.*k.pwEnable = IsDlgButtonChecked(hDlg, nId) ? 1 : 0;
+    SetEnabled(k, IsDlgButtonChecked(hDlg, nId) ? 1 : 0);
     ApplyEnabling(hDlg);
     return TRUE;
   }
@@ -290,7 +301,7 @@ BOOL FilterCommand(HWND hDlg, WPARAM wId, LPARAM lParam) {
       ShowFilter(hDlg);
       return TRUE;
     case IDC_FNONE:
-      for (const KIND& k : stKinds) stEventFilter.*k.pwEnable = 0;
+      for (const KIND& k : stKinds) SetEnabled(k, 0);
       ShowFilter(hDlg);
       return TRUE;
     case IDC_SETUPS:

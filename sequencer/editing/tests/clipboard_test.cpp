@@ -116,6 +116,18 @@ TEST_F(ClipboardTest, ShiftAndOverwriteMakeRoomForCountTimesTheSpan) {
   EXPECT_EQ(nEditOption, 0);
 }
 
+TEST_F(ClipboardTest, AnEmptyCopyPastesNothingButStillShiftsAndTakesTheSnapshot) {
+  AddEvents(1, {Note(3000, 40, 1, 10)});
+  SelectOnly({0, 1});
+  Copy(0, 499);
+  const std::vector<BYTE> bytes = ClipboardBytes();
+  EXPECT_EQ(bytes, (std::vector<BYTE>{0xF4, 0x01, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}));  // span 500, two empty sections
+  SelectOnly({1});
+  Paste(1000, "3", IDC_SHIFTEXISTING);
+  EXPECT_EQ(Times(1), std::vector<LONG>{4500});
+  EXPECT_TRUE(bUndoAvailable);
+}
+
 TEST_F(ClipboardTest, SelectedTracksTakeTheSectionsInOrderAndAListOnlyTheFirstUnlessMerged) {
   AddEvents(0, {Note(0, 60, 100, 10)});
   AddEvents(1, {Note(10, 61, 100, 10)});

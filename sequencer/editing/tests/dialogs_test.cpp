@@ -48,12 +48,12 @@ TEST_F(DialogsTest, TheFilterDialogShowsTheDefaultsAndStoresWhatWasTyped) {
            Picture("filter.png"), SetText(IDC_NOTEFROM, "c4"), SetText(IDC_VELFROM, "20"), SetText(IDC_DURFROMQ, "1"),
            SetText(IDC_DURFROMT, "240"), SetText(IDC_BENDFROM, "-100"), Click(IDOK)},
           [] { DialogBox(hInst, "FilterDial", hFrameWnd, EVENTFILTERPROC); });
-  EXPECT_EQ(stEventFilter.cNoteLo, 60);
-  EXPECT_EQ(stEventFilter.cVelLo, 20);
+  EXPECT_EQ(+stEventFilter.cNoteLo, 60);
+  EXPECT_EQ(+stEventFilter.cVelLo, 20);
   EXPECT_EQ(+stEventFilter.lDurLo, 720);
   EXPECT_EQ(+stEventFilter.lDurHi, 16777215);  // the 16-bit quarter field's default
   EXPECT_EQ(+stEventFilter.nBendLo, 8092);
-  EXPECT_EQ(stEventFilter.cChannel, 128);
+  EXPECT_EQ(+stEventFilter.cChannel, 128);
 }
 
 TEST_F(DialogsTest, TheFilterDialogRefusesOutOfRangeFieldsKeepingWhatCameBefore) {
@@ -73,7 +73,7 @@ TEST_F(DialogsTest, TheFilterDialogRefusesOutOfRangeFieldsKeepingWhatCameBefore)
              SetText(c.nField, "1"), Click(IDOK)},
             [] { DialogBox(hInst, "FilterDial", hFrameWnd, EVENTFILTERPROC); });
     EXPECT_EQ(stServices.errors, std::vector<int>{c.nMessage}) << c.szTyped;
-    EXPECT_EQ(stEventFilter.cNoteLo, 38);
+    EXPECT_EQ(+stEventFilter.cNoteLo, 38);
   }
 }
 
@@ -91,8 +91,8 @@ TEST_F(DialogsTest, TheFilterArrowsWrapAndMatchFromDisablesTheToFields) {
            Click(IDC_FNOTES), Check([] { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(ActiveDialog(), IDC_NOTEFROM))); }),
            Click(IDC_FRESET), Check([] { EXPECT_TRUE(IsDlgButtonChecked(ActiveDialog(), IDC_FNOTES)); }), Click(IDOK)},
           [] { DialogBox(hInst, "FilterDial", hFrameWnd, EVENTFILTERPROC); });
-  EXPECT_EQ(stEventFilter.wMatchRange, 1);
-  EXPECT_EQ(stEventFilter.wNotes, 1);
+  EXPECT_EQ(+stEventFilter.wMatchRange, 1);
+  EXPECT_EQ(+stEventFilter.wNotes, 1);
 }
 
 TEST_F(DialogsTest, FilterSetupsAreSavedByNameAndListed) {
@@ -105,10 +105,10 @@ TEST_F(DialogsTest, FilterSetupsAreSavedByNameAndListed) {
            Click(IDC_FRESET),
            Click(IDOK)},
           [] { DialogBox(hInst, "FilterDial", hFrameWnd, EVENTFILTERPROC); });
-  EXPECT_EQ(stEventFilter.wNotes, 1);
+  EXPECT_EQ(+stEventFilter.wNotes, 1);
   ReadFilterFile("DRUMS.TVE");
-  EXPECT_EQ(stEventFilter.wNotes, 0);
-  EXPECT_EQ(stEventFilter.wSysex, 0);
+  EXPECT_EQ(+stEventFilter.wNotes, 0);
+  EXPECT_EQ(+stEventFilter.wSysex, 0);
 }
 
 TEST_F(DialogsTest, DeleteEventsShowsTheBlockAndRemovesAHoleOnlyWhenAskedThere) {

@@ -105,7 +105,7 @@ LONG EndTime(std::int16_t nTrack) {
 
 std::vector<LONG> Times(std::int16_t nTrack) {
   std::vector<LONG> stTimes;
-  for (const EVENT& e : Events(nTrack)) stTimes.push_back(e.lTime);
+  for (const EVENT& e : Events(nTrack)) stTimes.push_back(LONG{e.lTime});
   return stTimes;
 }
 

@@ -93,16 +93,16 @@ TEST_F(FilterTest, SetFilterTypesTakesOneBitPerKindAndLeavesTheWindows) {
   stEventFilter.cNoteLo = 30;
   SetFilterTypes(0x85, 3);  // notes, controllers, the specials
   const EVENTFILTER& f = stEventFilter;
-  EXPECT_EQ(f.cChannel, 3);
-  EXPECT_EQ(f.wNotes, 1);
-  EXPECT_EQ(f.wKeyPress, 0);
-  EXPECT_EQ(f.wControl, 1);
-  EXPECT_EQ(f.wProgram + f.wAftertouch + f.wBend + f.wSysex, 0);
-  EXPECT_EQ(f.wMCI + f.wLyric + f.wMark + f.wSymbol, 4);
-  EXPECT_EQ(f.cNoteLo, 30);
+  EXPECT_EQ(+f.cChannel, 3);
+  EXPECT_EQ(+f.wNotes, 1);
+  EXPECT_EQ(+f.wKeyPress, 0);
+  EXPECT_EQ(+f.wControl, 1);
+  EXPECT_EQ(+f.wProgram + f.wAftertouch + f.wBend + f.wSysex, 0);
+  EXPECT_EQ(+f.wMCI + f.wLyric + f.wMark + f.wSymbol, 4);
+  EXPECT_EQ(+f.cNoteLo, 30);
   SetFilterTypes(255, 128);
-  EXPECT_EQ(f.wSysex + f.wBend + f.wKeyPress, 3);
-  EXPECT_EQ(f.cNoteLo, 30);
+  EXPECT_EQ(+f.wSysex + f.wBend + f.wKeyPress, 3);
+  EXPECT_EQ(+f.cNoteLo, 30);
 }
 
 TEST_F(FilterTest, TheDefaultRecordMakesA54ByteSetupThatReadsBack) {
@@ -124,11 +124,11 @@ TEST_F(FilterTest, TheDefaultRecordMakesA54ByteSetupThatReadsBack) {
 TEST_F(FilterTest, AMissingSetupChangesNothingAndAShortOneSays1041) {
   stEventFilter.cChannel = 5;
   ReadFilterFile("NOSUCH.TVE");
-  EXPECT_EQ(stEventFilter.cChannel, 5);
+  EXPECT_EQ(+stEventFilter.cChannel, 5);
   EXPECT_TRUE(stServices.errors.empty());
   std::ofstream(SetupPath("SHORT.TVE"), std::ios::binary) << std::string(53, '\1');
   ReadFilterFile("SHORT.TVE");
-  EXPECT_EQ(stEventFilter.cChannel, 5);
+  EXPECT_EQ(+stEventFilter.cChannel, 5);
   EXPECT_EQ(stServices.errors, std::vector<int>{IDS_FILTERREAD});
   ReadFilterFile("../SHORT.TVE");  // a plain name only, no way out of the directory
   EXPECT_EQ(stServices.errors.size(), 1u);

@@ -86,7 +86,7 @@ TEST_F(RangesTest, DeletingKeepsTheNextEventToPlay) {
   lpList->lPlayIndex = 1;
   DeleteEvent(1, lpList, 0, 1);
   EXPECT_EQ(lpList->lPlayIndex, 1);
-  EXPECT_EQ(ListEvents(lpList)[1].lTime, 200);
+  EXPECT_EQ(+ListEvents(lpList)[1].lTime, 200);
   Unlock(0);
 }
 
@@ -140,7 +140,7 @@ TEST_F(RangesTest, AShiftKeepsTheNextEventToPlayAtItsTime) {
   ShiftEventRange(1000, 300, 300, 0, lpList);
   EXPECT_EQ(lpList->lPlayIndex, 2);
   ShiftEventRange(500, 0, 0, 0, lpList);  // a played event moves ahead: it will play at its new time
-  EXPECT_EQ(ListEvents(lpList)[1].lTime, 200);
+  EXPECT_EQ(+ListEvents(lpList)[1].lTime, 200);
   EXPECT_EQ(lpList->lPlayIndex, 1);
   Unlock(0);
 }

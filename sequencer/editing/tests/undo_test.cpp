@@ -91,7 +91,7 @@ TEST_F(UndoTest, APatternSnapshotLeavesTheConductorAlone) {
   lpList = static_cast<EVENTLIST*>(GlobalLock(stPatterns[4].hEvents));
   ASSERT_NE(lpList, nullptr);
   EXPECT_EQ(lpList->lCount, 2);
-  EXPECT_EQ(ListEvents(lpList)[0].lTime, 100);
+  EXPECT_EQ(+ListEvents(lpList)[0].lTime, 100);
   GlobalUnlock(stPatterns[4].hEvents);
   EXPECT_EQ(+stPatterns[4].lEvents, 2);
   EXPECT_EQ(Tempos(), std::vector<int>{50});

@@ -30,7 +30,7 @@ std::vector<LONG> TimesOf(const TRACK& stTrack) {
   std::vector<LONG> stTimes;
   auto* lpList = stTrack.hEvents ? static_cast<EVENTLIST*>(GlobalLock(stTrack.hEvents)) : nullptr;
   if (!lpList) return stTimes;
-  for (LONG i = 0; i + 1 < lpList->lCount; ++i) stTimes.push_back(ListEvents(lpList)[i].lTime);
+  for (LONG i = 0; i + 1 < lpList->lCount; ++i) stTimes.push_back(LONG{ListEvents(lpList)[i].lTime});
   GlobalUnlock(stTrack.hEvents);
   return stTimes;
 }
