@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,25 +41,41 @@ struct SCRIPT {
   UINT wTimer = 0;
 } stScript;
 
+bool IsBox(HWND h) {
+  const std::vector<HWND> ahBoxes = platform::dialog::OpenMessageBoxes();
+  return std::find(ahBoxes.begin(), ahBoxes.end(), h) != ahBoxes.end();
+}
+
+// The dialog the command opened; a box closed over it gives the activation back to the frame,
+// so the last dialog seen stands in while it exists.
+HWND hLastDialog;
 HWND Dialog() {
   const HWND hActive = GetActiveWindow();
-  return hActive != hFrameWnd && hActive != stWindows.hFrame ? hActive : 0;
+  if (hActive != hFrameWnd && hActive != stWindows.hFrame) {
+    if (!IsBox(hActive)) hLastDialog = hActive;
+    return hActive;
+  }
+  return IsWindow(hLastDialog) ? hLastDialog : 0;
 }
 
 void RunStep(HWND, UINT, UINT, DWORD) {
-  if (stScript.nNext < stScript.stSteps.size() && Dialog() && stScript.stSteps[stScript.nNext]()) ++stScript.nNext;
+  if (stScript.nNext < stScript.stSteps.size() && stScript.stSteps[stScript.nNext]()) ++stScript.nNext;
 }
 
 void RunWith(std::vector<Step> stSteps, const std::function<void()>& fnCommand) {
   stScript = SCRIPT{std::move(stSteps), 0, 0};
+  hLastDialog = 0;
   stScript.wTimer = SetTimer(0, 0, 5, RunStep);
   fnCommand();
   KillTimer(0, stScript.wTimer);
   EXPECT_EQ(stScript.nNext, stScript.stSteps.size()) << "steps left over";
 }
 
+
+// A step in a dialog; it waits while a box stands over the dialog.
 Step Do(std::function<void(HWND)> fn) {
   return [fn] {
+    if (!Dialog() || IsBox(Dialog())) return false;
     fn(Dialog());
     return true;
   };
@@ -69,8 +86,8 @@ Step Command(int nId) { return Do([nId](HWND h) { PostMessage(h, WM_COMMAND, sta
 Step Box(std::vector<std::string>& asTexts, int nButton = IDOK) {
   return [&asTexts, nButton] {
     const HWND h = Dialog();
+    if (!IsBox(h)) return false;
     const HWND hText = GetDlgItem(h, 0xFFFF);
-    if (!hText) return false;
     char sz[256] = "";
     GetWindowText(hText, sz, sizeof sz);
     asTexts.push_back(sz);
@@ -327,6 +344,13 @@ TEST_F(SheetDialogsTest, TheLinkEditorTakesSixtyThreeLinksAndWritesThemOnOk) {
            ChooseLine(101, 0), Command(111), Command(IDOK)},
           [] { DialogBoxParam(0, "TrackLinkDial", hFrameWnd, TRACKLINKPROC, 4); });
   EXPECT_EQ(lLines, 63);
+  std::vector<std::string> asBoxes;
+  RunWith({Do([](HWND h) {
+             for (int i = 0; i < 63; ++i) SendMessage(h, WM_COMMAND, 110, 0);
+           }),
+           Command(110), Box(asBoxes), Command(IDCANCEL)},
+          [] { DialogBoxParam(0, "TrackLinkDial", hFrameWnd, TRACKLINKPROC, 7); });
+  EXPECT_EQ(asBoxes, std::vector<std::string>{"You may only define 64 Links."});
   EXPECT_EQ(stTracks[4].cLinks[61], 1);
   EXPECT_EQ(stTracks[4].cLinks[62], 0);
   RunWith({Command(IDCANCEL)}, [] { DialogBoxParam(0, "TrackLinkDial", hFrameWnd, TRACKLINKPROC, 5); });
