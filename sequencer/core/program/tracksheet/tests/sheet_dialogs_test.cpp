@@ -474,6 +474,17 @@ TEST_F(SheetWindowTest, AClickOutsideTheCellsChangesNothingAndABoundaryFocusesTh
   EXPECT_EQ(nRecTrack, 2) << "a recording keeps its track";
 }
 
+TEST_F(SheetWindowTest, LeftFromTheNameColumnFocusesPanAndNeverTheEventCount) {
+  stTracks[0].cPan = 64;
+  SendMessage(hSheet_, WM_KEYDOWN, VK_LEFT, 0);
+  SendMessage(hSheet_, UM_COMMAND, 810, 0);
+  EXPECT_EQ(stTracks[0].cPan, 65);
+  SendMessage(hSheet_, WM_KEYDOWN, VK_RIGHT, 0);  // back to the name, which Num + leaves alone
+  SendMessage(hSheet_, UM_COMMAND, 811, 0);
+  EXPECT_EQ(stTracks[0].cPan, 65);
+  EXPECT_EQ(SelectedTracks(), std::vector<int>{0}) << "the focus moves, the selection stays";
+}
+
 TEST_F(SheetWindowTest, ADragAboveTheWindowScrollsUpByItsTimer) {
   SendMessage(hSheet_, WM_VSCROLL, SB_THUMBPOSITION, 5);
   const int x = ColumnTextX(layout_, 0) + 2;
