@@ -56,6 +56,10 @@ void CloseEditors();
 constexpr std::int16_t CHOOSE_DESTINATION = 64;        // "Select Destination Track"
 constexpr std::int16_t CHOOSE_FIRST_DESTINATION = 65;  // "Select First Destination Track"
 std::int16_t ChooseTrack(std::int16_t nParam);
+// The frame's routines over its MDI children, which an editor calls after an edit.
+void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
+void RepaintChildren(HWND hSkip);
+void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
 // The Edit and Track commands over the selected tracks and the block, which the track sheet
 // hands on.
 void TrackCommand(std::int16_t nCommand);

@@ -1,5 +1,5 @@
-// The editor windows that are MDI children: the six fixed ones, the graphic editor and the
-// event list. In their least form they paint their class background, open the help at their
+// The editor windows that are MDI children: the six fixed ones and the event list (the graphic
+// editor has its own library). In their least form they paint their class background, open the help at their
 // keyword and keep the program's window state right; their views of the song come with the
 // editors themselves.
 #include "editors.h"
@@ -79,11 +79,6 @@ LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MDIACTIVATE) bPatternWindowActive = wParam ? 1 : 0;
   return FixedChildProc("pattern window", hwnd, message, wParam, lParam);
-}
-
-LRESULT GRAPHEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LeavePatternView(message, wParam);
-  return EditorProc("graphic window", hwnd, message, wParam, lParam);
 }
 
 LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
