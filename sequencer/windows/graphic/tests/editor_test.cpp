@@ -3,6 +3,7 @@
 #include "graphwnd.h"
 
 #include "editing.h"
+#include "editor_windows.h"
 #include "windows_program.h"
 
 #include <editors.h>
@@ -20,25 +21,6 @@
 
 namespace {
 
-void RegisterPaneClasses() {
-  struct PANECLASS {
-    LPCSTR szName;
-    WNDPROC lpfnProc;
-    int nExtra;
-  };
-  const PANECLASS aPanes[] = {{"TVKeyWClass", KEYWNDPROC, 2},           {"TVGraphPosWClass", GRAPHPOSWNDPROC, 10},
-                              {"TVKeyEditWClass", KEYEDITWNDPROC, 6},   {"TVCtrlEditWClass", CTRLEDITWNDPROC, 6},
-                              {"TVCrlScaleWClass", CTRLSCALEWNDPROC, 10}};
-  for (const PANECLASS& p : aPanes) {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = p.lpfnProc;
-    wc.cbWndExtra = p.nExtra;
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = p.szName;
-    RegisterClass(&wc);
-  }
-}
 
 void AddNote(LONG lTime, BYTE cKey, LONG lLength, BYTE cStatus = 0x90) {
   EVENT e = MakeEvent(cStatus, lTime, cKey, 90);
