@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,14 +41,16 @@ bool InView(const EVENT& e, const GRAPHSTATE& s) {
   }
 }
 
+// Every value is a line from its height down to the bottom (pitch bend: to the middle), so per
+// column only the longest lines show; each column is filled once.
 void PaintValues(HDC hdc, const GRAPHSTATE& s, std::int16_t nFirst, const RECT& rc) {
   const HGLOBAL hList = s.bIsTrack ? stTracks[s.nIndex].hEvents : stPatterns[s.nIndex].hEvents;
   const EVENTLIST* lpList = hList ? static_cast<const EVENTLIST*>(GlobalLock(hList)) : nullptr;
   if (!lpList) return;
-  HPEN hPen = CreatePen(PS_SOLID, 1, kLineColours[std::min<int>(s.cViewKind, VIEW_BEND)]);
-  HGDIOBJ hOld = SelectObject(hdc, hPen);
   const LONG lStart = MeasureStart(s, nFirst), lEnd = lStart + static_cast<LONG>(rc.right) * s.nTicksPerPixel;
-  const int h = rc.bottom;
+  const int h = rc.bottom, nMiddle = h / 2;
+  // The highest and the lowest row a line of the column reaches; nTop > nBottom: none.
+  std::vector<std::pair<int, int>> aColumns(static_cast<std::size_t>(std::max<LONG>(rc.right, 0)), {h + 1, -1});
   const EVENT* lpEvents = ListEvents(const_cast<EVENTLIST*>(lpList));
   for (LONG i = 0; i < lpList->lCount - 1; ++i) {
     const EVENT& e = lpEvents[i];
@@ -54,19 +58,30 @@ void PaintValues(HDC hdc, const GRAPHSTATE& s, std::int16_t nFirst, const RECT& 
     if (e.lTime >= lEnd) break;
     const LONG lTick = s.cViewKind == VIEW_NOTEOFF ? e.lOffTime : e.lTime;
     if (lTick < lStart || lTick >= lEnd) continue;
-    const int x = static_cast<int>((lTick - lStart) / s.nTicksPerPixel);
+    auto& [nTop, nBottom] = aColumns[static_cast<std::size_t>((lTick - lStart) / s.nTicksPerPixel)];
     const int v = RawViewValue(e, s.cViewKind);
     if (s.cViewKind == VIEW_BEND) {
-      MoveTo(hdc, x, (16383 - v) * h / 16383);
-      LineTo(hdc, x, h / 2);
+      const int y = (16383 - v) * h / 16383;
+      nTop = std::min(nTop, y);
+      nBottom = std::max(nBottom, y);
     } else if (v <= 127) {
-      MoveTo(hdc, x, h * (127 - v) / 127);
-      LineTo(hdc, x, h);
+      nTop = std::min(nTop, h * (127 - v) / 127);
+      nBottom = h;
     }
   }
-  SelectObject(hdc, hOld);
-  DeleteObject(hPen);
   GlobalUnlock(hList);
+  HBRUSH hLine = CreateSolidBrush(kLineColours[std::min<int>(s.cViewKind, VIEW_BEND)]);
+  for (int x = 0; x < static_cast<int>(aColumns.size()); ++x) {
+    const auto [nTop, nBottom] = aColumns[static_cast<std::size_t>(x)];
+    if (nTop > nBottom) continue;
+    if (s.cViewKind != VIEW_BEND) {
+      AxisLine(hdc, x, nTop, x, h, hLine);
+      continue;
+    }
+    if (nTop < nMiddle) AxisLine(hdc, x, nTop, x, nMiddle, hLine);
+    if (nBottom > nMiddle) AxisLine(hdc, x, nBottom, x, nMiddle, hLine);
+  }
+  DeleteObject(hLine);
 }
 
 void PaintCtrlPane(HWND hwnd) {
@@ -83,14 +98,9 @@ void PaintCtrlPane(HWND hwnd) {
     LineTo(hdc, rc.right, rc.bottom / 2);
     if (s->bGrid) {
       if (rc.bottom > 32) {
-        HPEN hFace = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
-        HGDIOBJ hOld = SelectObject(hdc, hFace);
-        for (int i = 1; i < 8; ++i) {
-          if (i == 4) continue;
-          MoveTo(hdc, 0, i * rc.bottom / 8);
-          LineTo(hdc, rc.right, i * rc.bottom / 8);
-        }
-        SelectObject(hdc, hOld);
+        HBRUSH hFace = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        for (int i = 1; i < 8; ++i)
+          if (i != 4) AxisLine(hdc, 0, i * rc.bottom / 8, rc.right, i * rc.bottom / 8, hFace);
         DeleteObject(hFace);
       }
       PaintTimeGrid(hdc, *s, nFirst, rc.right, 1, rc.bottom);

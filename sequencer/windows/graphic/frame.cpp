@@ -339,10 +339,16 @@ LONG ColumnTick(const GRAPHSTATE& s, std::int16_t nFirst, int x) {
   return MeasureStart(s, nFirst) + static_cast<LONG>(std::max(x, 0)) * s.nTicksPerPixel;
 }
 
+void AxisLine(HDC hdc, int x0, int y0, int x1, int y1, HBRUSH hBrush) {
+  RECT rc{};
+  if (x0 == x1) rc = y0 <= y1 ? RECT{x0, y0, x0 + 1, y1} : RECT{x0, y1 + 1, x0 + 1, y0 + 1};
+  else rc = x0 <= x1 ? RECT{x0, y0, x1, y0 + 1} : RECT{x1 + 1, y0, x0 + 1, y0 + 1};
+  if (rc.left < rc.right && rc.top < rc.bottom) FillRect(hdc, &rc, hBrush);
+}
+
 void PaintTimeGrid(HDC hdc, const GRAPHSTATE& s, std::int16_t nFirst, int nWidth, int y0, int y1) {
-  HPEN hFace = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
-  HPEN hText = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
-  HGDIOBJ hOld = SelectObject(hdc, hText);
+  HBRUSH hFace = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  HBRUSH hText = CreateSolidBrush(GetSysColor(COLOR_BTNTEXT));
   const LONG lEnd = s.bIsTrack ? stSongHdr.lSongLength : stPatterns[s.nIndex].lLength;
   bool bEndDrawn = false;
   const LONG lViewStart = MeasureStart(s, nFirst);
@@ -350,15 +356,10 @@ void PaintTimeGrid(HDC hdc, const GRAPHSTATE& s, std::int16_t nFirst, int nWidth
     const LONG lStart = MeasureStart(s, m);
     const int x = static_cast<int>((lStart - lViewStart) / s.nTicksPerPixel);
     if (x >= nWidth || m == 32767) break;
-    SelectObject(hdc, hText);
-    MoveTo(hdc, x, y0);
-    LineTo(hdc, x, y1);
+    AxisLine(hdc, x, y0, x, y1, hText);
     if (!bEndDrawn && lStart >= lEnd) {
       bEndDrawn = true;
-      for (int d : {2, 3}) {
-        MoveTo(hdc, x + d, y0);
-        LineTo(hdc, x + d, y1);
-      }
+      for (int d : {2, 3}) AxisLine(hdc, x + d, y0, x + d, y1, hText);
       if (!s.bIsTrack) break;
     }
     std::int16_t nBeats = 4;
@@ -369,14 +370,11 @@ void PaintTimeGrid(HDC hdc, const GRAPHSTATE& s, std::int16_t nFirst, int nWidth
       lSub = s.nSnapTicks;
       nCount = std::max<LONG>(lBeatLen * nBeats / s.nSnapTicks, 1);
     }
-    SelectObject(hdc, hFace);
     for (LONG k = 1; k < nCount; ++k) {
       const int xs = x + static_cast<int>(k * lSub / s.nTicksPerPixel);
-      MoveTo(hdc, xs, y0);
-      LineTo(hdc, xs, y1);
+      AxisLine(hdc, xs, y0, xs, y1, hFace);
     }
   }
-  SelectObject(hdc, hOld);
   DeleteObject(hFace);
   DeleteObject(hText);
 }

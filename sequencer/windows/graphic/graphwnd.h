@@ -66,6 +66,10 @@ LPCSTR ToolCursor(BYTE cTool);
 // The zoom and grid commands that both panes carry out alike; FALSE for any other command.
 BOOL ViewCommand(HWND hFrame, GRAPHSTATE& stState, WPARAM wId);
 
+// A line across or down a pane as LineTo draws it with a one-pixel solid pen, from the first
+// point up to the second one, filled with a brush; the panes draw many and this is the fast way.
+void AxisLine(HDC hdc, int x0, int y0, int x1, int y1, HBRUSH hBrush);
+
 // The measure, end and subdivision lines of the note and controller panes from row y0 down.
 void PaintTimeGrid(HDC hdc, const GRAPHSTATE& stState, std::int16_t nFirst, int nWidth, int y0, int y1);
 // Inverts the block mark's columns where they overlap the view.

@@ -247,16 +247,12 @@ void PaintNotePane(HWND hwnd) {
     const VIEW v = ViewOf(hwnd, *s);
     if (v.nTopRow != TopRow(hFrame)) SetTopRow(hFrame, v.nTopRow);
     if (s->bGrid) {
-      HPEN hFace = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
-      HPEN hText = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
-      HGDIOBJ hOld = SelectObject(hdc, hFace);
+      HBRUSH hFace = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+      HBRUSH hText = CreateSolidBrush(GetSysColor(COLOR_BTNTEXT));
       for (int i = 0; i * v.r < rc.bottom; ++i) {
         const int nKey = TOP_KEY_ROW - v.nTopRow - i;
-        SelectObject(hdc, nKey % 12 == 0 ? hText : hFace);
-        MoveTo(hdc, 0, (i + 1) * v.r - 1);
-        LineTo(hdc, rc.right, (i + 1) * v.r - 1);
+        AxisLine(hdc, 0, (i + 1) * v.r - 1, rc.right, (i + 1) * v.r - 1, nKey % 12 == 0 ? hText : hFace);
       }
-      SelectObject(hdc, hOld);
       DeleteObject(hFace);
       DeleteObject(hText);
       PaintTimeGrid(hdc, *s, v.nFirst, rc.right, 0, rc.bottom);
