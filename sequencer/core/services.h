@@ -78,6 +78,7 @@ extern HWND hToolBar;  // 0 after it was closed
 extern HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
 extern HWND hPatternSheet;
 extern HWND hStepDlg, hProgressDlg, hAbortDlg, hToolPalette;  // served by the message loop
+extern BOOL16 bLockTools;  // "Lock Toolboxes": a palette stays open after its command
 
 // What playback shares with the track mixer: the table of moves played so far, one entry per
 // track, reset from the track settings at each start and written by the seek before it.

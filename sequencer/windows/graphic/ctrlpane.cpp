@@ -1,5 +1,6 @@
 // The controller lane under the piano roll: the values of one kind drawn as vertical lines and
 // edited with the arrow, eraser, pen and fill tools; and its value scale.
+#include "graphdlg.h"
 #include "graphwnd.h"
 #include "values.h"
 
@@ -7,6 +8,7 @@
 #include "editors.h"
 #include "services.h"
 
+#include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/user.h>
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr WPARAM IDM_ERASE = 800, IDM_ARROW = 804, IDM_PEN = 806;
 constexpr WPARAM IDM_SMOOTH = 822, IDM_THIN = 823, IDM_FILL = 824;
+constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_VIEW = 805, IDM_LIMIT = 820, IDM_SCALE = 821, IDM_SHIFT = 825, IDM_INVERT = 826;
 constexpr WPARAM IDM_NODUPS = 827, IDM_ACTIVATED = 898, IDM_CURSORRESET = 899;
 
 constexpr COLORREF kLineColours[] = {RGB(128, 0, 0), RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 0, 128),
@@ -251,13 +254,33 @@ void OverRange(HWND hFrame, GRAPHSTATE& s, WORK fnWork) {
   RepaintPane(hFrame, PANE_CTRL);
 }
 
-void CtrlCommand(HWND hwnd, WPARAM wId) {
-  if (stCtrlDrag.bBlock) return;
+void OpenViewSettings(HWND hFrame, GRAPHSTATE& s) {
+  if (DialogBoxParam(hInst, "ViewDial", hFrame, GRAPHVIEWPROC, reinterpret_cast<LPARAM>(&s)) == 1) RepaintEditor(hFrame);
+}
+
+// Scale, Limit, Shift and Invert through their dialogs; all but Invert then remove the repeats
+// they made.
+void ValueCommand(HWND hFrame, GRAPHSTATE& s, WPARAM wId) {
+  const VALUEOP eOp = wId == IDM_LIMIT ? VALUEOP::LIMIT : wId == IDM_SCALE ? VALUEOP::SCALE : wId == IDM_SHIFT ? VALUEOP::SHIFT : VALUEOP::INVERT;
+  const GRAPHSTATE& st = s;
+  OverRange(hFrame, s, [&](LONG a, LONG b, EVENTLIST* l) {
+    if (RunValueOperation(eOp, 0, a, b, st, l) && eOp != VALUEOP::INVERT) RemoveDuplicates(a, b, st, l);
+    return l;
+  });
+}
+
+void RunCtrlCommand(HWND hwnd, WPARAM wId) {
   const HWND hFrame = Frame(hwnd);
   LockedState s(hFrame);
   if (!s || ViewCommand(hFrame, *s, wId)) return;
   const GRAPHSTATE& st = *s;
   switch (wId) {
+    case IDM_SHOWTOOLS: ToggleToolPalette(hwnd, 0); break;
+    case IDM_VIEW: OpenViewSettings(hFrame, *s); break;
+    case IDM_LIMIT:
+    case IDM_SCALE:
+    case IDM_SHIFT:
+    case IDM_INVERT: ValueCommand(hFrame, *s, wId); break;
     case IDM_ERASE: SetCtrlTool(hwnd, *s, TOOL_ERASER, "ERASER"); break;
     case IDM_ARROW: SetCtrlTool(hwnd, *s, TOOL_ARROW, nullptr); break;
     case IDM_PEN: SetCtrlTool(hwnd, *s, TOOL_PEN, "PENCIL"); break;
@@ -284,6 +307,13 @@ void CtrlCommand(HWND hwnd, WPARAM wId) {
       break;
     default: break;
   }
+}
+
+void CtrlCommand(HWND hwnd, WPARAM wId) {
+  if (stCtrlDrag.bBlock) return;
+  if (wId != IDM_SHOWTOOLS && wId != IDM_ACTIVATED) ClosePaletteUnlessLocked();
+  RunCtrlCommand(hwnd, wId);
+  SyncPalette();
 }
 
 void PaintScale(HWND hwnd) {
@@ -333,6 +363,7 @@ LRESULT CTRLEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: CtrlMove(hwnd, lParam); return 0;
     case WM_LBUTTONUP: CtrlRelease(hwnd, lParam); return 0;
     case UM_COMMAND: CtrlCommand(hwnd, wParam); return 0;
+    case WM_RBUTTONUP: ToggleToolPalette(hwnd, 0); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
@@ -340,6 +371,10 @@ LRESULT CTRLEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CTRLSCALEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PaintScale(hwnd);
+    return 0;
+  }
+  if (message == WM_LBUTTONDOWN) {
+    if (LockedState s(Frame(hwnd)); s) OpenViewSettings(Frame(hwnd), *s);
     return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);

@@ -1,6 +1,7 @@
 // The piano roll: the keyboard pane that shows and sounds the keys, and the note pane that draws
 // the notes and edits them with the arrow, eraser, pen and paste tools.
 #include "audition.h"
+#include "graphdlg.h"
 #include "graphwnd.h"
 #include "values.h"
 
@@ -9,6 +10,7 @@
 #include "keymapfile.h"
 #include "services.h"
 
+#include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/keys.h>
 #include <win16/user.h>
@@ -24,6 +26,7 @@ EVENT stDragNote;
 constexpr WPARAM IDM_CUT = 591, IDM_COPY = 592, IDM_PASTE = 593, IDM_DELETE = 594, IDM_REMOVE = 828;
 constexpr WPARAM IDM_ERASE = 800, IDM_ARROW = 804, IDM_PEN = 806, IDM_LENGTHPEN = 840;
 constexpr WPARAM IDM_INVERT = 826, IDM_LENGTHS = 832, IDM_LESSNOTES = 835, IDM_MORENOTES = 836;
+constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_VIEW = 805, IDM_SNAP = 830, IDM_NOTESETTINGS = 833;
 constexpr WPARAM IDM_DRUM = 837, IDM_KEY = 838, IDM_ACTIVATED = 898, IDM_CURSORRESET = 899;
 constexpr BYTE NO_KEYMAP = 128;
 
@@ -590,12 +593,29 @@ void CutCopy(HWND hFrame, GRAPHSTATE& s, BOOL16 bCut) {
   if (bCut) RepaintEditor(hFrame);
 }
 
-void NoteCommand(HWND hwnd, WPARAM wId) {
-  if (stDrag.eState == DRAG_BLOCK) return;
+// The dialogs of the view, the snap and the pen's note.
+void SettingsCommand(HWND hFrame, GRAPHSTATE& s, WPARAM wId) {
+  if (wId == IDM_VIEW) {
+    if (DialogBoxParam(hInst, "ViewDial", hFrame, GRAPHVIEWPROC, reinterpret_cast<LPARAM>(&s)) == 1) RepaintEditor(hFrame);
+  } else if (wId == IDM_SNAP) {
+    DialogBoxParam(hInst, "SnapDial", hFrame, SNAPDIALPROC, reinterpret_cast<LPARAM>(&s));
+    RepaintPane(hFrame, PANE_NOTES);
+    RepaintPane(hFrame, PANE_CTRL);
+  } else {
+    EVENT stNote = s.stNoteTemplate;
+    if (DialogBoxParam(hInst, "NOTESETT", hFrame, EDITNOTEPROC, reinterpret_cast<LPARAM>(&stNote)) == 1) s.stNoteTemplate = stNote;
+  }
+}
+
+void RunNoteCommand(HWND hwnd, WPARAM wId) {
   const HWND hFrame = Frame(hwnd);
   LockedState s(hFrame);
   if (!s || ViewCommand(hFrame, *s, wId)) return;
   switch (wId) {
+    case IDM_SHOWTOOLS: ToggleToolPalette(hwnd, 1); break;
+    case IDM_VIEW:
+    case IDM_SNAP:
+    case IDM_NOTESETTINGS: SettingsCommand(hFrame, *s, wId); break;
     case IDM_CUT:
     case IDM_COPY: CutCopy(hFrame, *s, wId == IDM_CUT); break;
     case IDM_PASTE: SetNoteTool(hwnd, *s, TOOL_PASTE, "PASTE"); break;
@@ -651,6 +671,13 @@ void NoteCommand(HWND hwnd, WPARAM wId) {
   }
 }
 
+void NoteCommand(HWND hwnd, WPARAM wId) {
+  if (stDrag.eState == DRAG_BLOCK) return;
+  if (wId != IDM_SHOWTOOLS && wId != IDM_ACTIVATED) ClosePaletteUnlessLocked();
+  RunNoteCommand(hwnd, wId);
+  SyncPalette();
+}
+
 void NoteDoubleClick(HWND hwnd) {
   if (stDrag.lHit < 0) return;
   LockedState s(Frame(hwnd));
@@ -683,6 +710,7 @@ LRESULT KEYEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: NoteMove(hwnd, wParam, lParam); return 0;
     case WM_LBUTTONUP: NoteRelease(hwnd, wParam); return 0;
     case WM_LBUTTONDBLCLK: NoteDoubleClick(hwnd); return 0;
+    case WM_RBUTTONUP: ToggleToolPalette(hwnd, 1); return 0;
     case WM_TIMER:
       if (stDrag.eState == DRAG_BLOCK) SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);
       return 0;
