@@ -9,6 +9,17 @@
 
 #include <cstdint>
 
+// The frame's window words.
+constexpr int WW_ACTIVE = 0;
+constexpr int WW_TOPROW = 2;
+constexpr int WW_FIRSTMEASURE = 4;
+constexpr int WW_PANES = 6;  // five handles
+constexpr int WW_STATE = 16;
+// The ruler's window words: the readout of the pointer.
+constexpr int RW_VALUE = 0;
+constexpr int RW_TICK = 2;
+constexpr int RW_ISKEY = 6;
+
 enum PANE { PANE_KEYS = 0, PANE_RULER = 1, PANE_NOTES = 2, PANE_CTRL = 3, PANE_SCALE = 4, PANE_COUNT = 5 };
 constexpr UINT UM_AUTOSCROLL = 0x464;
 constexpr UINT UM_SHOWPOS = 0x466;
