@@ -111,6 +111,8 @@ void KeepEndLast(EVENTLIST* lpList) {
 
 }  // namespace
 
+bool EventInRange(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter) { return Processed(e, lFrom, lTo, bFilter); }
+
 void SortEventBlock(EVENTLIST* lpList) {
   if (!lpList || lpList->lCount < 2) return;
   EVENT* lpEvents = ListEvents(lpList);

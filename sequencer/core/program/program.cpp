@@ -5,6 +5,7 @@
 #include "services.h"
 #include "playback.h"
 #include "timeconv.h"
+#include "transformcmds.h"
 #include "toolbar_ids.h"
 #include "tivrel.h"
 #include "tivrel_ids.h"
@@ -120,6 +121,8 @@ void TrackCommand(std::int16_t nCommand) {
       PasteEvents(lBlockStart, -1, 1, nullptr);
       RepaintChildren(0);
       break;
-    default: NotImplemented(); break;
+    default:
+      if (!TransformCommand(nCommand)) NotImplemented();
+      break;
   }
 }
