@@ -9,6 +9,9 @@
 #include "editors.h"
 #include "keymapfile.h"
 #include "services.h"
+#include "transforms.h"
+
+#include <program.h>
 
 #include <win16/dialog.h>
 #include <win16/gdi.h>
@@ -26,6 +29,7 @@ EVENT stDragNote;
 constexpr WPARAM IDM_CUT = 591, IDM_COPY = 592, IDM_PASTE = 593, IDM_DELETE = 594, IDM_REMOVE = 828;
 constexpr WPARAM IDM_ERASE = 800, IDM_ARROW = 804, IDM_PEN = 806, IDM_LENGTHPEN = 840;
 constexpr WPARAM IDM_INVERT = 826, IDM_LENGTHS = 832, IDM_LESSNOTES = 835, IDM_MORENOTES = 836;
+constexpr WPARAM IDM_GOTO = 803, IDM_FRAMEGOTO = 203, IDM_TRACK = 831;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_VIEW = 805, IDM_SNAP = 830, IDM_NOTESETTINGS = 833;
 constexpr WPARAM IDM_DRUM = 837, IDM_KEY = 838, IDM_ACTIVATED = 898, IDM_CURSORRESET = 899;
 constexpr BYTE NO_KEYMAP = 128;
@@ -593,6 +597,19 @@ void CutCopy(HWND hFrame, GRAPHSTATE& s, BOOL16 bCut) {
   if (bCut) RepaintEditor(hFrame);
 }
 
+// Another track for the editor (patterns are chosen in the pattern window); the other editors
+// learn of it.
+void ChooseOwner(HWND hFrame, GRAPHSTATE& s) {
+  if (!s.bIsTrack) return;
+  const std::int16_t nChoice = RunTrackChooser(s.nIndex);
+  if (nChoice < 0) return;
+  s.nIndex = nChoice;
+  SetEditorTitle(hFrame, s);
+  RepaintPane(hFrame, PANE_NOTES);
+  RepaintPane(hFrame, PANE_CTRL);
+  SendToChildren(hFrame, UM_TRACKEDITED, static_cast<WPARAM>(nChoice), 0);
+}
+
 // The dialogs of the view, the snap and the pen's note.
 void SettingsCommand(HWND hFrame, GRAPHSTATE& s, WPARAM wId) {
   if (wId == IDM_VIEW) {
@@ -607,12 +624,45 @@ void SettingsCommand(HWND hFrame, GRAPHSTATE& s, WPARAM wId) {
   }
 }
 
+// The Edit menu's transforms over the block of this track or pattern, after the undo snapshot;
+// FALSE for any other command.
+bool TransformCommand(HWND hFrame, const GRAPHSTATE& s, WPARAM wId) {
+  using TRANSFORM = BOOL (*)(LONG, LONG, EVENTLIST*);
+  TRANSFORM fnTransform = nullptr;
+  switch (wId) {
+    case 351: fnTransform = TransposeEvents; break;
+    case 352: fnTransform = QuantizeEvents; break;
+    case 353: fnTransform = HumanizeEvents; break;
+    case 354: fnTransform = SwingEvents; break;
+    case 355: fnTransform = ChangeLengths; break;
+    case 356: fnTransform = RechannelEvents; break;
+    case 357: fnTransform = RemapEvents; break;
+    case 362: fnTransform = TranslateKeyMap; break;
+    case 358:
+    case 363: break;
+    default: return false;
+  }
+  EVENTLIST* lpList = LockList(s);
+  if (!lpList) return true;
+  SaveUndo(s.nIndex, s.bIsTrack);
+  if (fnTransform) fnTransform(lBlockStart, lBlockEnd, lpList);
+  else if (wId == 358) ShiftEvents(255, lpList);
+  else HarmonizeEvents(lBlockStart, lBlockEnd, s.nIndex, lpList);
+  FinishListEdit(s, lpList);
+  UnlockList(s);
+  BroadcastEdit(s);
+  RepaintEditor(hFrame);
+  return true;
+}
+
 void RunNoteCommand(HWND hwnd, WPARAM wId) {
   const HWND hFrame = Frame(hwnd);
   LockedState s(hFrame);
-  if (!s || ViewCommand(hFrame, *s, wId)) return;
+  if (!s || ViewCommand(hFrame, *s, wId) || TransformCommand(hFrame, *s, wId)) return;
   switch (wId) {
     case IDM_SHOWTOOLS: ToggleToolPalette(hwnd, 1); break;
+    case IDM_GOTO: SendMessage(hFrameWnd, WM_COMMAND, IDM_FRAMEGOTO, 0); break;
+    case IDM_TRACK: ChooseOwner(hFrame, *s); break;
     case IDM_VIEW:
     case IDM_SNAP:
     case IDM_NOTESETTINGS: SettingsCommand(hFrame, *s, wId); break;
