@@ -93,7 +93,7 @@ TEST_F(EditorTest, ThePenWithSnapDrawsAtTheGridAndRepeatsTheTemplateWhileDragged
     EXPECT_EQ(+a[i].lOffTime, 240 + 480 * static_cast<LONG>(i) + 479);
     EXPECT_EQ(a[i].cData1, 64);
   }
-  EXPECT_EQ(stTracks[0].lEvents, 4);
+  EXPECT_EQ(+stTracks[0].lEvents, 4);
 }
 
 TEST_F(EditorTest, ANoteReleasedOntoItsOwnStartChangesAndSavesNothing) {

@@ -47,7 +47,7 @@ class ValuesTest : public ::testing::Test {
   }
   std::vector<LONG> Times() {
     std::vector<LONG> a;
-    for (LONG i = 0; i < lpList->lCount - 1; ++i) a.push_back(ListEvents(lpList)[i].lTime);
+    for (LONG i = 0; i < lpList->lCount - 1; ++i) a.push_back(+ListEvents(lpList)[i].lTime);
     return a;
   }
   // Runs a dialog operation as OK with these values would.
