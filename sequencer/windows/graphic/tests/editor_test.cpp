@@ -15,9 +15,24 @@
 #include <win16/menu.h>
 #include <win16/user.h>
 
+#include <linkora.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
+
+// The manager as the editor meets it: two outputs, the test's position, and the immediate
+// output noted instead of sent.
+std::vector<std::vector<int>> aSentMessages;
+extern "C" LONG INFOMIDI(std::int16_t nItem) {
+  if (nItem == 1) return 2;
+  return nItem == INFO_POSITION ? stServices.lPosition : 0;
+}
+extern "C" std::int16_t STOPMIDICLOCK() { return 1; }
+extern "C" INT16 STOREMIDIOUT(INT16, const BYTE* lpMessage, INT16 nPort) {
+  aSentMessages.push_back({lpMessage[0], lpMessage[1], lpMessage[2], nPort});
+  return 1;
+}
 
 namespace {
 
@@ -146,6 +161,22 @@ TEST_F(EditorTest, AnEraserSweepDeletesEveryKeyOfTheViewsChannelAndClosesNoGap) 
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[0].cStatus, 0x93);
   EXPECT_EQ(+a[1].lTime, 2000);
+}
+
+TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
+  AddNote(0, 60, 2000);
+  aSentMessages.clear();
+  const HWND hRuler = EditorPane(hEditor, PANE_RULER);
+  SendMessage(hRuler, WM_LBUTTONDOWN, MK_LBUTTON, Point(nKeyboardWidth, 5));
+  SendMessage(hRuler, WM_MOUSEMOVE, MK_LBUTTON, Point(nKeyboardWidth + 30, 5));
+  SendMessage(hRuler, WM_LBUTTONUP, 0, Point(nKeyboardWidth + 30, 5));
+  ASSERT_EQ(aSentMessages.size(), 2u);
+  EXPECT_EQ(aSentMessages[0], (std::vector<int>{0x90, 60, 90, 0}));
+  const bool bEndsNote = aSentMessages[1][0] == 0x80 || (aSentMessages[1][0] == 0x90 && aSentMessages[1][2] == 0);
+  EXPECT_TRUE(bEndsNote) << aSentMessages[1][0] << " " << aSentMessages[1][2];
+  EXPECT_EQ(aSentMessages[1][1], 60);
+  for (const auto& m : aSentMessages) EXPECT_NE(m[0] & 0xF0, 0xB0);
+  EXPECT_EQ(stServices.lPosition, 0);
 }
 
 }  // namespace
