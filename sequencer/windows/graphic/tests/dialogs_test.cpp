@@ -5,10 +5,17 @@
 
 #include "editing_fixture.h"
 
+#include "display/headless.h"
+#include "display/x11.h"
+#include "user/screen.h"
+#include "xvfb.h"
+
 #include <win16/dialog.h>
 #include <win16/user.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -142,6 +149,61 @@ TEST_F(GraphicDialogsTest, ThePalettesAreSavedAsPictures) {
     EXPECT_TRUE(SavePicture(hToolPalette, bNotes ? "notetools.png" : "ctrltools.png"));
     ToggleToolPalette(hFrameWnd, bNotes);
     EXPECT_EQ(hToolPalette, 0);
+  }
+}
+
+// Every dialog and palette as it first shows, one after another, on the display in use.
+std::vector<std::optional<platform::display::Image>> ShownDialogs(GRAPHSTATE& s) {
+  EVENT stNote = s.stNoteTemplate;
+  const std::pair<LPCSTR, DLGPROC> aDialogs[] = {
+      {"SnapDial", SNAPDIALPROC},           {"ViewDial", GRAPHVIEWPROC},        {"NOTESETT", EDITNOTEPROC},
+      {"ScaleEvents", SCALEEVENTSPROC},     {"LimitEvents", LIMITEVENTSPROC},   {"ShiftEventVals", SHIFTEVENTVALSPROC},
+      {"InvertEvents", INVERTEVENTSPROC},   {"NOTETOOLDLG", NOTETOOLPROC},      {"CTTOOLDLG", CTRLTOOLPROC}};
+  std::vector<std::optional<platform::display::Image>> aShown;
+  SetValueRanges(0, s);
+  for (const auto& [szName, lpfnProc] : aDialogs) {
+    const LPARAM lParam = lpfnProc == EDITNOTEPROC ? reinterpret_cast<LPARAM>(&stNote)
+                          : lpfnProc == NOTETOOLPROC || lpfnProc == CTRLTOOLPROC ? 0
+                                                                                  : reinterpret_cast<LPARAM>(&s);
+    const HWND hDlg = CreateDialogParam(hInst, szName, 0, lpfnProc, lParam);
+    if (!hDlg) {
+      aShown.emplace_back();
+      continue;
+    }
+    // Every dialog opens at the pointer: here at one place on both displays.
+    RECT rc{};
+    GetWindowRect(hDlg, &rc);
+    MoveWindow(hDlg, 10, 10, rc.right - rc.left, rc.bottom - rc.top, FALSE);
+    ShowWindow(hDlg, SW_SHOW);
+    UpdateWindow(hDlg);
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    aShown.push_back(platform::user::ShownPixels(hDlg));
+    DestroyWindow(hDlg);
+  }
+  hToolPalette = hPaletteOwner = 0;
+  return aShown;
+}
+
+TEST_F(GraphicDialogsTest, AnXServerShowsEveryDialogAndPaletteWithTheSamePixels) {
+  LK_NEED_XVFB();
+  const auto aHeadless = ShownDialogs(s);
+  auto stServer = platform::display::testing::XvfbServer::Start(96);
+  ASSERT_TRUE(stServer) << "Xvfb would not start";
+  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
+  const auto aX11 = ShownDialogs(s);
+  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  ASSERT_EQ(aHeadless.size(), aX11.size());
+  for (std::size_t i = 0; i < aX11.size(); ++i) {
+    ASSERT_TRUE(aHeadless[i]) << i;
+    ASSERT_TRUE(aX11[i]) << i;
+    ASSERT_EQ(aX11[i]->width, aHeadless[i]->width) << i;
+    ASSERT_EQ(aX11[i]->height, aHeadless[i]->height) << i;
+    int nDiffering = 0;
+    for (int y = 0; y < aX11[i]->height; ++y)
+      for (int x = 0; x < aX11[i]->width; ++x)
+        if ((aX11[i]->At(x, y) & 0xFFFFFF) != (aHeadless[i]->At(x, y) & 0xFFFFFF)) ++nDiffering;
+    EXPECT_EQ(nDiffering, 0) << i;
   }
 }
 
