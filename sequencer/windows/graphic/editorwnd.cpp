@@ -3,12 +3,14 @@
 // time grid.
 #include "graphwnd.h"
 
+#include "editing.h"
 #include "services.h"
 
 #include <program.h>
 
 #include <win16/controls.h>
 #include <win16/gdi.h>
+#include <win16/resource.h>
 #include <win16/user.h>
 
 #include <algorithm>
@@ -180,3 +182,22 @@ void InvertBlockColumns(HDC hdc, const GRAPHSTATE& s, std::int16_t nFirst, int n
   PatBlt(hdc, x0, y0, x1 - x0, y1 - y0, DSTINVERT);
 }
 
+
+const char* ViewKindTitle(const GRAPHSTATE& s, char* szBuffer, int nSize) {
+  char szName[40] = "";
+  switch (s.cViewKind) {
+    case VIEW_NOTEON: return "Note On Velocity";
+    case VIEW_NOTEOFF: return "Note Off Velocity";
+    case VIEW_KEYPRESSURE:
+      NoteToName(s.cPressureKey, szName);
+      std::snprintf(szBuffer, nSize, "Key Aftertouch (%s)", szName);
+      return szBuffer;
+    case VIEW_CONTROLLER:
+      LoadString(hInst, IDS_CONTROLLERNAMES + s.cController, szName, sizeof szName);
+      std::snprintf(szBuffer, nSize, "Contr: %s", szName);
+      return szBuffer;
+    case VIEW_PROGRAM: return "Program Changes";
+    case VIEW_AFTERTOUCH: return "Channel Aftertouch";
+    default: return "Pitch Bend";
+  }
+}

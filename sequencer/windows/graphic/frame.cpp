@@ -257,24 +257,6 @@ struct RULERDRAG {
 
 void RulerText(HDC hdc, int x, int y, const char* szText) { TextOut(hdc, x, y, szText, lstrlen(szText)); }
 
-const char* ViewTitle(const GRAPHSTATE& s, char* szBuffer, int nSize) {
-  char szName[40] = "";
-  switch (s.cViewKind) {
-    case VIEW_NOTEON: return "Note On Velocity";
-    case VIEW_NOTEOFF: return "Note Off Velocity";
-    case VIEW_KEYPRESSURE:
-      NoteToName(s.cPressureKey, szName);
-      std::snprintf(szBuffer, nSize, "Key Aftertouch (%s)", szName);
-      return szBuffer;
-    case VIEW_CONTROLLER:
-      LoadString(hInst, IDS_CONTROLLERNAMES + s.cController, szName, sizeof szName);
-      std::snprintf(szBuffer, nSize, "Contr: %s", szName);
-      return szBuffer;
-    case VIEW_PROGRAM: return "Program Changes";
-    case VIEW_AFTERTOUCH: return "Channel Aftertouch";
-    default: return "Pitch Bend";
-  }
-}
 
 void PositionText(const GRAPHSTATE& s, LONG lTick, char* szText, int nSize) {
   MBT p{};
@@ -319,7 +301,7 @@ void PaintRuler(HWND hwnd) {
     else std::snprintf(szText, sizeof szText, "MIDI Channel : %2d", s->cChannel + 1);
     RulerText(hdc, 42 * w, 1, szText);
     RulerText(hdc, 65 * w, 1, "Bottom Display is");
-    RulerText(hdc, 82 * w, 1, ViewTitle(*s, szText, sizeof szText));
+    RulerText(hdc, 82 * w, 1, ViewKindTitle(*s, szText, sizeof szText));
     NoteToName(static_cast<std::int16_t>(TOP_KEY_ROW - TopRow(hFrame)), szName);
     RulerText(hdc, 2, h / 2 + 1, szName);
     const std::int16_t nFirst = FirstMeasure(hFrame);

@@ -64,6 +64,8 @@ void UnlockList(const GRAPHSTATE& stState);
 // Copies the list's count into its owner and trims the list.
 void FinishListEdit(const GRAPHSTATE& stState, EVENTLIST* lpList);
 
+// The title of the view kind: "Note On Velocity" ... "Pitch Bend", with the key or controller.
+const char* ViewKindTitle(const GRAPHSTATE& stState, char* szBuffer, int nSize);
 HFONT EditorFont(int nPoints);  // 6 or 8 points, made once
 // The ruler's readout of the pointer over a pane.
 void ShowRulerValue(HWND hFrame, std::int16_t nValue, LONG lTick, BOOL16 bIsKey);

@@ -753,8 +753,10 @@ LRESULT KEYEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: PaintNotePane(hwnd); return 0;
     case WM_KEYDOWN:
       if (wParam == VK_DELETE) NoteCommand(hwnd, IDM_DELETE);
-      if (wParam == VK_F8)
+      if (wParam == VK_F8) {
         if (LockedState s(Frame(hwnd)); s) CycleTools(hwnd, *s);
+        SyncPalette();
+      }
       return 0;
     case WM_LBUTTONDOWN: NotePress(hwnd, wParam, lParam); return 0;
     case WM_MOUSEMOVE: NoteMove(hwnd, wParam, lParam); return 0;

@@ -163,6 +163,29 @@ TEST_F(EditorTest, AnEraserSweepDeletesEveryKeyOfTheViewsChannelAndClosesNoGap) 
   EXPECT_EQ(+a[1].lTime, 2000);
 }
 
+TEST_F(EditorTest, F8CyclesBothPanesToolsButKeepsPasteAndZoomStaysWithinItsSteps) {
+  const auto Tools = [&] {
+    LockedState s(hEditor);
+    return std::vector<int>{s->cNoteTool, s->cCtrlTool};
+  };
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(Tools(), (std::vector<int>{TOOL_ERASER, TOOL_ERASER}));
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(Tools(), (std::vector<int>{TOOL_ARROW, TOOL_ARROW}));
+  SendMessage(hEditor, UM_COMMAND, 593, 0);
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(Tools()[0], TOOL_PASTE);
+  {
+    LockedState s(hEditor);
+    s->nTicksPerPixel = 10;
+  }
+  SendMessage(hEditor, UM_COMMAND, 810, 0);
+  SendMessage(hEditor, UM_COMMAND, 810, 0);
+  LockedState s(hEditor);
+  EXPECT_EQ(+s->nTicksPerPixel, 5);
+}
+
 TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
   AddNote(0, 60, 2000);
   aSentMessages.clear();
