@@ -117,6 +117,8 @@ void PaintCtrlPane(HWND hwnd) {
 struct CTRLDRAG {
   BOOL16 bBlock;
   BOOL16 bDraw;
+  BOOL16 bScrolling;
+  int nScrollDirection;
   int nLastX;
   LONG lLastTick;
   LONG lPressTick;
@@ -195,7 +197,17 @@ void CtrlMove(HWND hwnd, LPARAM lParam) {
   if (!s) return;
   RECT rc{};
   GetClientRect(hwnd, &rc);
-  const int x = std::clamp<int>(static_cast<std::int16_t>(LOWORD(lParam)), 0, std::max<int>(rc.right - 1, 0));
+  const int xPointer = static_cast<std::int16_t>(LOWORD(lParam));
+  if ((stCtrlDrag.bBlock || stCtrlDrag.bDraw) && (xPointer < 0 || xPointer >= rc.right)) {
+    if (stCtrlDrag.bScrolling) return;
+    stCtrlDrag.bScrolling = 1;
+    stCtrlDrag.nScrollDirection = xPointer < 0 ? -1 : 1;
+    SetTimer(hwnd, AUTOSCROLL_TIMER, AUTOSCROLL_MS, nullptr);
+  } else if (stCtrlDrag.bScrolling) {
+    KillTimer(hwnd, AUTOSCROLL_TIMER);
+    stCtrlDrag.bScrolling = 0;
+  }
+  const int x = std::clamp(xPointer, 0, std::max<int>(rc.right - 1, 0));
   const int y = static_cast<std::int16_t>(HIWORD(lParam));
   const LONG lTick = ColumnTick(*s, FirstMeasure(hFrame), x);
   const VIEWRANGE r = ViewRange(s->cViewKind);
@@ -215,6 +227,8 @@ void CtrlMove(HWND hwnd, LPARAM lParam) {
 void CtrlRelease(HWND hwnd, LPARAM lParam) {
   const HWND hFrame = Frame(hwnd);
   const bool bDrew = stCtrlDrag.bDraw;
+  if (stCtrlDrag.bScrolling) KillTimer(hwnd, AUTOSCROLL_TIMER);
+  stCtrlDrag.bScrolling = 0;
   if (!stCtrlDrag.bBlock && !bDrew) return;
   stCtrlDrag.bBlock = stCtrlDrag.bDraw = 0;
   ReleaseCapture();
@@ -364,6 +378,12 @@ LRESULT CTRLEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: CtrlRelease(hwnd, lParam); return 0;
     case UM_COMMAND: CtrlCommand(hwnd, wParam); return 0;
     case WM_RBUTTONUP: ToggleToolPalette(hwnd, 0); return 0;
+    case WM_TIMER:
+      if (stCtrlDrag.bBlock) SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);
+      return 0;
+    case UM_AUTOSCROLL:
+      if (stCtrlDrag.bBlock) ScrollBlockDrag(hwnd, stCtrlDrag.nScrollDirection, stCtrlDrag.lAnchor);
+      return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }

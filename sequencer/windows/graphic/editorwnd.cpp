@@ -201,3 +201,23 @@ const char* ViewKindTitle(const GRAPHSTATE& s, char* szBuffer, int nSize) {
     default: return "Pitch Bend";
   }
 }
+
+void ScrollBlockDrag(HWND hPane, int nDirection, LONG lAnchor) {
+  const HWND hFrame = GetParent(hPane);
+  LockedState s(hFrame);
+  if (!s) return;
+  RECT rc{};
+  GetClientRect(hPane, &rc);
+  std::int16_t f = FirstMeasure(hFrame);
+  if (nDirection < 0 && f == 0) return;
+  f = static_cast<std::int16_t>(f + (nDirection > 0 ? 1 : -1));
+  const LONG lEdge = MeasureStart(*s, f) + (nDirection > 0 ? static_cast<LONG>(rc.right) * s->nTicksPerPixel : 0);
+  SetFirstMeasure(hFrame, f);
+  lBlockStart = std::min(lAnchor, lEdge);
+  lBlockEnd = std::max(lAnchor, lEdge);
+  PlaceMeasureThumb(hFrame, *s);
+  for (PANE e : {PANE_NOTES, PANE_CTRL, PANE_RULER}) {
+    RepaintPane(hFrame, e);
+    UpdateWindow(EditorPane(hFrame, e));
+  }
+}

@@ -70,6 +70,9 @@ HFONT EditorFont(int nPoints);  // 6 or 8 points, made once
 // The ruler's readout of the pointer over a pane.
 void ShowRulerValue(HWND hFrame, std::int16_t nValue, LONG lTick, BOOL16 bIsKey);
 
+// One measure left (-1) or right (1) while a block is dragged out of a pane: the block runs from
+// its anchor to the new edge of the view, and the panes and ruler are repainted at once.
+void ScrollBlockDrag(HWND hPane, int nDirection, LONG lAnchor);
 // Repaints a pane's columns between two pointer columns at once.
 void RepaintColumns(HWND hPane, int x0, int x1);
 // The class cursor of a pane: the program's cursor of that name, or the arrow for none.

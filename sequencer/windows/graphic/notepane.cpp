@@ -535,34 +535,6 @@ void NoteRelease(HWND hwnd, WPARAM wKeys) {
   RepaintPane(hFrame, PANE_CTRL);
 }
 
-void AutoScroll(HWND hwnd) {
-  const HWND hFrame = Frame(hwnd);
-  LockedState s(hFrame);
-  if (!s) return;
-  RECT rc{};
-  GetClientRect(hwnd, &rc);
-  std::int16_t f = FirstMeasure(hFrame);
-  LONG lEdge = 0;
-  if (stDrag.nScrollDirection > 0) {
-    ++f;
-    lEdge = MeasureStart(*s, f) + static_cast<LONG>(rc.right) * s->nTicksPerPixel;
-  } else {
-    if (f == 0) return;
-    --f;
-    lEdge = MeasureStart(*s, f);
-  }
-  SetFirstMeasure(hFrame, f);
-  if (stDrag.eState == DRAG_BLOCK) {
-    lBlockStart = std::min(stDrag.lAnchor, lEdge);
-    lBlockEnd = std::max(stDrag.lAnchor, lEdge);
-  }
-  PlaceMeasureThumb(hFrame, *s);
-  for (PANE e : {PANE_NOTES, PANE_CTRL, PANE_RULER}) {
-    RepaintPane(hFrame, e);
-    UpdateWindow(EditorPane(hFrame, e));
-  }
-}
-
 void SetNoteTool(HWND hwnd, GRAPHSTATE& s, BYTE cTool, LPCSTR szCursor) {
   s.cNoteTool = cTool;
   SetPaneCursor(hwnd, szCursor);
@@ -766,7 +738,9 @@ LRESULT KEYEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (stDrag.eState == DRAG_BLOCK) SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);
       return 0;
-    case UM_AUTOSCROLL: AutoScroll(hwnd); return 0;
+    case UM_AUTOSCROLL:
+      if (stDrag.eState == DRAG_BLOCK) ScrollBlockDrag(hwnd, stDrag.nScrollDirection, stDrag.lAnchor);
+      return 0;
     case UM_COMMAND: NoteCommand(hwnd, wParam); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }

@@ -186,6 +186,23 @@ TEST_F(EditorTest, F8CyclesBothPanesToolsButKeepsPasteAndZoomStaysWithinItsSteps
   EXPECT_EQ(+s->nTicksPerPixel, 5);
 }
 
+TEST_F(EditorTest, ABlockDraggedOutOfThePaneScrollsByAMeasureAndReachesTheNewEdge) {
+  RECT rc{};
+  GetClientRect(hNotes, &rc);
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 5));
+  SendMessage(hNotes, WM_MOUSEMOVE, MK_LBUTTON, Point(rc.right + 5, 5));
+  SendMessage(hNotes, UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(FirstMeasure(hEditor), 1);
+  {
+    LockedState s(hEditor);
+    EXPECT_EQ(lBlockStart, 10 * s->nTicksPerPixel);
+    EXPECT_EQ(lBlockEnd, 1920 + static_cast<LONG>(rc.right) * s->nTicksPerPixel);
+  }
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(rc.right + 5, 5));
+  SendMessage(hNotes, UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(FirstMeasure(hEditor), 1);
+}
+
 TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
   AddNote(0, 60, 2000);
   aSentMessages.clear();
