@@ -306,6 +306,7 @@ void PaintRuler(HWND hwnd) {
     RulerText(hdc, 2, h / 2 + 1, szName);
     const std::int16_t nFirst = FirstMeasure(hFrame);
     const LONG lViewStart = MeasureStart(*s, nFirst);
+    const std::int16_t nPlayingMeasure = s->bIsTrack && stSongHdr.bFollow ? MeasureOfTick(*s, INFOMIDI(INFO_POSITION)) : -1;
     for (std::int16_t m = nFirst;; ++m) {
       const int x = nKeyboardWidth - 1 + static_cast<int>((MeasureStart(*s, m) - lViewStart) / s->nTicksPerPixel);
       if (x >= rc.right || m == 32767) break;
@@ -323,6 +324,8 @@ void PaintRuler(HWND hwnd) {
       std::snprintf(szText, sizeof szText, "%d", m + 1);
       const int cx = LOWORD(GetTextExtent(hdc, szText, lstrlen(szText)));
       if (cx < nMeasureWidth) RulerText(hdc, x + (nMeasureWidth - cx) / 2, h / 2 + 1, szText);
+      // Playback Follow marks the measure that plays.
+      if (m == nPlayingMeasure) PatBlt(hdc, x + 1, h / 2, nMeasureWidth - 1, h / 2 - 1, DSTINVERT);
     }
     MoveTo(hdc, 0, h - 1);
     LineTo(hdc, rc.right, h - 1);
