@@ -546,6 +546,11 @@ void CycleTools(HWND hwnd, GRAPHSTATE& s) {
   SetNoteTool(hwnd, s, cNext, ToolCursor(cNext));
   s.cCtrlTool = cNext;
   SetPaneCursor(EditorPane(Frame(hwnd), PANE_CTRL), ToolCursor(cNext));
+  // A nudge of the pointer and back makes the new cursor show at once.
+  POINT pt{};
+  GetCursorPos(&pt);
+  SetCursorPos(pt.x + 1, pt.y);
+  SetCursorPos(pt.x, pt.y);
 }
 
 void DeleteInView(HWND hFrame, GRAPHSTATE& s) {
