@@ -203,6 +203,50 @@ TEST_F(EditorTest, ABlockDraggedOutOfThePaneScrollsByAMeasureAndReachesTheNewEdg
   EXPECT_EQ(FirstMeasure(hEditor), 1);
 }
 
+TEST_F(EditorTest, ThePenDrawsAControllerOncePerColumnWithNoRepeatsLeft) {
+  {
+    LockedState s(hEditor);
+    s->cCtrlTool = TOOL_PEN;
+    s->cViewKind = VIEW_CONTROLLER;
+    s->cController = 7;
+    s->nTicksPerPixel = 10;
+  }
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  RECT rc{};
+  GetClientRect(hCtrl, &rc);
+  ASSERT_GT(rc.bottom, 20);
+  SendMessage(hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 2));
+  for (int x = 11; x <= 40; ++x) SendMessage(hCtrl, WM_MOUSEMOVE, MK_LBUTTON, Point(x, 2 + (x - 10) / 3));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(40, 12));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_GT(a.size(), 5u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].cStatus, 0xB0);
+    EXPECT_EQ(a[i].cData1, 7);
+    if (i) EXPECT_NE(a[i].cData2, a[i - 1].cData2) << i;
+    if (i) EXPECT_GT(+a[i].lTime, +a[i - 1].lTime) << i;
+  }
+}
+
+TEST_F(EditorTest, ThePenOnTheVelocityLaneSetsOnlyTheViewsChannel) {
+  AddNote(100, 60, 50);
+  AddNote(105, 62, 50, 0x93);
+  {
+    LockedState s(hEditor);
+    s->cCtrlTool = TOOL_PEN;
+    s->cChannel = 0;
+    s->nTicksPerPixel = 10;
+  }
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendMessage(hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(5, 0));
+  SendMessage(hCtrl, WM_MOUSEMOVE, MK_LBUTTON, Point(15, 0));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(15, 0));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].cData2, 127);
+  EXPECT_EQ(a[1].cData2, 90);
+}
+
 TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
   AddNote(0, 60, 2000);
   aSentMessages.clear();
