@@ -466,6 +466,19 @@ BOOL PaletteProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam, const in
   }
 }
 
+// OK ends with 1 once the dialog's fields are stored (a refused field keeps it open); Cancel
+// ends with 0. FALSE for any other command.
+template <class STORE>
+bool OkOrCancel(HWND hDlg, WPARAM wParam, STORE fnStore) {
+  if (wParam == IDOK) {
+    if (fnStore()) EndDialog(hDlg, 1);
+    return true;
+  }
+  if (wParam != IDCANCEL) return false;
+  EndDialog(hDlg, 0);
+  return true;
+}
+
 }  // namespace
 
 BOOL SNAPDIALPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -481,15 +494,7 @@ BOOL SNAPDIALPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
     ShowGrid(hDlg, 1920 >> (wParam - IDC_WHOLE));
     return TRUE;
   }
-  if (wParam == IDOK) {
-    if (StoreSnap(hDlg)) EndDialog(hDlg, 1);
-    return TRUE;
-  }
-  if (wParam == IDCANCEL) {
-    EndDialog(hDlg, 0);
-    return TRUE;
-  }
-  return FALSE;
+  return OkOrCancel(hDlg, wParam, [&] { return StoreSnap(hDlg); });
 }
 
 BOOL GRAPHVIEWPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -505,16 +510,10 @@ BOOL GRAPHVIEWPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
     EnableKindFields(hDlg, static_cast<int>(wParam - IDC_VIEWKIND));
     return TRUE;
   }
-  if (wParam == IDOK) {
+  return OkOrCancel(hDlg, wParam, [&] {
     StoreView(hDlg);
-    EndDialog(hDlg, 1);
     return TRUE;
-  }
-  if (wParam == IDCANCEL) {
-    EndDialog(hDlg, 0);
-    return TRUE;
-  }
-  return FALSE;
+  });
 }
 
 BOOL EDITNOTEPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -525,15 +524,7 @@ BOOL EDITNOTEPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
-  if (wParam == IDOK) {
-    if (StoreNote(hDlg)) EndDialog(hDlg, 1);
-    return TRUE;
-  }
-  if (wParam == IDCANCEL) {
-    EndDialog(hDlg, 0);
-    return TRUE;
-  }
-  return NoteButton(hDlg, wParam);
+  return OkOrCancel(hDlg, wParam, [&] { return StoreNote(hDlg); }) || NoteButton(hDlg, wParam);
 }
 
 BOOL NOTETOOLPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
