@@ -56,6 +56,11 @@ void CloseEditors();
 constexpr std::int16_t CHOOSE_DESTINATION = 64;        // "Select Destination Track"
 constexpr std::int16_t CHOOSE_FIRST_DESTINATION = 65;  // "Select First Destination Track"
 std::int16_t ChooseTrack(std::int16_t nParam);
+// The frame's routines over its MDI children, which an editor calls after an edit. SendToChildren
+// sends to every counting MDI child (a direct child of the client without an owner) but hSkip.
+void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
+void RepaintChildren(HWND hSkip);
+void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
 // The Edit and Track commands over the selected tracks and the block, which the track sheet
 // hands on.
 void TrackCommand(std::int16_t nCommand);
@@ -63,9 +68,6 @@ void TrackCommand(std::int16_t nCommand);
 // the event editing provides it.
 void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack);
 
-// SendMessage to every counting MDI child (a direct child of the client without an owner) but
-// hSkip.
-void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
 // Checks one of the transport radio buttons 300..304 of the tool bar (nothing without it).
 void CheckTransportButton(int nId);
 // The song position at a tick in the tool bar's displays.
@@ -85,6 +87,7 @@ extern HWND hToolBar;  // 0 after it was closed
 extern HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
 extern HWND hPatternSheet;
 extern HWND hStepDlg, hProgressDlg, hAbortDlg, hToolPalette;  // served by the message loop
+extern BOOL16 bLockTools;  // "Lock Toolboxes": a palette stays open after its command
 
 // What playback shares with the track mixer: the table of moves played so far, one entry per
 // track, reset from the track settings at each start and written by the seek before it.

@@ -85,6 +85,10 @@ STAND_IN void EndLoadProgress() { Progress("End"); }
 
 // ---- The frame and its editor windows ----------------------------------------------------------
 STAND_IN void CloseEditors() { Call("CloseEditors"); }
+STAND_IN void RepaintChildren(HWND) { Call("RepaintChildren"); }
+STAND_IN void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue) {
+  Call("BroadcastTrackSettings " + std::to_string(wParam) + " " + std::to_string(nValue));
+}
 
 STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
   Call("ChooseTrack " + std::to_string(nParam));

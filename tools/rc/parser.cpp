@@ -480,7 +480,9 @@ void Parser::StringTable() {
     TakePunct(',');
     std::string text = ExpectString("the string");
     auto [previous, added] = stringDefined_.emplace(id, at.where);
-    if (!added) Fail(at, "string " + std::to_string(id) + " is defined twice (first at " + previous->second.ToString() + ")");
+    // The scripts of two libraries that show one message may both carry it, word for word.
+    if (!added && strings_[id] != text)
+      Fail(at, "string " + std::to_string(id) + " is defined twice (first at " + previous->second.ToString() + ")");
     if (text.size() > 0xFFFF) Fail(at, "string " + std::to_string(id) + " is too long");
     strings_[id] = std::move(text);
   }

@@ -1,5 +1,5 @@
 // The editor windows that are MDI children: five of the six fixed ones (the track sheet is the
-// program's own), the graphic editor and the event list. In their least form they paint their class background, open the help at their
+// program's own) and the event list (the graphic editor has its own library). In their least form they paint their class background, open the help at their
 // keyword and keep the program's window state right; their views of the song come with the
 // editors themselves.
 #include "editors.h"
@@ -70,11 +70,6 @@ LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MDIACTIVATE) bPatternWindowActive = wParam ? 1 : 0;
   return FixedChildProc("pattern window", hwnd, message, wParam, lParam);
-}
-
-LRESULT GRAPHEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LeavePatternView(message, wParam);
-  return EditorProc("graphic window", hwnd, message, wParam, lParam);
 }
 
 LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -104,6 +104,15 @@ TEST_F(Scripts, StringsShareBlocksOfSixteen) {
   EXPECT_EQ(std::string(c->begin(), c->end()), "c");
 }
 
+// Two scripts compiled into one module may both carry a message they share, in the same words.
+TEST_F(Scripts, AStringGivenTwiceInTheSameWordsIsOneString) {
+  auto compiled = Compile("STRINGTABLE { 5 \"Data input error!\" }\nSTRINGTABLE { 5 \"Data input error!\" }\n");
+  ASSERT_EQ(compiled.resources.size(), 1u);
+  auto five = res::StringInBlock(compiled.resources[0].bytes, 5);
+  ASSERT_TRUE(five);
+  EXPECT_EQ(std::string(five->begin(), five->end()), "Data input error!");
+}
+
 TEST_F(Scripts, DependenciesNameHeadersAndPictures) {
   Write("ids.h", "#define PIC 5\n");
   WriteBmp("pic.bmp");

@@ -277,7 +277,9 @@ TEST_F(MdiChildTest, OpenGraphicEditorTakesTheFirstSelectedTrackForMinusOne) {
 
     const auto hEditor = static_cast<HWND>(LOWORD(SendMessage(hMDIClient, WM_MDIGETACTIVE, 0, 0)));
     EXPECT_EQ(ClassOf(hEditor), "TVGraphEditWClass");
-    EXPECT_EQ(TextOf(hEditor), "Graphic Editor");
+    // The editor names its track or pattern at once, numbered from 1.
+    const std::string sOwner = c.nIsTrack ? "Track " : "Pattern ";
+    EXPECT_EQ(TextOf(hEditor), sOwner + std::to_string(LOWORD(c.lExpected) + 1) + " : ");
     EXPECT_EQ(stWindows.lGraphParam, c.lExpected) << c.nIndex << "," << c.nIsTrack;
   }
   for (auto& nSelected : stSelected) nSelected = 0;

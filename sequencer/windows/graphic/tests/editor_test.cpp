@@ -1,0 +1,266 @@
+// The graphic editor as a window in the test's frame: opened on a track, scrolled by its bars,
+// and the note pane's pen and arrow driven by mouse messages.
+#include "graphwnd.h"
+
+#include "editing.h"
+#include "editor_windows.h"
+#include "windows_program.h"
+
+#include <editors.h>
+#include <services.h>
+
+#include <win16/controls.h>
+#include <win16/gdi.h>
+#include <win16/keys.h>
+#include <win16/menu.h>
+#include <win16/user.h>
+
+#include <linkora.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The manager as the editor meets it: two outputs, the test's position, and the immediate
+// output noted instead of sent.
+std::vector<std::vector<int>> aSentMessages;
+extern "C" LONG INFOMIDI(std::int16_t nItem) {
+  if (nItem == 1) return 2;
+  return nItem == INFO_POSITION ? stServices.lPosition : 0;
+}
+extern "C" std::int16_t STOPMIDICLOCK() { return 1; }
+extern "C" INT16 STOREMIDIOUT(INT16, const BYTE* lpMessage, INT16 nPort) {
+  aSentMessages.push_back({lpMessage[0], lpMessage[1], lpMessage[2], nPort});
+  return 1;
+}
+
+namespace {
+
+
+void AddNote(LONG lTime, BYTE cKey, LONG lLength, BYTE cStatus = 0x90) {
+  EVENT e = MakeEvent(cStatus, lTime, cKey, 90);
+  e.cOffVel = OFFVEL_NONE;
+  e.lOffTime = lTime + lLength - 1;
+  InsertTrackEvent(e, 0, GetTrackEvents(0));
+  GlobalUnlock(stTracks[0].hEvents);
+}
+
+LPARAM Point(int x, int y) { return MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreeSong();
+    NewSong();
+    StartFrame();
+    RegisterPaneClasses();
+    lBlockStart = lBlockEnd = 0;
+    OpenGraphicEditor(0, 1);
+    hEditor = static_cast<HWND>(LOWORD(SendMessage(hMDIClient, WM_MDIGETACTIVE, 0, 0)));
+    hNotes = EditorPane(hEditor, PANE_NOTES);
+  }
+  void TearDown() override { EndFrame(); }
+
+  std::vector<EVENT> Notes() {
+    std::vector<EVENT> a;
+    if (EVENTLIST* lpList = GetTrackEvents(0)) {
+      for (LONG i = 0; i < lpList->lCount - 1; ++i) a.push_back(ListEvents(lpList)[i]);
+      GlobalUnlock(stTracks[0].hEvents);
+    }
+    return a;
+  }
+  // The pointer row of a key in the note pane.
+  int RowOf(int nKey) {
+    LockedState s(hEditor);
+    return (TOP_KEY_ROW - nKey - TopRow(hEditor)) * RowHeight(*s) + 1;
+  }
+  HWND hEditor = 0;
+  HWND hNotes = 0;
+};
+
+TEST_F(EditorTest, TheEditorNamesItsTrackAndStartsWithKey79AtTheTop) {
+  char szTitle[64];
+  GetWindowText(hEditor, szTitle, sizeof szTitle);
+  EXPECT_STREQ(szTitle, "Track 1 : ");
+  EXPECT_EQ(TopRow(hEditor), 48);
+  EXPECT_EQ(SendMessage(hEditor, UM_QUERYKIND, 0, 0), 7);
+  SendMessage(hEditor, WM_VSCROLL, SB_THUMBPOSITION, 120);
+  SendMessage(hEditor, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(TopRow(hEditor), 115);
+}
+
+TEST_F(EditorTest, ThePenWithSnapDrawsAtTheGridAndRepeatsTheTemplateWhileDraggedRight) {
+  {
+    LockedState s(hEditor);
+    s->cNoteTool = TOOL_PEN;
+    s->bSnap = 1;
+    s->nSnapTicks = 120;
+    s->nTicksPerPixel = 10;
+  }
+  const int y = RowOf(64);
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(25, y));
+  for (int x = 26; x <= 125; ++x) SendMessage(hNotes, WM_MOUSEMOVE, MK_LBUTTON, Point(x, y));
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(125, y));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 3u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(+a[i].lTime, 240 + 480 * static_cast<LONG>(i));
+    EXPECT_EQ(+a[i].lOffTime, 240 + 480 * static_cast<LONG>(i) + 479);
+    EXPECT_EQ(a[i].cData1, 64);
+  }
+  EXPECT_EQ(+stTracks[0].lEvents, 4);
+}
+
+TEST_F(EditorTest, ANoteReleasedOntoItsOwnStartChangesAndSavesNothing) {
+  AddNote(480, 60, 480);
+  bSongChanged = 0;
+  DeleteUndo();
+  {
+    LockedState s(hEditor);
+    s->nTicksPerPixel = 10;
+  }
+  const int y = RowOf(60);
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(50, y));
+  SendMessage(hNotes, WM_MOUSEMOVE, MK_LBUTTON, Point(60, y));
+  SendMessage(hNotes, WM_MOUSEMOVE, MK_LBUTTON, Point(50, y));
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(50, y));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(+a[0].lTime, 480);
+  EXPECT_EQ(a[0].cData1, 60);
+  EXPECT_EQ(bSongChanged, 0);
+  EXPECT_EQ(bUndoAvailable, 0);
+
+  // Dragged one row down and half a beat right, it moves there whole.
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(50, y));
+  SendMessage(hNotes, WM_MOUSEMOVE, MK_LBUTTON, Point(74, RowOf(59)));
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(74, RowOf(59)));
+  const std::vector<EVENT> b = Notes();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(+b[0].lTime, 720);
+  EXPECT_EQ(+b[0].lOffTime, 1199);
+  EXPECT_EQ(b[0].cData1, 59);
+  EXPECT_EQ(bUndoAvailable, 1);
+}
+
+TEST_F(EditorTest, AnEraserSweepDeletesEveryKeyOfTheViewsChannelAndClosesNoGap) {
+  AddNote(100, 60, 50);
+  AddNote(150, 70, 50);
+  AddNote(160, 62, 50, 0x93);
+  AddNote(2000, 60, 50);
+  {
+    LockedState s(hEditor);
+    s->cNoteTool = TOOL_ERASER;
+    s->cChannel = 0;
+    s->nTicksPerPixel = 10;
+  }
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(5, 10));
+  SendMessage(hNotes, WM_MOUSEMOVE, MK_LBUTTON, Point(20, 10));
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(20, 10));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].cStatus, 0x93);
+  EXPECT_EQ(+a[1].lTime, 2000);
+}
+
+TEST_F(EditorTest, F8CyclesBothPanesToolsButKeepsPasteAndZoomStaysWithinItsSteps) {
+  const auto Tools = [&] {
+    LockedState s(hEditor);
+    return std::vector<int>{s->cNoteTool, s->cCtrlTool};
+  };
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(Tools(), (std::vector<int>{TOOL_ERASER, TOOL_ERASER}));
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(Tools(), (std::vector<int>{TOOL_ARROW, TOOL_ARROW}));
+  SendMessage(hEditor, UM_COMMAND, 593, 0);
+  SendMessage(hNotes, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(Tools()[0], TOOL_PASTE);
+  {
+    LockedState s(hEditor);
+    s->nTicksPerPixel = 10;
+  }
+  SendMessage(hEditor, UM_COMMAND, 810, 0);
+  SendMessage(hEditor, UM_COMMAND, 810, 0);
+  LockedState s(hEditor);
+  EXPECT_EQ(+s->nTicksPerPixel, 5);
+}
+
+TEST_F(EditorTest, ABlockDraggedOutOfThePaneScrollsByAMeasureAndReachesTheNewEdge) {
+  RECT rc{};
+  GetClientRect(hNotes, &rc);
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 5));
+  SendMessage(hNotes, WM_MOUSEMOVE, MK_LBUTTON, Point(rc.right + 5, 5));
+  SendMessage(hNotes, UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(FirstMeasure(hEditor), 1);
+  {
+    LockedState s(hEditor);
+    EXPECT_EQ(lBlockStart, 10 * s->nTicksPerPixel);
+    EXPECT_EQ(lBlockEnd, 1920 + static_cast<LONG>(rc.right) * s->nTicksPerPixel);
+  }
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(rc.right + 5, 5));
+  SendMessage(hNotes, UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(FirstMeasure(hEditor), 1);
+}
+
+TEST_F(EditorTest, ThePenDrawsAControllerOncePerColumnWithNoRepeatsLeft) {
+  {
+    LockedState s(hEditor);
+    s->cCtrlTool = TOOL_PEN;
+    s->cViewKind = VIEW_CONTROLLER;
+    s->cController = 7;
+    s->nTicksPerPixel = 10;
+  }
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  RECT rc{};
+  GetClientRect(hCtrl, &rc);
+  ASSERT_GT(rc.bottom, 20);
+  SendMessage(hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 2));
+  for (int x = 11; x <= 40; ++x) SendMessage(hCtrl, WM_MOUSEMOVE, MK_LBUTTON, Point(x, 2 + (x - 10) / 3));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(40, 12));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_GT(a.size(), 5u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].cStatus, 0xB0);
+    EXPECT_EQ(a[i].cData1, 7);
+    if (i) EXPECT_NE(a[i].cData2, a[i - 1].cData2) << i;
+    if (i) EXPECT_GT(+a[i].lTime, +a[i - 1].lTime) << i;
+  }
+}
+
+TEST_F(EditorTest, ThePenOnTheVelocityLaneSetsOnlyTheViewsChannel) {
+  AddNote(100, 60, 50);
+  AddNote(105, 62, 50, 0x93);
+  {
+    LockedState s(hEditor);
+    s->cCtrlTool = TOOL_PEN;
+    s->cChannel = 0;
+    s->nTicksPerPixel = 10;
+  }
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendMessage(hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(5, 0));
+  SendMessage(hCtrl, WM_MOUSEMOVE, MK_LBUTTON, Point(15, 0));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(15, 0));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].cData2, 127);
+  EXPECT_EQ(a[1].cData2, 90);
+}
+
+TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
+  AddNote(0, 60, 2000);
+  aSentMessages.clear();
+  const HWND hRuler = EditorPane(hEditor, PANE_RULER);
+  SendMessage(hRuler, WM_LBUTTONDOWN, MK_LBUTTON, Point(nKeyboardWidth, 5));
+  SendMessage(hRuler, WM_MOUSEMOVE, MK_LBUTTON, Point(nKeyboardWidth + 30, 5));
+  SendMessage(hRuler, WM_LBUTTONUP, 0, Point(nKeyboardWidth + 30, 5));
+  ASSERT_EQ(aSentMessages.size(), 2u);
+  EXPECT_EQ(aSentMessages[0], (std::vector<int>{0x90, 60, 90, 0}));
+  const bool bEndsNote = aSentMessages[1][0] == 0x80 || (aSentMessages[1][0] == 0x90 && aSentMessages[1][2] == 0);
+  EXPECT_TRUE(bEndsNote) << aSentMessages[1][0] << " " << aSentMessages[1][2];
+  EXPECT_EQ(aSentMessages[1][1], 60);
+  for (const auto& m : aSentMessages) EXPECT_NE(m[0] & 0xF0, 0xB0);
+  EXPECT_EQ(stServices.lPosition, 0);
+}
+
+}  // namespace
