@@ -65,3 +65,23 @@ struct SCOREVIEW {
   std::int16_t bUseTranspose;
   std::int16_t nClefOffsets[5];  // clef rows 1 to 5
 };
+
+extern SCOREVIEW stScreenView;
+
+// (Re)creates the view's three fonts, hdc giving the metrics and hdcRef the vertical resolution
+// for the point sizes, and measures the glyphs the drawing places by.
+void CreateScoreFonts(HDC hdc, HDC hdcRef, SCOREVIEW* lpView);
+void DeleteScoreFonts(SCOREVIEW* lpView);
+// Fills the slots of one line from firstMeasure; track decides the signatures' widths, -1 the
+// widest over every track.
+void LayoutMeasures(std::int16_t nFirstMeasure, std::int16_t nX0, SCOREVIEW* lpView, std::int16_t nTrack);
+std::int16_t DrawKeySignature(HDC hdc, const SCOREVIEW* lpView, int y, int x, int nSlot, int nPreviousKey,
+                              std::int16_t nTrack, int nStaff);
+std::int16_t DrawTimeSignature(HDC hdc, const SCOREVIEW* lpView, int y, int x, int nSlot);
+// The frame of one track's system line on the screen: staff, bar lines, clef, name, measure
+// numbers and tempos, the song's end, signatures and the beat grid. y is the staff's reference.
+void DrawSystemFrame(HDC hdc, const SCOREVIEW* lpView, int y, std::int16_t nTrack, std::int16_t nLastMeasure,
+                     BOOL16 bShowGrid);
+// The note area of a slot: its left x and width.
+int NoteAreaLeft(const SCOREVIEW* lpView, int nSlot);
+int NoteAreaWidth(const SCOREVIEW* lpView, int nSlot);
