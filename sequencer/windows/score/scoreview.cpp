@@ -123,8 +123,9 @@ void DrawClefs(HDC hdc, const SCOREVIEW& v, int y, std::int16_t nTrack) {
 void DrawTrackName(HDC hdc, const SCOREVIEW& v, int y, std::int16_t nTrack) {
   char szName[40];
   const TRACK& t = stTracks[nTrack];
-  if (t.szName[0]) std::snprintf(szName, sizeof szName, "%.20s", t.szName);
-  else std::snprintf(szName, sizeof szName, "Track %d", nTrack + 1);
+  std::snprintf(szName, sizeof szName, "%.20s", t.szName);
+  for (std::size_t n = std::strlen(szName); n > 0 && szName[n - 1] == ' ';) szName[--n] = '\0';  // names are padded
+  if (!szName[0]) std::snprintf(szName, sizeof szName, "Track %d", nTrack + 1);
   const int x = v.stSlots[0].nX, yText = y - v.nAscent;
   HGDIOBJ hOld = SelectObject(hdc, v.hMarkFont);
   ScoreText(hdc, x, yText, SF_MARKS, szName, static_cast<int>(std::strlen(szName)));

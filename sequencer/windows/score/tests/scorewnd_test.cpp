@@ -1,0 +1,195 @@
+// The score window on the song: scrolling and following playback, and pictures of the first
+// page of three songs imported from MIDI files built here (a piano piece on a grand staff, a
+// melody with lyrics as a karaoke file carries them, a drum track).
+#include <musictables.h>
+#include <scorewnd.h>
+
+#include "smf_bytes.h"
+#include "windows_program.h"
+
+#include <editors.h>
+#include <services.h>
+#include <timeconv.h>
+#include <win16/controls.h>
+#include <win16/menu.h>
+#include <win16/screen.h>
+#include <win16/user.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr DWORD QUARTER = 480;
+
+struct NOTE {
+  DWORD dwStart;  // in ticks of 480 a quarter
+  BYTE cNote;
+  DWORD dwLength;
+};
+
+// A track chunk: its name, an optional meta at each note (lyrics), then the notes on a channel.
+Bytes NoteTrack(const std::string& sName, BYTE cChannel, const std::vector<NOTE>& notes,
+                const std::vector<std::string>& lyrics = {}) {
+  struct POINTEVENT {
+    DWORD dwTime;
+    Bytes bytes;
+  };
+  std::vector<POINTEVENT> events;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const NOTE& n = notes[i];
+    if (i < lyrics.size() && !lyrics[i].empty()) events.push_back({n.dwStart, Meta(0x05, Text(lyrics[i]))});
+    events.push_back({n.dwStart, {static_cast<BYTE>(0x90 | cChannel), n.cNote, 90}});
+    events.push_back({n.dwStart + n.dwLength, {static_cast<BYTE>(0x80 | cChannel), n.cNote, 64}});
+  }
+  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.dwTime < b.dwTime; });
+  Bytes data = Bytes{0x00} + Meta(0x03, Text(sName));
+  DWORD dwNow = 0;
+  for (const auto& e : events) {
+    data = data + VarLen(e.dwTime - dwNow) + e.bytes;
+    dwNow = e.dwTime;
+  }
+  return Track(data + END_OF_TRACK);
+}
+
+Bytes Conductor(BYTE cBeats, BYTE cSharps) {
+  return Track(Bytes{0x00} + Meta(0x51, {0x07, 0xA1, 0x20}) + Bytes{0x00} + Meta(0x58, {cBeats, 2, 24, 8}) + Bytes{0x00} +
+               Meta(0x59, {cSharps, 0}) + END_OF_TRACK);
+}
+
+// A minuet in G for two hands: a right-hand melody in 3/4 with quarter and eighth runs, a left
+// hand of half notes and quarters.
+Bytes PianoPiece() {
+  const std::vector<BYTE> melody = {74, 67, 69, 71, 72, 74, 67, 67, 76, 72, 74, 76, 78, 79, 67, 67};
+  std::vector<NOTE> right, left;
+  DWORD t = 0;
+  for (std::size_t i = 0; i < melody.size(); ++i) {
+    const bool bEighths = i % 6 >= 1 && i % 6 <= 4;
+    const DWORD len = bEighths ? QUARTER / 2 : QUARTER;
+    right.push_back({t, melody[i], len});
+    t += len;
+  }
+  for (DWORD m = 0; m < 8; ++m) {
+    left.push_back({m * 3 * QUARTER, static_cast<BYTE>(m % 2 ? 55 : 43), 2 * QUARTER});
+    left.push_back({m * 3 * QUARTER + 2 * QUARTER, 57, QUARTER});
+  }
+  std::vector<NOTE> both = right;
+  both.insert(both.end(), left.begin(), left.end());
+  std::sort(both.begin(), both.end(), [](const NOTE& a, const NOTE& b) { return a.dwStart < b.dwStart; });
+  return Header(1, 2, QUARTER) + Conductor(3, 1) + NoteTrack("Minuet", 0, both);
+}
+
+// A song line with one syllable a note.
+Bytes KaraokeMelody() {
+  const std::vector<NOTE> notes = {{0, 67, 480},     {480, 67, 480},   {960, 69, 960},   {1920, 67, 960},
+                                   {2880, 72, 960},  {3840, 71, 1920}, {5760, 67, 480},  {6240, 67, 480},
+                                   {6720, 69, 960},  {7680, 67, 960},  {8640, 74, 960},  {9600, 72, 1920}};
+  const std::vector<std::string> lyrics = {"Hap", "py", "birth", "day", "to", "you,", "hap", "py", "birth", "day",
+                                           "to", "you!"};
+  return Header(1, 2, QUARTER) + Conductor(4, 0) + NoteTrack("Melody", 0, notes, lyrics);
+}
+
+// A rock beat on channel 10: bass drum, snare, closed hi-hat in eighths.
+Bytes DrumTrack() {
+  std::vector<NOTE> notes;
+  for (DWORD m = 0; m < 4; ++m)
+    for (DWORD e = 0; e < 8; ++e) {
+      const DWORD t = m * 1920 + e * 240;
+      notes.push_back({t, 42, 240});
+      if (e == 0 || e == 5) notes.push_back({t, 36, 240});
+      if (e == 2 || e == 6) notes.push_back({t, 38, 240});
+    }
+  return Header(1, 2, QUARTER) + Conductor(4, 0) + NoteTrack("Drums", 9, notes);
+}
+
+std::string OutputPath(const std::string& sName) {
+  const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
+  const std::filesystem::path stDir = lpDir ? lpDir : ".";
+  std::filesystem::create_directories(stDir);
+  return (stDir / sName).string();
+}
+
+class ScoreWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartSmfTest();
+    stSongHdr.cMarkFontSize = stSongHdr.cLyricFontSize = 0;  // a new song keeps the last song's: defaults
+    StartFrame();
+  }
+  void TearDown() override {
+    EndFrame();
+    FreeSong();
+  }
+  HWND OpenScore() {
+    MDICREATESTRUCT mcs{"TVScoreWClass", "Score", hInst, 0, 0, 620, 420, 0, 0};
+    SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
+    DispatchWaiting();
+    return hScoreWnd;
+  }
+  void Picture(const char* szName) {
+    ApplyScoreSettings(1);
+    UpdateWindow(hScoreWnd);
+    DispatchWaiting();
+    EXPECT_TRUE(platform::screen::SaveWindowPng(hScoreWnd, OutputPath(szName)));
+  }
+};
+
+TEST_F(ScoreWindowTest, AFortyMeasureSongScrollsOverSixtyFiveMeasures) {
+  stSongHdr.lSongLength = 76800;
+  EXPECT_EQ(ScrollMeasures(), 65);
+  const HWND hwnd = OpenScore();
+  ASSERT_NE(hwnd, 0);
+  SendMessage(hwnd, WM_HSCROLL, SB_THUMBPOSITION, MAKELONG(32767, 0));
+  EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 62);  // measures 62 to 64 shown
+}
+
+TEST_F(ScoreWindowTest, PlaybackEnteringTheNextLineShowsIt) {
+  stSongHdr.lSongLength = 76800;
+  const HWND hwnd = OpenScore();
+  SendMessage(hwnd, UM_FOLLOWMEASURE, 0, 3 * 1920 - 1);
+  EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 0);
+  SendMessage(hwnd, UM_FOLLOWMEASURE, 0, 3 * 1920);
+  EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 3);
+}
+
+TEST_F(ScoreWindowTest, ZoomOutStopsAtFourPoints) {
+  stSongHdr.nNoteFontSize = 6;
+  stSongHdr.cMarkFontSize = 6;
+  stSongHdr.cLyricFontSize = 5;
+  const HWND hwnd = OpenScore();
+  SendMessage(hwnd, UM_COMMAND, 811, 0);
+  EXPECT_EQ(+stSongHdr.nNoteFontSize, 4);
+  EXPECT_EQ(stSongHdr.cMarkFontSize, 4);
+  EXPECT_EQ(stSongHdr.cLyricFontSize, 4);
+}
+
+TEST_F(ScoreWindowTest, PicturesOfThreeImportedSongs) {
+  struct SONG {
+    const char* szPng;
+    Bytes bytes;
+    BYTE cClef;
+  };
+  const SONG songs[] = {{"score_piano.png", PianoPiece(), CLEF_PIANO},
+                        {"score_karaoke.png", KaraokeMelody(), CLEF_TREBLE},
+                        {"score_drums.png", DrumTrack(), CLEF_PERCUSSION}};
+  for (const SONG& s : songs) {
+    SCOPED_TRACE(s.szPng);
+    TearDown();
+    SetUp();  // each song in a program of its own
+    ASSERT_NE(OpenScore(), 0);
+    ASSERT_TRUE(ImportBytes(s.bytes));
+    for (TRACK& t : stTracks) t.bPlay = t.lEvents > 1 || t.hEvents;
+    // the imported tracks: the first with notes gets the song's clef
+    for (TRACK& t : stTracks)
+      if (t.hEvents) t.cClef = s.cClef;
+    stSongHdr.bBeamNotes = 1;
+    stSongHdr.bShowGrid = 0;
+    Picture(s.szPng);
+    EXPECT_TRUE(std::filesystem::exists(OutputPath(s.szPng)));
+  }
+}
+
+}  // namespace
