@@ -3,6 +3,7 @@
 
 #include "drawing.h"
 #include "musictables.h"
+#include "scoremouse.h"
 
 #include <editors.h>
 #include <playback.h>
@@ -26,6 +27,23 @@ constexpr WPARAM IDM_WINDOWHELP = 901, IDM_ZOOMIN = 810, IDM_ZOOMOUT = 811, IDM_
 constexpr int SCROLL_SCALE = 32767;
 constexpr LONG SCROLL_EXTRA_TICKS = 48000;
 constexpr int MAX_POINTS = 100, MIN_POINTS = 4;
+constexpr UINT UM_TOOLCOMMAND = 0x479;
+
+// The palette's buttons: the tool each chooses.
+void OnToolCommand(WPARAM wId) {
+  switch (wId) {
+    case 840:
+      nScoreTool = TOOL_NOTE;
+      stInsertTemplate = stScoreNoteTemplate;
+      break;
+    case 848: nScoreTool = TOOL_ARROW; break;
+    case 849: nScoreTool = TOOL_ERASER; break;
+    case 593: nScoreTool = TOOL_PASTE; break;
+    case 880: nScoreTool = TOOL_SHARP; break;
+    case 881: nScoreTool = TOOL_FLAT; break;
+    default: break;
+  }
+}
 
 std::int16_t Word(HWND hwnd, int nOffset) { return static_cast<std::int16_t>(GetWindowWord(hwnd, nOffset)); }
 void SetWord(HWND hwnd, int nOffset, int nValue) { SetWindowWord(hwnd, nOffset, static_cast<WORD>(nValue)); }
@@ -137,6 +155,7 @@ void OnCreate(HWND hwnd) {
   SetScrollRange(hwnd, SB_VERT, 0, NUM_TRACKS - 1, FALSE);
   SetScrollRange(hwnd, SB_HORZ, 0, SCROLL_SCALE, FALSE);
   hScoreWnd = hwnd;
+  InitScoreTemplates();
   ApplyScoreSettings(0);
 }
 
@@ -237,6 +256,10 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SONGCHANGED:
     case UM_TRACKSETTINGS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case UM_COMMAND: OnCommand(hwnd, wParam); return 0;
+    case UM_TOOLCOMMAND: OnToolCommand(wParam); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE: return ScoreMouse(hwnd, message, wParam, lParam);
     default: break;
   }
   return OVCLDEFMDICHILDPROC(hwnd, message, wParam, lParam);

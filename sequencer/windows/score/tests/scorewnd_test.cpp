@@ -2,15 +2,18 @@
 // page of three songs imported from MIDI files built here (a piano piece on a grand staff, a
 // melody with lyrics as a karaoke file carries them, a drum track).
 #include <musictables.h>
+#include <scoremouse.h>
 #include <scorewnd.h>
 
 #include "smf_bytes.h"
+#include "test_events.h"
 #include "windows_program.h"
 
 #include <editors.h>
 #include <services.h>
 #include <timeconv.h>
 #include <win16/controls.h>
+#include <win16/keys.h>
 #include <win16/menu.h>
 #include <win16/screen.h>
 #include <win16/user.h>
@@ -190,6 +193,112 @@ TEST_F(ScoreWindowTest, PicturesOfThreeImportedSongs) {
     Picture(s.szPng);
     EXPECT_TRUE(std::filesystem::exists(OutputPath(s.szPng)));
   }
+}
+
+// The score on one track of a clef: painted, so that its rows are known.
+class ScoreEditTest : public ScoreWindowTest {
+ protected:
+  HWND OpenTrack(BYTE cClef, std::int16_t nKey) {
+    stSongHdr.nInitialKey = nKey;
+    stSongHdr.lSongLength = 4 * 1920;
+    stTracks[0].bPlay = 1;
+    stTracks[0].cClef = cClef;
+    const HWND hwnd = OpenScore();
+    UpdateWindow(hwnd);
+    nScoreTool = TOOL_NOTE;
+    stInsertTemplate = stScoreNoteTemplate;
+    return hwnd;
+  }
+  // The y of a diatonic index on the first row's upper staff: where its head is centred.
+  int IndexY(int nIndex, BYTE cClefRow = CLEF_TREBLE) const {
+    const SCOREVIEW& v = stScreenView;
+    return nRowTop[0] + v.nAscent + v.nClefOffsets[cClefRow - 1] -
+           static_cast<int>(v.fStep * (nIndex - ClefTable[cClefRow].cReference)) + v.nAscent;
+  }
+  int FirstBeatX() const { return NoteAreaLeft(&stScreenView, 0) + 2; }
+  std::vector<int> StoredNotes() {
+    std::vector<int> notes;
+    EVENTLIST* lpList = GetTrackEvents(0);
+    for (LONG i = 0; i < lpList->lCount; ++i)
+      if ((ListEvents(lpList)[i].cStatus & 0xF0) == 0x90) notes.push_back(ListEvents(lpList)[i].cData1);
+    GlobalUnlock(stTracks[0].hEvents);
+    return notes;
+  }
+  void ClickAt(HWND hwnd, int x, int y) {
+    platform::screen::Click(hwnd, POINT{x, y}, VK_LBUTTON);
+    DispatchWaiting();
+  }
+};
+
+TEST_F(ScoreEditTest, TheNoteToolEntersThePitchOfTheKeyUnderTheClick) {
+  struct CLICKCASE {
+    std::int16_t nKey;
+    int nIndex;
+    int nExpected;
+  };
+  // the middle line in C major is B4; the top line in G major is F#5
+  for (const CLICKCASE c : {CLICKCASE{0, 41, 71}, CLICKCASE{1, 45, 78}, CLICKCASE{0, 45, 77}}) {
+    TearDown();
+    SetUp();
+    const HWND hwnd = OpenTrack(CLEF_TREBLE, c.nKey);
+    EXPECT_EQ(PitchAtPoint(0, IndexY(c.nIndex), 0), c.nExpected);
+    ClickAt(hwnd, FirstBeatX(), IndexY(c.nIndex) - 1);
+    EXPECT_EQ(StoredNotes(), std::vector<int>{c.nExpected}) << "key " << c.nKey;
+  }
+}
+
+TEST_F(ScoreEditTest, BelowTheSplitNoteAGrandStaffTakesTheLowerStaff) {
+  stTracks[0].cSplitNote = 60;
+  OpenTrack(CLEF_PIANO, 0);
+  EXPECT_EQ(PitchAtPoint(0, IndexY(35), 0), 60);
+  EXPECT_EQ(PitchAtPoint(0, IndexY(34), 0), 59);  // just below C4: B3, from the bass staff
+  const int yBassTop = IndexY(33, CLEF_BASS) + stScreenView.nGrandGap;  // A3 on the lower staff
+  EXPECT_EQ(PitchAtPoint(0, yBassTop, 0), 57);
+}
+
+TEST_F(ScoreEditTest, WithTrackTransposeShownPitchesAreStoredUntransposed) {
+  stTracks[0].nTranspose = 2;
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  stScreenView.bUseTranspose = 1;
+  UpdateWindow(hwnd);
+  InsertTrackEvent(Note(0, 72, 480), 0, nullptr);  // C5, shown as D5
+  GlobalUnlock(stTracks[0].hEvents);
+  const int yD5 = IndexY(43);
+  EXPECT_EQ(HitTestScoreEvent(0, 0, yD5, nullptr), 0);
+  nScoreTool = TOOL_NOTE;
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 0) + NoteAreaWidth(&stScreenView, 0) / 2, yD5);
+  EXPECT_EQ(StoredNotes(), (std::vector<int>{72, 72}));  // entered at D5: stored as C5
+  stScreenView.bUseTranspose = 0;
+}
+
+TEST_F(ScoreEditTest, SharpenAndFlattenKeepTheNoteInRange) {
+  OpenTrack(CLEF_TREBLE, 0);
+  InsertTrackEvent(Note(0, 127, 480), 0, nullptr);
+  InsertTrackEvent(Note(480, 0, 480), 0, nullptr);
+  GlobalUnlock(stTracks[0].hEvents);
+  SharpenFlatten(0, 0, TRUE);
+  SharpenFlatten(0, 1, FALSE);
+  EXPECT_EQ(StoredNotes(), (std::vector<int>{127, 0}));
+  SharpenFlatten(0, 0, FALSE);
+  EXPECT_EQ(StoredNotes(), (std::vector<int>{126, 0}));
+}
+
+TEST_F(ScoreEditTest, ADropOnAPatternTrackKeepsTheEventWhereItWas) {
+  stTracks[1].bPlay = 1;
+  stTracks[1].nMode = MODE_PATTERN;
+  OpenTrack(CLEF_TREBLE, 0);
+  InsertTrackEvent(Note(0, 67, 480), 0, nullptr);
+  GlobalUnlock(stTracks[0].hEvents);
+  ASSERT_EQ(nRowTrack[1], 1);
+  EXPECT_FALSE(DropScoreEvent(0, 0, 960, nRowTop[1] + stScreenView.nAscent * 2, FALSE));
+  EXPECT_EQ(StoredNotes(), std::vector<int>{67});
+  // a drop on the track itself moves the note to the drop's tick and pitch
+  EXPECT_TRUE(DropScoreEvent(0, 0, 960, IndexY(41), FALSE));
+  EVENTLIST* lpList = GetTrackEvents(0);
+  EXPECT_EQ(+ListEvents(lpList)[0].lTime, 960);
+  EXPECT_EQ(ListEvents(lpList)[0].cData1, 71);
+  EXPECT_EQ(+ListEvents(lpList)[0].lOffTime, 1440);
+  GlobalUnlock(stTracks[0].hEvents);
 }
 
 }  // namespace
