@@ -19,6 +19,7 @@
 #include <msgbox.h>
 #include <opendlg.h>
 #include <program.h>
+#include <settingsdlg.h>
 #include <win16/dialog.h>
 #include <win16/hardware.h>
 #include <win16/kernel.h>
@@ -405,7 +406,6 @@ BOOL IsNotImplemented(WPARAM wId) {
     case IDM_RECORDINPUT:
     case IDM_METRONOME:
     case IDM_MIXSETTINGS:
-    case IDM_SCORESETTINGS:
     case IDM_COMMENTS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
@@ -456,6 +456,10 @@ BOOL OptionCommand(WPARAM wId) {
     case IDM_LOCKTOOLS: ToggleLockTools(); break;
     case IDM_AUTOBACKUP: DialogBox(hInst, "AutoBackupDial", hFrameWnd, AUTOBACKUPPROC); break;
     case IDM_ABOUT: DialogBox(hInst, "ABOUT", hFrameWnd, ABOUT); break;
+    case IDM_SCORESETTINGS:  // the settings apply whichever way the dialog closes
+      DialogBox(hInst, "SCORESETT", hFrameWnd, SCORESETTINGSPROC);
+      ApplyScoreSettings(1);
+      break;
     default: return FALSE;
   }
   return TRUE;
