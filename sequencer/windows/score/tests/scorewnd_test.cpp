@@ -5,7 +5,11 @@
 #include <scoremouse.h>
 #include <scorewnd.h>
 
+#include "display/headless.h"
+#include "display/x11.h"
 #include "smf_bytes.h"
+#include "user/screen.h"
+#include "xvfb.h"
 #include "test_events.h"
 #include "windows_program.h"
 
@@ -299,6 +303,50 @@ TEST_F(ScoreEditTest, ADropOnAPatternTrackKeepsTheEventWhereItWas) {
   EXPECT_EQ(ListEvents(lpList)[0].cData1, 71);
   EXPECT_EQ(+ListEvents(lpList)[0].lOffTime, 1440);
   GlobalUnlock(stTracks[0].hEvents);
+}
+
+// The same window on a private X server shows the same client pixels as on the headless display.
+TEST_F(ScoreWindowTest, AnXServerShowsTheSameScore) {
+  LK_NEED_XVFB();
+  auto shown = [this](const char* szPng) {
+    TearDown();
+    SetUp();
+    EXPECT_NE(OpenScore(), 0);
+    EXPECT_TRUE(ImportBytes(KaraokeMelody()));
+    for (TRACK& t : stTracks) {
+      t.bPlay = t.hEvents != 0;
+      if (t.hEvents) t.cClef = CLEF_TREBLE;
+    }
+    stSongHdr.bShowGrid = 0;
+    Picture(szPng);
+    RECT rcWindow{}, rcClient{};
+    GetWindowRect(hScoreWnd, &rcWindow);
+    GetClientRect(hScoreWnd, &rcClient);
+    POINT pt{0, 0};
+    ClientToScreen(hScoreWnd, &pt);
+    auto image = platform::user::ShownPixels(hScoreWnd);
+    const RECT rc{pt.x - rcWindow.left, pt.y - rcWindow.top, pt.x - rcWindow.left + rcClient.right - 20,
+                  pt.y - rcWindow.top + rcClient.bottom - 20};  // the client less its scroll bars
+    return std::make_pair(image, rc);
+  };
+  const auto [headless, rc] = shown("score_karaoke_headless.png");
+  auto server = platform::display::testing::XvfbServer::Start(96);
+  ASSERT_TRUE(server) << "Xvfb would not start";
+  TearDown();
+  platform::user::UseDisplay(platform::display::X11Backend::Open(server->DisplayName(), 1));
+  StartSmfTest();
+  StartFrame();
+  const auto [x11, rcX] = shown("score_karaoke_x11.png");
+  TearDown();
+  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  SetUp();
+  ASSERT_TRUE(headless && x11);
+  ASSERT_EQ(rc.left, rcX.left);
+  int nDiffering = 0;
+  for (int y = rc.top; y < rc.bottom; ++y)
+    for (int x = rc.left; x < rc.right; ++x)
+      if ((headless->At(x, y) & 0xFFFFFF) != (x11->At(x, y) & 0xFFFFFF)) ++nDiffering;
+  EXPECT_EQ(nDiffering, 0);
 }
 
 }  // namespace
