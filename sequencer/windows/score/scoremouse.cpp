@@ -9,6 +9,7 @@
 #include <services.h>
 #include <timeconv.h>
 #include <win16/dialog.h>
+#include <win16/gdi.h>
 #include <win16/keys.h>
 #include <win16/kernel.h>
 #include <win16/user.h>
@@ -33,6 +34,7 @@ struct DRAG {
   LONG lLastTick = -1;
 };
 DRAG stDrag;
+POINT stCursorPoint{-1, -1};
 
 constexpr BYTE SUSTAIN = 64;
 
@@ -61,6 +63,54 @@ int IndexOnStaff(int nRowTop, int nOffset, int nClefRow, int y) {
   const int nClefOffset = v.nClefOffsets[nClefRow - 1];
   const double d = (nRowTop + nOffset + nClefOffset + 2 * v.nAscent + Trunc(0.5 * v.fStep) - y) / v.fStep;
   return ClefTable[nClefRow].cReference + static_cast<int>(std::floor(d));
+}
+
+struct STAFFPOINT {
+  int nIndex;
+  int nClefRow;
+  int yRef;  // y of the clef row's reference index
+};
+
+// The staff and the degree under y on a row: the upper staff of a grand staff, or the lower one
+// below the split note.
+STAFFPOINT StaffPointAt(int nRow, int y, LONG lTick) {
+  const SCOREVIEW& v = stScreenView;
+  const std::int16_t nTrack = nRowTrack[nRow];
+  const TRACK& t = stTracks[nTrack];
+  const int nRowY = nRowTop[nRow] + v.nAscent;
+  STAFFPOINT p{IndexOnStaff(nRowTop[nRow], 0, ClefRowOf(nTrack), y), ClefRowOf(nTrack),
+               nRowY + v.nClefOffsets[ClefRowOf(nTrack) - 1]};
+  if (t.cClef == CLEF_PIANO) {
+    const int nSplit = DiatonicIndex(t.cSplitNote, KeyAt(lTick, nTrack));
+    if (p.nIndex < nSplit)
+      p = {std::min(nSplit - 1, IndexOnStaff(nRowTop[nRow], v.nGrandGap, CLEF_BASS, y)), CLEF_BASS,
+           nRowY + v.nGrandGap + v.nClefOffsets[CLEF_BASS - 1]};
+  }
+  return p;
+}
+
+// The ledger lines of the degree under a point, inverted.
+void InvertLedgers(HWND hwnd, POINT pt) {
+  const int nRow = RowAtY(pt.y);
+  const LONG lTick = XToTick(pt.x);
+  if (nRow < 0 || lTick < 0) return;
+  const SCOREVIEW& v = stScreenView;
+  const STAFFPOINT p = StaffPointAt(nRow, pt.y, lTick);
+  const CLEFROW& c = ClefTable[p.nClefRow];
+  const int nCount = c.cLedgers[std::clamp(p.nIndex, 0, NUM_INDEXES - 1)];
+  if (!nCount) return;
+  HDC hdc = GetDC(hwnd);
+  const int nOldRop = SetROP2(hdc, R2_NOT);
+  const HGDIOBJ hOldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
+  for (int i = 0; i < std::abs(nCount); ++i) {
+    const int nLine = nCount > 0 ? c.cLedgerBelow - 2 * i : c.cLedgerAbove + 2 * i;
+    const int y = p.yRef - Trunc(v.fStep * (nLine - c.cReference)) + v.nAscent;
+    MoveTo(hdc, pt.x, y);
+    LineTo(hdc, pt.x + v.nHeadBlack, y);
+  }
+  SelectObject(hdc, hOldPen);
+  SetROP2(hdc, nOldRop);
+  ReleaseDC(hwnd, hdc);
 }
 
 void TellViews(std::int16_t nTrack) {
@@ -233,9 +283,27 @@ void SharpenFlatten(std::int16_t nTrack, LONG lIndex, BOOL bSharpen) {
   TellViews(nTrack);
 }
 
+int TrackPitchCursor(HWND hwnd, POINT pt) {
+  ErasePitchCursor(hwnd);
+  const int nRow = RowAtY(pt.y);
+  const LONG lTick = XToTick(pt.x);
+  if (nRow < 0 || lTick < 0) return -1;
+  InvertLedgers(hwnd, pt);
+  stCursorPoint = pt;
+  return PitchAtPoint(nRow, pt.y, lTick);
+}
+
+void ErasePitchCursor(HWND hwnd) {
+  if (stCursorPoint.x >= 0) InvertLedgers(hwnd, stCursorPoint);
+  ForgetPitchCursor();
+}
+
+void ForgetPitchCursor() { stCursorPoint = {-1, -1}; }
+
 namespace {
 
 void ButtonDown(HWND hwnd, int x, int y) {
+  ErasePitchCursor(hwnd);
   const int nRow = RowAtY(y);
   const LONG lTick = XToTick(x);
   if (nRow < 0 || lTick < 0) return;
@@ -302,6 +370,7 @@ LRESULT ScoreMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: ButtonDown(hwnd, x, y); break;
     case WM_MOUSEMOVE:
       if (stDrag.nState == DRAG_SELECT) Selecting(hwnd, x);
+      if (nScoreTool == TOOL_NOTE) TrackPitchCursor(hwnd, POINT{x, y});
       break;
     case WM_LBUTTONUP: ButtonUp(hwnd, x, y, wParam); break;
     default: break;

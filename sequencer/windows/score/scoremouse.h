@@ -27,5 +27,11 @@ BOOL EraseScoreEvent(std::int16_t nTrack, LONG lTick, int y);
 // Moves (or copies) an event to the row and tick of a drop; a drop on no pattern leaves it.
 BOOL DropScoreEvent(std::int16_t nSource, LONG lIndex, LONG lDropTick, int yDrop, BOOL bCopy);
 void SharpenFlatten(std::int16_t nTrack, LONG lIndex, BOOL bSharpen);
+// The pitch under a point (-1 outside the rows), showing the ledger lines it needs as an
+// inverted cursor; drawing the same point again takes them away.
+int TrackPitchCursor(HWND hwnd, POINT pt);
+// Takes the cursor away (before the window changes under it), or forgets it once painted over.
+void ErasePitchCursor(HWND hwnd);
+void ForgetPitchCursor();
 // The window's mouse messages.
 LRESULT ScoreMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -244,12 +244,15 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
+      ForgetPitchCursor();  // painted over
       PaintScore(hwnd, hdc, ps.rcPaint);
       EndPaint(hwnd, &ps);
       return 0;
     }
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
     case WM_MDIACTIVATE: SetWord(hwnd, WW_ACTIVE, wParam ? hwnd : 0); break;
+    case WM_NCMOUSEMOVE:
+    case WM_KILLFOCUS: ErasePitchCursor(hwnd); break;
     case WM_HSCROLL: OnHScroll(hwnd, wParam, LOWORD(lParam)); return 0;
     case WM_VSCROLL: OnVScroll(hwnd, wParam, LOWORD(lParam)); return 0;
     case UM_FOLLOWMEASURE: FollowPlayback(hwnd, static_cast<LONG>(lParam)); return 0;

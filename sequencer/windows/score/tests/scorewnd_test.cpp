@@ -205,6 +205,7 @@ class ScoreEditTest : public ScoreWindowTest {
   HWND OpenTrack(BYTE cClef, std::int16_t nKey) {
     stSongHdr.nInitialKey = nKey;
     stSongHdr.lSongLength = 4 * 1920;
+    for (TRACK& t : stTracks) t.bPlay = 0;
     stTracks[0].bPlay = 1;
     stTracks[0].cClef = cClef;
     const HWND hwnd = OpenScore();
@@ -275,6 +276,21 @@ TEST_F(ScoreEditTest, WithTrackTransposeShownPitchesAreStoredUntransposed) {
   stScreenView.bUseTranspose = 0;
 }
 
+TEST_F(ScoreEditTest, ThePitchCursorShowsLedgerLinesAndTakesThemAway) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  DispatchWaiting();
+  const auto before = platform::user::ShownPixels(hwnd);
+  const int x = FirstBeatX();
+  EXPECT_EQ(TrackPitchCursor(hwnd, POINT{x, IndexY(49)}), 84);  // C6: two ledger lines
+  const auto shown = platform::user::ShownPixels(hwnd);
+  EXPECT_EQ(TrackPitchCursor(hwnd, POINT{x, IndexY(39)}), 67);  // G4 needs none: the lines go
+  const auto after = platform::user::ShownPixels(hwnd);
+  ASSERT_TRUE(before && shown && after);
+  EXPECT_NE(*before, *shown);
+  EXPECT_EQ(*before, *after);
+  ErasePitchCursor(hwnd);
+}
+
 TEST_F(ScoreEditTest, SharpenAndFlattenKeepTheNoteInRange) {
   OpenTrack(CLEF_TREBLE, 0);
   InsertTrackEvent(Note(0, 127, 480), 0, nullptr);
@@ -288,9 +304,11 @@ TEST_F(ScoreEditTest, SharpenAndFlattenKeepTheNoteInRange) {
 }
 
 TEST_F(ScoreEditTest, ADropOnAPatternTrackKeepsTheEventWhereItWas) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
   stTracks[1].bPlay = 1;
   stTracks[1].nMode = MODE_PATTERN;
-  OpenTrack(CLEF_TREBLE, 0);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  UpdateWindow(hwnd);
   InsertTrackEvent(Note(0, 67, 480), 0, nullptr);
   GlobalUnlock(stTracks[0].hEvents);
   ASSERT_EQ(nRowTrack[1], 1);
