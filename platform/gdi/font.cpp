@@ -1,5 +1,9 @@
 #include "font.h"
 
+#include "musicfont/render.h"
+
+#include <win16/musicfont.h>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,7 +39,7 @@ constexpr FaceAlias kAliases[] = {
     {"MS Serif", "Liberation Serif", 0},
     {"RUVirodad", "DSEG7 Classic", 0},  // the digital seven-segment display face
     {"OVMeter", "DejaVu Sans", FW_BOLD},
-    {"OrvaneMusic", "FreeSerif", 0},  // the music face: FreeSerif carries the musical symbols
+    {"OrvaneMusic", "FreeSerif", 0},  // the music face while the engraving font is missing
 };
 
 // Font files the suite adds by name, and the face each provides.
@@ -165,6 +169,7 @@ struct Font::Impl {
   bool symbolMap = false;
   bool emboldenSynthetic = false;
   bool obliqueSynthetic = false;
+  int musicPpem = 0;  // the music face's em in pixels; 0 for every other face
   ~Impl() {
     if (face) library->Close(face);
   }
@@ -176,6 +181,7 @@ std::shared_ptr<Font> Font::Realize(const LOGFONT& lf) {
   std::shared_ptr<Font> font(new Font());
   char face[LF_FACESIZE + 1] = {};
   std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+  if (strcasecmp(face, MUSIC_FACE) == 0 && *MusicFontFile() && font->RealizeMusic(lf, face)) return font;
   const FaceAlias* alias = AliasOf(face);
   int weight = alias && alias->weight ? alias->weight : (lf.lfWeight ? lf.lfWeight : FW_NORMAL);
   bool italic = lf.lfItalic != 0;
@@ -260,11 +266,43 @@ std::shared_ptr<Font> Font::Realize(const LOGFONT& lf) {
   return font;
 }
 
+// The music face: the engraving font with the metrics and glyphs of the score's symbol codes.
+bool Font::RealizeMusic(const LOGFONT& lf, const char* face) {
+  impl_ = std::make_unique<Impl>();
+  impl_->face = impl_->library->Open(MusicFontFile(), 0);
+  if (!impl_->face) return false;
+  impl_->musicPpem = musicfont::MusicPixelsPerEm(lf.lfHeight);
+  FT_Set_Pixel_Sizes(impl_->face, 0, impl_->musicPpem);
+  TEXTMETRIC& tm = metrics_;
+  musicfont::SetMusicMetrics(lf.lfHeight, tm);
+  tm.tmWeight = FW_NORMAL;
+  tm.tmFirstChar = 0x20;
+  tm.tmLastChar = 0xFF;
+  tm.tmDefaultChar = 0x80;
+  tm.tmBreakChar = 0x20;
+  tm.tmPitchAndFamily = static_cast<BYTE>(FF_DECORATIVE | 0x04 | TMPF_FIXED_PITCH);
+  tm.tmCharSet = lf.lfCharSet;
+  tm.tmDigitizedAspectX = 96;
+  tm.tmDigitizedAspectY = 96;
+  faceName_ = face;
+  family_ = impl_->face->family_name ? impl_->face->family_name : "";
+  file_ = MusicFontFile();
+  for (int code = tm.tmFirstChar; code <= tm.tmLastChar; ++code)
+    tm.tmMaxCharWidth = std::max(tm.tmMaxCharWidth, GlyphOf(static_cast<std::uint8_t>(code)).advance);
+  tm.tmAveCharWidth = GlyphOf(246).advance;  // a black head
+  return true;
+}
+
 const Glyph& Font::GlyphOf(std::uint8_t code) {
   std::lock_guard lock(mutex_);
   if (glyphs_[code]) return *glyphs_[code];
   auto glyph = std::make_unique<Glyph>();
   FT_Face ft = impl_->face;
+  if (impl_->musicPpem) {
+    musicfont::RenderMusicGlyph(ft, impl_->musicPpem, code, *glyph);
+    glyphs_[code] = std::move(glyph);
+    return *glyphs_[code];
+  }
   FT_ULong charCode = impl_->symbolMap ? 0xF000 + code : (code >= 0x80 && code < 0xA0 ? kCp1252High[code - 0x80] : code);
   FT_UInt index = FT_Get_Char_Index(ft, charCode);
   if (!index && impl_->symbolMap) index = FT_Get_Char_Index(ft, code);

@@ -42,6 +42,7 @@ class Font {
 
  private:
   Font() = default;
+  bool RealizeMusic(const LOGFONT& logfont, const char* face);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   TEXTMETRIC metrics_{};

@@ -44,7 +44,7 @@ TEST(Fonts, FaceNamesMapToTheFontsDebianShips) {
       {"Courier", 0, "Liberation Mono"},
       {"Times New Roman", 0, "Liberation Serif"},
       {"RUVirodad", 0, "DSEG7 Classic"},
-      {"OrvaneMusic", 0, "FreeSerif"},
+      {"OrvaneMusic", 0, "Emmentaler-20"},  // the engraving font of lilypond-fonts
       {"No Such Face", FF_ROMAN | VARIABLE_PITCH, "Liberation Serif"},
       {"", FIXED_PITCH, "Liberation Mono"},
   };

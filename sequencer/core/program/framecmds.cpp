@@ -20,6 +20,7 @@
 #include <msgbox.h>
 #include <opendlg.h>
 #include <program.h>
+#include <settingsdlg.h>
 #include <win16/dialog.h>
 #include <win16/hardware.h>
 #include <win16/kernel.h>
@@ -403,7 +404,6 @@ BOOL IsNotImplemented(WPARAM wId) {
     case IDM_PRINT:
     case IDM_PRINTSETUP:
     case IDM_MIXSETTINGS:
-    case IDM_SCORESETTINGS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
     default: return FALSE;
@@ -482,6 +482,10 @@ BOOL OptionCommand(WPARAM wId) {
       break;
     case IDM_METRONOME: MetronomeCommand(); break;
     case IDM_COMMENTS: DialogBox(hInst, "CommentDial", hFrameWnd, COMMENTDLGPROC); break;
+    case IDM_SCORESETTINGS:  // the settings apply whichever way the dialog closes
+      DialogBox(hInst, "SCORESETT", hFrameWnd, SCORESETTINGSPROC);
+      ApplyScoreSettings(1);
+      break;
     default: return FALSE;
   }
   return TRUE;

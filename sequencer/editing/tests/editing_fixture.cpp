@@ -10,6 +10,11 @@
 #include <cstring>
 #include <filesystem>
 
+// The frame and the program's title, for the tests that run without the program's globals; those
+// that link them (the editing links playback, which reads them) take the program's own.
+__attribute__((weak)) extern const PROGRAMINFO stProgramInfo = {"Tivrel", "Tivrel.HLP", "Tivrel.FileList", 2, 10, ' '};
+__attribute__((weak)) HWND hFrameWnd;
+
 namespace editing_test {
 
 namespace {

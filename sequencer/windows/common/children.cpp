@@ -59,10 +59,6 @@ LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return FixedChildProc("mixer window", hwnd, message, wParam, lParam);
 }
 
-LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FixedChildProc("score window", hwnd, message, wParam, lParam);
-}
-
 LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return FixedChildProc("tempo editor window", hwnd, message, wParam, lParam);
 }
@@ -89,9 +85,4 @@ void OpenGraphicEditor(std::int16_t nIndex, std::int16_t nIsTrack) {
   MDICREATESTRUCT mcs{"TVGraphEditWClass", "Graphic Editor", hInst,   CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT,       CW_USEDEFAULT,    0, MAKELONG(static_cast<WORD>(nIndex), static_cast<WORD>(nIsTrack))};
   SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
-}
-
-// The score window draws nothing yet, so it has no fonts or layout to rebuild.
-void ApplyScoreSettings(std::int16_t nRepaint) {
-  if (nRepaint && hScoreWnd) InvalidateRect(hScoreWnd, nullptr, TRUE);
 }
