@@ -13,6 +13,8 @@
 // ---- The shared message boxes ------------------------------------------------------------------
 // The error box of the shared dialogs, by string-table id; returns the box's answer.
 int ErrorBox(int nId);
+// The warning box, by string-table id.
+void WarningBox(int nId);
 // A question with Yes and No, TRUE for Yes.
 BOOL QuestionBox(int nId);
 
@@ -59,6 +61,9 @@ std::int16_t ChooseTrack(std::int16_t nParam);
 // The Edit and Track commands over the selected tracks and the block, which the track sheet
 // hands on.
 void TrackCommand(std::int16_t nCommand);
+
+// UM_TRACKSETTINGS to every MDI child: a track's (wParam 1) or a pattern's (0) events changed.
+void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
 
 // The private window messages of the frame and its children.
 constexpr UINT UM_SONGCHANGED = 0x469;

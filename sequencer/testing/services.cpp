@@ -45,6 +45,11 @@ STAND_IN int ErrorBox(int nId) {
   return IDOK;
 }
 
+STAND_IN void WarningBox(int nId) {
+  Call("WarningBox " + std::to_string(nId));
+  stServices.errors.push_back(nId);
+}
+
 STAND_IN BOOL QuestionBox(int nId) {
   Call("QuestionBox " + std::to_string(nId));
   return stServices.bQuestionAnswer;
@@ -92,6 +97,10 @@ STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
 }
 
 STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
+
+STAND_IN void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue) {
+  Call("BroadcastTrackSettings " + std::to_string(wParam) + " " + std::to_string(nValue));
+}
 
 // The track mixer's table, reset from the track settings and counted.
 STAND_IN MIXERMOVES stMixerMoves[NUM_TRACKS];

@@ -1,7 +1,7 @@
-// The editor windows that are MDI children: the six fixed ones, the graphic editor and the
-// event list. In their least form they paint their class background, open the help at their
-// keyword and keep the program's window state right; their views of the song come with the
-// editors themselves.
+// The editor windows that are MDI children: the six fixed ones and the graphic editor (the
+// event list is the editing's own). In their least form they paint their class background,
+// open the help at their keyword and keep the program's window state right; their views of the
+// song come with the editors themselves.
 #include "editors.h"
 
 #include <program.h>
@@ -84,10 +84,6 @@ LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 LRESULT GRAPHEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);
   return EditorProc("graphic window", hwnd, message, wParam, lParam);
-}
-
-LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return EditorProc("event window", hwnd, message, wParam, lParam);
 }
 
 void OpenGraphicEditor(std::int16_t nIndex, std::int16_t nIsTrack) {
