@@ -48,7 +48,7 @@ TEST_F(EventsTest, ANoteChangedInPlaceStaysAndAMovedOneIsResorted) {
   EXPECT_EQ(Times(0), (std::vector<LONG>{480, 960, 1920}));
   EXPECT_EQ(lEditedIndex, 2);
   EXPECT_EQ(Events(0)[2].cData1, 60);
-  EXPECT_EQ(Events(0)[2].lOffTime, 1920 + 480);
+  EXPECT_EQ(+Events(0)[2].lOffTime, 1920 + 480);
   EXPECT_TRUE(bSongChanged);
 }
 
@@ -98,7 +98,7 @@ TEST_F(EventsTest, TheNoteButtonsWriteTheDurationAndTheOffVelocityFollowsItsBox)
               }),
               Click(842), Click(IDC_EVDOTTED), Click(IDC_EVDOTTED), Click(IDOK)});
   // 479, then half again twice: 718, 1077.
-  EXPECT_EQ(Events(0)[0].lOffTime, 1077);
+  EXPECT_EQ(+Events(0)[0].lOffTime, 1077);
   EXPECT_EQ(Events(0)[0].cOffVel, 64);
 }
 
@@ -113,7 +113,7 @@ TEST_F(EventsTest, TheTrackEndCannotGoBeforeTheLastEventAndALaterOneRaisesTheSon
   stSongHdr.lSongLength = 3840;
   EXPECT_EQ(Edit(0, lEndIndex, {SetText(IDC_EVMEASURE, "10"), Click(IDOK)}), 1);
   EXPECT_EQ(EndTime(0), 9 * 1920 + 1);  // the end stood one tick after the note's start
-  EXPECT_EQ(stSongHdr.lSongLength, 9 * 1920 + 1);
+  EXPECT_EQ(+stSongHdr.lSongLength, 9 * 1920 + 1);
   EXPECT_TRUE(bSongChanged);  // a moved end is a change to save
 }
 
@@ -241,18 +241,18 @@ TEST_F(EventListMovesTest, TheShowFilterPassesKindsByBitAndChannelAndAlwaysTheEn
 TEST_F(EventListMovesTest, HomeEndAndPagesWalkOnlyTheShownRows) {
   const int nRows = 5;  // the header and four event rows
   HomeEndCurrent(lpList_, stRec_, TRUE, FALSE);
-  EXPECT_EQ(stRec_.lFirst, 20);
-  EXPECT_EQ(stRec_.lCurrent, 20);
+  EXPECT_EQ(+stRec_.lFirst, 20);
+  EXPECT_EQ(+stRec_.lCurrent, 20);
   EXPECT_EQ(EventAtRow(lpList_, stRec_, nRows - 1, 0), 20);
   EXPECT_EQ(EventAtRow(lpList_, stRec_, nRows - 1, 1), -1);
   PageCurrent(lpList_, stRec_, nRows, FALSE, FALSE);
-  EXPECT_EQ(stRec_.lFirst, 12);  // four shown notes back: 18, 16, 14, 12
-  EXPECT_EQ(stRec_.lCurrent, 12);
-  EXPECT_EQ(stRec_.nCurRow, 0);
+  EXPECT_EQ(+stRec_.lFirst, 12);  // four shown notes back: 18, 16, 14, 12
+  EXPECT_EQ(+stRec_.lCurrent, 12);
+  EXPECT_EQ(+stRec_.nCurRow, 0);
   PageCurrent(lpList_, stRec_, nRows, TRUE, FALSE);
-  EXPECT_EQ(stRec_.lFirst, 20);
+  EXPECT_EQ(+stRec_.lFirst, 20);
   HomeEndCurrent(lpList_, stRec_, FALSE, FALSE);
-  EXPECT_EQ(stRec_.lFirst, 0);
+  EXPECT_EQ(+stRec_.lFirst, 0);
   EXPECT_EQ(EventAtRow(lpList_, stRec_, nRows - 1, 3), 6);
   EXPECT_EQ(ScrollBoxPosition(lpList_, stRec_), 0);
 }
@@ -260,17 +260,17 @@ TEST_F(EventListMovesTest, HomeEndAndPagesWalkOnlyTheShownRows) {
 TEST_F(EventListMovesTest, ShiftDownMarksTheBlockFromTheAnchorAndAPlainMoveClearsIt) {
   const int nRows = 5;
   for (int k = 0; k < 3; ++k) MoveCurrentDown(lpList_, stRec_, nRows, TRUE);
-  EXPECT_EQ(stRec_.lCurrent, 6);
-  EXPECT_EQ(lBlockStart, 0);
-  EXPECT_EQ(lBlockEnd, 60);
+  EXPECT_EQ(+stRec_.lCurrent, 6);
+  EXPECT_EQ(+lBlockStart, 0);
+  EXPECT_EQ(+lBlockEnd, 60);
   MoveCurrentDown(lpList_, stRec_, nRows, TRUE);  // the fourth row scrolls the list
-  EXPECT_EQ(stRec_.lFirst, 2);
-  EXPECT_EQ(stRec_.nCurRow, 3);
+  EXPECT_EQ(+stRec_.lFirst, 2);
+  EXPECT_EQ(+stRec_.nCurRow, 3);
   const MOVE stMove = MoveCurrentUp(lpList_, stRec_, nRows, FALSE);
   EXPECT_TRUE(stMove.bTellViews);
-  EXPECT_EQ(lBlockStart, 60);
-  EXPECT_EQ(lBlockEnd, 60);
-  EXPECT_EQ(stRec_.lAnchor, 6);
+  EXPECT_EQ(+lBlockStart, 60);
+  EXPECT_EQ(+lBlockEnd, 60);
+  EXPECT_EQ(+stRec_.lAnchor, 6);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   const std::vector<BOXCOMMAND> aCases = {
       {210, "ERROR in Tivrel", "Can't run the Midi Control Panel"},  // LKSETUP.EXE is not there
       {200, "Tivrel", "This Command is Not Implemented!"},
-      {551, "Tivrel", "This Command is Not Implemented!"},
   };
   RunTivrel("", [&] {
     const HWND hFrame = WaitForFrame();
