@@ -4,6 +4,7 @@
 #include "eventedit.h"
 
 #include "editing_ids.h"
+#include "sysex.h"
 
 #include <msgbox.h>
 
@@ -39,13 +40,15 @@ std::int16_t RunEditor(HWND hOwner, std::int16_t bIsTrack, LONG lLowerBound) {
     szTemplate = "AFTERTOUCHEDIT", lpProc = AFTERTOUCHEDITPROC;
   } else if (cStatus < 0xF0) {
     szTemplate = "BENDEREDIT", lpProc = BENDEREDITPROC;
+  } else if (cStatus == EV_SYSEX) {
+    szTemplate = "SYSEXDIAL", lpProc = SYSEXEDITPROC;
   } else if (cStatus == EV_MCI) {
     szTemplate = "MCIDIAL", lpProc = MCIEDITPROC;
   } else if (cStatus == EV_END) {
     if (!bIsTrack) return 0;
     szTemplate = "TRACKENDEDIT", lpProc = TRACKENDEDITPROC;
   }
-  if (!lpProc) {  // system exclusive, symbols, lyrics and marks have no editor here yet
+  if (!lpProc) {  // symbols, lyrics and marks have no editor here yet
     WarningBox(IDS_NOTIMPLEMENTED);
     return 0;
   }

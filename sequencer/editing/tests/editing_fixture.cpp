@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 
 namespace editing_test {
@@ -161,6 +162,16 @@ void RunWith(std::vector<Step> stSteps, const std::function<void()>& fnCommand) 
   fnCommand();
   EXPECT_EQ(stScript.nNext, stScript.stSteps.size()) << "steps left over";
   StopScript();
+}
+
+Step Picture(const char* szName) {
+  auto bWaited = std::make_shared<bool>(false);
+  return [szName, bWaited] {
+    if (!ActiveDialog()) return false;
+    if (!*bWaited) return *bWaited = true, false;
+    EXPECT_TRUE(SavePicture(ActiveDialog(), szName)) << szName;
+    return true;
+  };
 }
 
 std::string ItemText(int nId) {

@@ -19,16 +19,6 @@ using namespace editing_test;
 
 class EventsTest : public EditingTest {};
 
-Step Picture(const char* szName) {
-  auto bWaited = std::make_shared<bool>(false);
-  return [szName, bWaited] {
-    if (!ActiveDialog()) return false;
-    if (!*bWaited) return *bWaited = true, false;
-    EXPECT_TRUE(SavePicture(ActiveDialog(), szName)) << szName;
-    return true;
-  };
-}
-
 std::int16_t Edit(std::int16_t nTrack, LONG lIndex, std::vector<Step> stSteps) {
   std::int16_t nResult = 0;
   EVENTLIST* lpList = Lock(nTrack);
