@@ -12,6 +12,7 @@ struct KEPTSONG {
   BYTE cScorePrint[SCOREPRINT_SIZE];
   char szFileDir[FILEDIR_BUFFER];
   BOOL16 bChanged;
+  std::int16_t nMciTrust;
 };
 std::unique_ptr<KEPTSONG> lpKeptSong;
 
@@ -31,6 +32,7 @@ void BeginSongReplace() {
   std::memcpy(lpKeptSong->cScorePrint, stScorePrint, SCOREPRINT_SIZE);
   lstrcpy(lpKeptSong->szFileDir, szFileDir);
   lpKeptSong->bChanged = bSongChanged;
+  lpKeptSong->nMciTrust = nMciTrust;
   NewSong();  // takes the handles off the song block without freeing what they refer to
 }
 
@@ -38,12 +40,14 @@ void EndSongReplace(BOOL bRead) {
   if (!lpKeptSong) return;
   if (bRead) {
     FreeKeptBlock(lpKeptSong->stBlock);
+    nMciTrust = MCI_UNASKED;  // commands from a file wait for the user's word
   } else {
     FreeSong();
     stSong = lpKeptSong->stBlock;
     std::memcpy(stScorePrint, lpKeptSong->cScorePrint, SCOREPRINT_SIZE);
     lstrcpy(szFileDir, lpKeptSong->szFileDir);
     bSongChanged = lpKeptSong->bChanged;
+    nMciTrust = lpKeptSong->nMciTrust;
   }
   lpKeptSong.reset();
 }
