@@ -62,6 +62,8 @@ std::int16_t ChooseTrack(std::int16_t nParam);
 // hands on.
 void TrackCommand(std::int16_t nCommand);
 
+// SendMessage to every MDI child but hSkip.
+void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
 // UM_TRACKSETTINGS to every MDI child: a track's (wParam 1) or a pattern's (0) events changed.
 void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
 

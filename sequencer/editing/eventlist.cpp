@@ -300,3 +300,32 @@ MOVE HomeEndCurrent(EVENTLIST* lpList, EVENTLISTWND& stRec, BOOL bEnd, BOOL bShi
   stMove.bTellViews = MarkFromAnchor(lpList, stRec, n, bShift);
   return stMove;
 }
+
+MOVE FollowPosition(EVENTLIST* lpList, EVENTLISTWND& stRec, LONG lPosition) {
+  MOVE stMove{MOVED::NOTHING, FALSE, stRec.nCurRow};
+  const EVENT* lpEvents = ListEvents(lpList);
+  const auto Reached = [&](LONG n) { return lpEvents[n].lTime >= lPosition || lpEvents[n].cStatus == EV_END; };
+  if (stRec.lFirst < lpList->lCount && stRec.lLastShown < lpList->lCount && lPosition >= lpEvents[stRec.lFirst].lTime &&
+      lPosition <= lpEvents[stRec.lLastShown].lTime) {
+    int k = 0;
+    for (LONG n = Shown(lpList, stRec, stRec.lFirst, 1); n >= 0 && n <= stRec.lLastShown; n = Shown(lpList, stRec, n + 1, 1), ++k) {
+      if (!Reached(n)) continue;
+      if (n == stRec.lCurrent) return stMove;
+      stRec.lCurrent = n;
+      stRec.nCurRow = static_cast<std::int16_t>(k);
+      stMove.eRepaint = MOVED::MARKER;
+      return stMove;
+    }
+    return stMove;
+  }
+  const LONG lFrom = stRec.lFirst < lpList->lCount && lPosition >= lpEvents[stRec.lFirst].lTime ? stRec.lFirst : 0;
+  for (LONG n = Shown(lpList, stRec, lFrom, 1); n >= 0; n = Shown(lpList, stRec, n + 1, 1)) {
+    if (!Reached(n)) continue;
+    if (n == stRec.lCurrent) return stMove;
+    stRec.lFirst = stRec.lCurrent = n;
+    stRec.nCurRow = 0;
+    stMove.eRepaint = MOVED::ROWS;
+    return stMove;
+  }
+  return stMove;
+}

@@ -81,3 +81,16 @@ void OpenEventEditor(std::int16_t nIndex, std::int16_t bIsTrack);
 extern "C" LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // TVEventWClass
 // The kind every editor window answers: 8 for an event list.
 constexpr UINT UM_QUERYKIND = 0x480;
+
+// Playback Follow: the current event becomes the first shown one at or after the position (or
+// the end event). Inside the painted rows only the marker moves (ROWS not set); otherwise the
+// event becomes the first row too. NOTHING when the current event stays.
+MOVE FollowPosition(EVENTLIST* lpList, EVENTLISTWND& stRec, LONG lPosition);
+
+// The buttons of an open tool box brought up to date from a window's record.
+void UpdateToolBox(const EVENTLISTWND& stRec);
+
+extern "C" {
+BOOL SHOWPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);       // "SHOWEVENTS"
+BOOL EVENTTOOLPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);  // "EVTOOLDLG"
+}

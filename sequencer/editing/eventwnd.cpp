@@ -4,11 +4,13 @@
 #include "eventedit.h"
 #include "eventlist.h"
 
+#include "playback.h"
 #include "timeconv.h"
 
 #include <ovctrl.h>
 #include <program.h>
 #include <win16/controls.h>
+#include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/keys.h>
 #include <win16/menu.h>
@@ -28,6 +30,7 @@ enum : WPARAM {
   CMD_ERASE = 800, CMD_ADD = 801, CMD_GOTO = 803, CMD_ARROW = 804, CMD_VIEW = 805, CMD_GRID = 812, CMD_NOGRID = 813,
   CMD_TRACK = 831, CMD_DELETE = 594, CMD_HELP = 901
 };
+constexpr WPARAM CMD_CUT = 591, CMD_COPY = 592, CMD_PASTE = 593, CMD_SHOWTOOLS = 553;
 constexpr WPARAM IDM_GOTOPOSITION = 203;
 constexpr LRESULT EVENT_LIST_KIND = 8;
 
@@ -299,6 +302,71 @@ void SetEraser(HWND hwnd, EVENTLISTWND& stRec, BYTE bEraser) {
   SetClassWord(hwnd, GCW_HCURSOR, LoadCursor(bEraser ? hInst : 0, bEraser ? "ERASER" : IDC_ARROW));
 }
 
+void OpenToolBox(HWND hwnd, const EVENTLISTWND& stRec) {
+  if (hToolPalette) return;  // one tool box at a time
+  if (const HWND hBox = CreateDialogParam(hInst, "EVTOOLDLG", hwnd, EVENTTOOLPROC, reinterpret_cast<LPARAM>(&stRec)))
+    ShowWindow(hBox, SW_SHOW);
+}
+
+void CloseToolBox() {
+  if (hToolPalette) SendMessage(hToolPalette, WM_CLOSE, 0, 0);
+}
+
+void ChooseOtherTrack(HWND hwnd, EVENTLISTWND& stRec) {
+  if (!stRec.wIsTrack) return;
+  const std::int16_t nTrack = RunTrackChooser(stRec.wIndex);
+  if (nTrack < 0 || nTrack >= NUM_TRACKS) return;
+  stRec.wIndex = nTrack;
+  stRec.lFirst = stRec.lCurrent = stRec.lAnchor = 0;
+  SetTitle(hwnd, stRec);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  SendToChildren(hwnd, UM_TRACKEDITED, static_cast<WPARAM>(nTrack), 0);
+}
+
+void ClipCommand(HWND hwnd, LOCKED& stLocked, WPARAM wId) {
+  EVENTLISTWND& stRec = *stLocked.Rec();
+  EVENTLIST* lpList = stLocked.List();
+  if (!lpList) return;
+  if (wId == CMD_PASTE) {
+    PasteEvents(ListEvents(lpList)[stRec.lCurrent].lTime, stRec.wIndex, stRec.wIsTrack, lpList);
+  } else {
+    const BOOL bBlock = lBlockStart != lBlockEnd;
+    const LONG lEnd = ListEvents(lpList)[lpList->lCount - 1].lTime;
+    CutCopyEvents(bBlock ? lBlockStart : 0, bBlock ? lBlockEnd : lEnd, stRec.wIndex, stRec.wIsTrack, wId == CMD_CUT, lpList);
+  }
+  stLocked.Relock();  // the cut or the paste may have moved the list
+  if (stLocked.List() && stRec.lCurrent >= stLocked.List()->lCount) stRec.lCurrent = stLocked.List()->lCount - 1;
+  if (wId == CMD_COPY) return;
+  Broadcast(stRec);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Follow(HWND hwnd, LPARAM lPosition) {
+  LOCKED stLocked(hwnd);
+  if (!stLocked.Rec() || !stLocked.List() || !stLocked.Rec()->wIsTrack) return;
+  const MOVE stMove = FollowPosition(stLocked.List(), *stLocked.Rec(), static_cast<LONG>(lPosition));
+  if (stMove.eRepaint == MOVED::MARKER) {
+    RepaintMarkerStrip(hwnd, stMove.nOldRow);
+    RepaintMarkerStrip(hwnd, stLocked.Rec()->nCurRow);
+  } else if (stMove.eRepaint != MOVED::NOTHING) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateScrollBox(hwnd, stLocked);
+  }
+}
+
+// Whole rows only: a height that is no multiple of the row height is cut to the one below.
+void KeepWholeRows(HWND hwnd, LPARAM lParam) {
+  const int nHeight = HIWORD(lParam), rh = stLayout.nRowHeight;
+  if (rh <= 0 || nHeight % rh == 0 || IsIconic(hwnd) || IsZoomed(hwnd)) return;
+  RECT rcWindow, rcClient;
+  GetWindowRect(hwnd, &rcWindow);
+  GetClientRect(hwnd, &rcClient);
+  const int nFrame = (rcWindow.bottom - rcWindow.top) - rcClient.bottom;
+  POINT stOrigin{rcWindow.left, rcWindow.top};
+  ScreenToClient(GetParent(hwnd), &stOrigin);
+  MoveWindow(hwnd, stOrigin.x, stOrigin.y, rcWindow.right - rcWindow.left, nHeight - nHeight % rh + nFrame, TRUE);
+}
+
 void Command(HWND hwnd, WPARAM wId) {
   LOCKED stLocked(hwnd);
   EVENTLISTWND* lpRec = stLocked.Rec();
@@ -314,6 +382,15 @@ void Command(HWND hwnd, WPARAM wId) {
       break;
     case CMD_ADD: AddEvent(hwnd, stLocked); break;
     case CMD_GOTO: SendMessage(hFrameWnd, WM_COMMAND, IDM_GOTOPOSITION, 0); break;
+    case CMD_VIEW:
+      DialogBoxParam(hInst, "SHOWEVENTS", hwnd, SHOWPROC, reinterpret_cast<LPARAM>(lpRec));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      break;
+    case CMD_TRACK: ChooseOtherTrack(hwnd, *lpRec); break;
+    case CMD_SHOWTOOLS: OpenToolBox(hwnd, *lpRec); break;
+    case CMD_CUT:
+    case CMD_COPY:
+    case CMD_PASTE: ClipCommand(hwnd, stLocked, wId); break;
     case CMD_DELETE:
       if (!stLocked.List()) break;
       DeleteCurrent(hwnd, stLocked);
@@ -324,6 +401,7 @@ void Command(HWND hwnd, WPARAM wId) {
       break;
     default: break;
   }
+  UpdateToolBox(*lpRec);
 }
 
 void KeyDown(HWND hwnd, WPARAM wKey) {
@@ -408,6 +486,7 @@ void Activate(HWND hwnd, BOOL bActive) {
   if (!stLocked.Rec()) return;
   if (!bActive) {
     bPatternWindowActive = 0;
+    CloseToolBox();
     return;
   }
   nSelPattern = stLocked.Rec()->wIndex;
@@ -454,6 +533,30 @@ LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MDIACTIVATE: Activate(hwnd, wParam != 0); break;
     case UM_COMMAND: Command(hwnd, wParam); return 0;
+    case WM_RBUTTONUP:
+      if (hToolPalette) {
+        CloseToolBox();
+      } else {
+        LOCKED stLocked(hwnd);
+        if (stLocked.Rec()) OpenToolBox(hwnd, *stLocked.Rec());
+      }
+      return 0;
+    case WM_KILLFOCUS: CloseToolBox(); break;
+    case WM_SIZE: KeepWholeRows(hwnd, lParam); break;
+    case UM_FOLLOWMEASURE:
+      if (stSongHdr.bFollow && bPlaying) Follow(hwnd, lParam);
+      return 0;
+    case UM_FOLLOWPOS: Follow(hwnd, lParam); return 0;
+    case UM_TRACKEDITED:
+      if (stSongHdr.bLockEditors) {
+        LOCKED stLocked(hwnd);
+        if (stLocked.Rec() && stLocked.Rec()->wIsTrack && wParam < NUM_TRACKS) {
+          stLocked.Rec()->wIndex = static_cast<std::int16_t>(wParam);
+          SetTitle(hwnd, *stLocked.Rec());
+          InvalidateRect(hwnd, nullptr, TRUE);
+        }
+      }
+      return 0;
     case UM_SONGCHANGED:
     case UM_TRACKSETTINGS:
     case UM_PATTERNEDITED: InvalidateRect(hwnd, nullptr, TRUE); return 0;

@@ -98,6 +98,10 @@ STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
 
 STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
 
+STAND_IN void SendToChildren(HWND, UINT message, WPARAM wParam, LONG lParam) {
+  Call("SendToChildren " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+}
+
 STAND_IN void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue) {
   Call("BroadcastTrackSettings " + std::to_string(wParam) + " " + std::to_string(nValue));
 }

@@ -264,3 +264,24 @@ TEST_F(EventListMovesTest, ShiftDownMarksTheBlockFromTheAnchorAndAPlainMoveClear
 }
 
 }  // namespace
+
+namespace {
+
+// Notes only are shown (0, 20, 40, ...); rows 0..3 were painted from the first note.
+TEST_F(EventListMovesTest, FollowMovesTheMarkerInsideThePaintedRowsAndJumpsOutsideThem) {
+  stRec_.lLastShown = 6;
+  MOVE stMove = FollowPosition(lpList_, stRec_, 35);
+  EXPECT_EQ(stMove.eRepaint, MOVED::MARKER);
+  EXPECT_EQ(+stRec_.lCurrent, 4);
+  EXPECT_EQ(+stRec_.nCurRow, 2);
+  EXPECT_EQ(FollowPosition(lpList_, stRec_, 35).eRepaint, MOVED::NOTHING);
+  stMove = FollowPosition(lpList_, stRec_, 150);
+  EXPECT_EQ(stMove.eRepaint, MOVED::ROWS);
+  EXPECT_EQ(+stRec_.lFirst, 16);
+  EXPECT_EQ(+stRec_.lCurrent, 16);
+  EXPECT_EQ(+lBlockStart, 0);  // the block mark is left alone
+  FollowPosition(lpList_, stRec_, 100000);
+  EXPECT_EQ(+stRec_.lCurrent, 20);  // past the last note: the end event
+}
+
+}  // namespace
