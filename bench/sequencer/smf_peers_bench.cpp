@@ -2,7 +2,8 @@
 // JUCE's MidiFile::readFrom and libsmf's smf_load. Three shapes: many small files, one large
 // file, and many tempo changes (with ticks per quarter and with time-code division). Prints
 // events a second for each reader and our ratio to the faster peer.
-//   build/bench/smf_peers_bench
+//   build/bench/smf_peers_bench [--ours-only]
+// --ours-only times this project's import alone (for a profiler).
 #include "test_services.h"
 #include "smf_bytes.h"
 #include "smfimport.h"
@@ -123,31 +124,35 @@ bool SmfImport(const std::string& path) {
 
 using READER = std::function<bool(const std::string&)>;
 
-// The best of up to three runs, in events a second; a reader slower than two seconds a run
-// runs once.
+// The best run, in events a second: runs repeat for a second (at most 20 of them), so a slow
+// reader runs once.
 double EventsPerSecond(const SHAPE& shape, const READER& read) {
+  using Clock = std::chrono::steady_clock;
   double dBest = 0;
-  for (int run = 0; run < 3 && (run == 0 || double(shape.lEvents) / dBest < 2.0); ++run) {
-    auto tStart = std::chrono::steady_clock::now();
+  const auto tEnd = Clock::now() + std::chrono::seconds(1);
+  for (int run = 0; run < 20 && (run == 0 || Clock::now() < tEnd); ++run) {
+    auto tStart = Clock::now();
     for (const std::string& path : shape.paths)
       if (!read(path)) return 0;
-    double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+    double dSeconds = std::chrono::duration<double>(Clock::now() - tStart).count();
     dBest = std::max(dBest, double(shape.lEvents) / dSeconds);
   }
   return dBest;
 }
+
+bool bOursOnly = false;
 
 void BM_ImportBesideThePeers(benchmark::State& state) {
   const SHAPE& shape = Shapes()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(shape.name);
   for (auto _ : state) {
     double dOurs = EventsPerSecond(shape, OurImport);
-    double dJuce = EventsPerSecond(shape, JuceImport);
-    double dSmf = EventsPerSecond(shape, SmfImport);
+    double dJuce = bOursOnly ? 0 : EventsPerSecond(shape, JuceImport);
+    double dSmf = bOursOnly ? 0 : EventsPerSecond(shape, SmfImport);
     state.counters["ours_Mev_s"] = dOurs / 1e6;
     state.counters["juce_Mev_s"] = dJuce / 1e6;
     state.counters["libsmf_Mev_s"] = dSmf / 1e6;
-    state.counters["x_faster_peer"] = dOurs / std::max(dJuce, dSmf);
+    if (!bOursOnly) state.counters["x_faster_peer"] = dOurs / std::max(dJuce, dSmf);
     state.counters["events"] = double(shape.lEvents);
   }
   FreeSong();
@@ -157,6 +162,11 @@ BENCHMARK(BM_ImportBesideThePeers)->DenseRange(0, 3)->Iterations(1)->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
+  int nKept = 1;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--ours-only") bOursOnly = true;
+    else argv[nKept++] = argv[i];
+  argc = nKept;
   g_log_set_default_handler([](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

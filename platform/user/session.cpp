@@ -54,6 +54,7 @@ class Session {
     if (task.instance && !InstanceRunsElsewhere(task.instance, task.handle))
       UnregisterInstanceClasses(task.instance);
     if (task.atEnd) task.atEnd();
+    for (const auto& forget : TaskEndWatchers()) forget(task.handle);
     tasks_.Remove(task.handle);
     tCurrentTask = nullptr;
     {
@@ -79,6 +80,15 @@ class Session {
   }
 
   // Wakes every waiting task, so that each looks at its queue and the input source again.
+  std::vector<std::function<void(HTASK)>> TaskEndWatchers() {
+    std::lock_guard guard(mutex_);
+    return taskEndWatchers_;
+  }
+  void WatchTaskEnds(std::function<void(HTASK)> forget) {
+    std::lock_guard guard(mutex_);
+    taskEndWatchers_.push_back(std::move(forget));
+  }
+
   void WakeAll() {
     for (HTASK handle : tasks_.Handles())
       if (auto task = tasks_.Find(handle)) task->queue->Wake();
@@ -93,6 +103,7 @@ class Session {
   int running_ = 0;
   int lastExitCode_ = 0;
   std::vector<std::thread> threads_;
+  std::vector<std::function<void(HTASK)>> taskEndWatchers_;
 };
 
 // Never destroyed: task threads may outlive static destruction at process exit.
@@ -124,6 +135,8 @@ HTASK StartTaskFor(std::function<int()> body, HINSTANCE instance, std::function<
   session.Launch(task, std::move(body));
   return task->handle;
 }
+
+void AtEveryTaskEnd(std::function<void(HTASK)> forget) { TheSession().WatchTaskEnds(std::move(forget)); }
 
 InputSource* SessionInputSource() { return TheSession().Input(); }
 

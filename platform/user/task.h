@@ -37,6 +37,10 @@ bool InstanceRunsElsewhere(HINSTANCE instance, HTASK except);
 // Starts a task on a new thread; it runs `body` once it holds the task lock.
 HTASK StartTaskFor(std::function<int()> body, HINSTANCE instance, std::function<void()> atEnd);
 
+// Calls `forget` with each task that ends, on it, with the task lock held, after its own end
+// work: for layer pieces that keep state per task.
+void AtEveryTaskEnd(std::function<void(HTASK)> forget);
+
 // The session's input source, polled with the task lock held; may be null.
 InputSource* SessionInputSource();
 

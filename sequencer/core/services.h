@@ -1,6 +1,6 @@
 // What the libraries below the program call in the program above them: the shared message boxes,
-// the progress dialog, the recorders, the editor windows, the frame's windows and the settings-file
-// reader. The program module provides each of them; the tests link the one stand-in in
+// the progress dialog, the recorders, the editor windows, the frame's windows, the tool bar and the
+// settings-file reader. The program module provides each of them; the tests link the one stand-in in
 // sequencer/testing instead. Nothing below the program includes a header of a library above it.
 #pragma once
 
@@ -61,9 +61,18 @@ std::int16_t ChooseTrack(std::int16_t nParam);
 // The Edit and Track commands over the selected tracks and the block, which the track sheet
 // hands on.
 void TrackCommand(std::int16_t nCommand);
+// The undo snapshot of one track (isTrack 1) or pattern (0), before a take replaces its list;
+// the event editing provides it.
+void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack);
 
-// SendMessage to every MDI child but hSkip.
+// SendMessage to every counting MDI child (a direct child of the client without an owner) but
+// hSkip.
 void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
+// Checks one of the transport radio buttons 300..304 of the tool bar (nothing without it).
+void CheckTransportButton(int nId);
+// The song position at a tick in the tool bar's displays.
+void ShowPosition(LONG lTick);
+
 // UM_TRACKSETTINGS to every MDI child: a track's (wParam 1) or a pattern's (0) events changed.
 void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
 

@@ -98,6 +98,9 @@ void DeleteEventRange(LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLIST* lpList, s
 void ShiftEventRange(LONG lAmount, LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLIST* lpList);
 // A stable re-sort by time; the next event for playback stays the next one.
 void SortEventBlock(EVENTLIST* lpList);
+// The range walk's test: the event lies in [from, to] (unsigned) and, with the filter switch
+// on, passes the filter.
+bool EventInRange(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter);
 // Opens a gap the size of the block in every selected track.
 void InsertBlockTime();
 // The Shift Events and Delete Events commands; 0 when their dialog was cancelled.

@@ -97,10 +97,17 @@ STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
 }
 
 STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
+STAND_IN void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack) {
+  Call("SaveUndo " + std::to_string(nOwner) + " " + std::to_string(bIsTrack));
+}
 
 STAND_IN void SendToChildren(HWND, UINT message, WPARAM wParam, LONG lParam) {
   Call("SendToChildren " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
 }
+
+// ---- The tool bar ------------------------------------------------------------------------------
+STAND_IN void CheckTransportButton(int nId) { Call("CheckTransportButton " + std::to_string(nId)); }
+STAND_IN void ShowPosition(LONG lTick) { Call("ShowPosition " + std::to_string(lTick)); }
 
 STAND_IN void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue) {
   Call("BroadcastTrackSettings " + std::to_string(wParam) + " " + std::to_string(nValue));

@@ -13,7 +13,8 @@
 
 struct TESTSERVICES {
   // The program's calls: "ErrorBox 1065", "QuestionBox 1120", "CloseEditors", "EndTrackRecord 960",
-  // "ChooseTrack <parameter>", "TrackCommand <id>", "STOPMIDICLOCK"; and the error ids alone.
+  // "ChooseTrack <parameter>", "TrackCommand <id>", "STOPMIDICLOCK", "SendToChildren 1129 0 0"
+  // (message, wParam, lParam), "CheckTransportButton 302", "ShowPosition 960"; and the error ids alone.
   std::vector<std::string> calls;
   std::vector<int> errors;
   // The progress dialog's calls: "Begin 0 0 64", "Text 1058 3", "Range 5", "Pos 2", "End".

@@ -194,19 +194,48 @@ void HoldLoopback(UINT cable, bool held);
 }  // namespace platform::mm
 
 // ---- MCI command strings -----------------------------------------------------------------------
-// The small form: a command's verb and device name are parsed and checked, nothing is played.
-// No MCI device is installed, so every device name is unknown ("close all" has nothing to close
-// and succeeds). The return string, when given, comes back empty; no notification is posted.
+// The command strings songs use to start audio with the music: open, play, pause, resume, stop,
+// seek, status and close of "waveaudio" devices, which play WAV files through the suite's JACK
+// audio ports. Every other command gets MCI's own error. A command never waits ("wait" and
+// "notify" are taken and ignored, no notification is posted); devices and aliases belong to
+// the task that opened them. The return string, when given, is always terminated.
 using MCIERROR = DWORD;
 
 constexpr MCIERROR MCIERR_BASE = 256;
+constexpr MCIERROR MCIERR_UNRECOGNIZED_KEYWORD = MCIERR_BASE + 3;
 constexpr MCIERROR MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5;
 constexpr MCIERROR MCIERR_INVALID_DEVICE_NAME = MCIERR_BASE + 7;
+constexpr MCIERROR MCIERR_OUT_OF_MEMORY = MCIERR_BASE + 8;
+constexpr MCIERROR MCIERR_CANNOT_LOAD_DRIVER = MCIERR_BASE + 10;
 constexpr MCIERROR MCIERR_MISSING_COMMAND_STRING = MCIERR_BASE + 11;
+constexpr MCIERROR MCIERR_PARAM_OVERFLOW = MCIERR_BASE + 12;
+constexpr MCIERROR MCIERR_MISSING_STRING_ARGUMENT = MCIERR_BASE + 13;
+constexpr MCIERROR MCIERR_BAD_INTEGER = MCIERR_BASE + 14;
+constexpr MCIERROR MCIERR_MISSING_PARAMETER = MCIERR_BASE + 17;
+constexpr MCIERROR MCIERR_UNSUPPORTED_FUNCTION = MCIERR_BASE + 18;
+constexpr MCIERROR MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19;
+constexpr MCIERROR MCIERR_DEVICE_NOT_READY = MCIERR_BASE + 20;
 constexpr MCIERROR MCIERR_CANNOT_USE_ALL = MCIERR_BASE + 23;
+constexpr MCIERROR MCIERR_EXTENSION_NOT_FOUND = MCIERR_BASE + 25;
+constexpr MCIERROR MCIERR_OUTOFRANGE = MCIERR_BASE + 26;
+constexpr MCIERROR MCIERR_FLAGS_NOT_COMPATIBLE = MCIERR_BASE + 28;
+constexpr MCIERROR MCIERR_DUPLICATE_ALIAS = MCIERR_BASE + 33;
 constexpr MCIERROR MCIERR_MISSING_DEVICE_NAME = MCIERR_BASE + 36;
 constexpr MCIERROR MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;
+constexpr MCIERROR MCIERR_DUPLICATE_FLAGS = MCIERR_BASE + 39;
+constexpr MCIERROR MCIERR_INVALID_FILE = MCIERR_BASE + 40;
+constexpr MCIERROR MCIERR_EXTRA_CHARACTERS = MCIERR_BASE + 49;
 
 MCIERROR mciSendString(LPCSTR command, LPSTR returnString, UINT returnSize, HWND callback);
 // FALSE (and an empty buffer) for a code without a text; the text is cut to size - 1.
 BOOL mciGetErrorString(MCIERROR error, LPSTR buffer, UINT size);
+
+namespace platform::mci {
+// The directory the calling task's file names resolve in: the song's. A name may not leave it
+// (no "..", no absolute path elsewhere, no symbolic link out of it); until a directory is set,
+// no file opens.
+void SetSongDirectory(const char* directory);
+// Closes every device the calling task opened: at Stop, at a song change, at exit. A task's
+// devices close by themselves when the task ends.
+void CloseTaskDevices();
+}  // namespace platform::mci

@@ -63,9 +63,9 @@ TEST(KernelConcurrency, LockingALockedBlockAgainWhileItMoves) {
       ASSERT_NE(outer, nullptr);
       auto* inner = static_cast<BYTE*>(GlobalLock(moving));
       EXPECT_EQ(inner, outer);
-      inner[0] = BYTE(t);
+      inner[t] = BYTE(round);  // a byte of each thread's own
       EXPECT_TRUE(GlobalUnlock(moving));
-      outer[1] = BYTE(t);
+      outer[kThreads + t] = BYTE(round);
       GlobalUnlock(moving);
     }
   });

@@ -45,16 +45,60 @@ struct MAPITEM {
 constexpr DWORD FILE_DEFAULT_MICROS = 500000;  // a file without a tempo plays 120 quarters a minute
 constexpr std::int16_t MAX_SONG_TEMPO = 500;   // the fastest tempo the song holds, beats per minute
 
+// A quotient of a non-negative dividend; one that fits 32 bits takes the processor's short divide.
+std::int64_t QuotientOf(std::int64_t llDividend, DWORD dwDivisor) {
+  if (llDividend >= 0 && llDividend <= std::numeric_limits<std::uint32_t>::max())
+    return static_cast<std::uint32_t>(llDividend) / dwDivisor;
+  return llDividend / dwDivisor;
+}
+
+// Time code through one tempo segment, divided by the segment's tempo: a track's times grow by
+// small steps, so each quotient is carried on from the last with a short divide, also far past
+// the map's last tempo where the dividends outgrow 32 bits.
+class SEGMENTQUOTIENT {
+ public:
+  std::int64_t Of(std::int64_t llSegment, DWORD dwDivisor, std::int64_t llDividend) {
+    const std::int64_t llStep = llDividend - llDividend_;
+    const bool bCarried = llSegment == llSegment_ && dwDivisor == dwDivisor_ && llStep >= 0 &&
+                          llStep <= std::numeric_limits<std::uint32_t>::max() - dwDivisor;
+    if (bCarried) {
+      const auto dwSum = static_cast<std::uint32_t>(llStep) + static_cast<std::uint32_t>(llRest_);
+      llQuotient_ += dwSum / dwDivisor;
+      llRest_ = dwSum % dwDivisor;
+    } else {
+      llQuotient_ = QuotientOf(llDividend, dwDivisor);
+      llRest_ = llDividend - llQuotient_ * dwDivisor;
+    }
+    llSegment_ = llSegment;
+    dwDivisor_ = dwDivisor;
+    llDividend_ = llDividend;
+    return llQuotient_;
+  }
+
+ private:
+  std::int64_t llSegment_ = -1;
+  DWORD dwDivisor_ = 0;
+  std::int64_t llDividend_ = 0;
+  std::int64_t llQuotient_ = 0;
+  std::int64_t llRest_ = 0;
+};
+
 struct IMPORT {
   std::int16_t nFormat;
   std::int16_t nDivision;
+  // A division that 480 is a multiple of (480, 240, 96, ...) leaves no remainder to round: file
+  // ticks become song ticks by this factor alone. 0 for every other division and for time code.
+  std::int16_t nTicksPerFileTick;
   BOOL16 bSmpte;
   DWORD dwFileTicksPerSecond;  // time code: frames per second × ticks per frame
+  std::int16_t nMsPerFileTick;  // time code whose file tick is a whole number of milliseconds
   BOOL16 bMerge;
   HGLOBAL hTempConductor;
   CONDHEADER* lpConductor;  // the temporary conductor the file's map is made into
   std::vector<FILETEMPO> tempos;  // sorted by tick; what time code is converted through
-  BOOL16 bTemposTimed;
+  std::size_t nTemposTimed;       // the first tempos, whose times are known
+  std::size_t nTempoCursor;       // the segment of the map the last time code fell in
+  SEGMENTQUOTIENT stLastQuotient;
   std::vector<MAPITEM> map;
   DWORD dwInitialMicros;
   std::int16_t nInitialBeats;
@@ -88,8 +132,8 @@ LONG ClampTicks(std::int64_t llTicks) {
 void AddFileTempo(IMPORT& s, LONG lTick, DWORD dwMicros) {
   auto it = std::upper_bound(s.tempos.begin(), s.tempos.end(), lTick,
                              [](LONG t, const FILETEMPO& f) { return t < f.lTick; });
+  s.nTemposTimed = std::min<std::size_t>(s.nTemposTimed, static_cast<std::size_t>(it - s.tempos.begin()));
   s.tempos.insert(it, FILETEMPO{lTick, dwMicros, 0});
-  s.bTemposTimed = 0;
 }
 
 // The song's own map as the file's unit: what a merged file in time code is placed through.
@@ -110,18 +154,47 @@ void TemposFromSong(IMPORT& s) {
   GlobalUnlock(stSongHdr.hConductor);
 }
 
+// Times the tempos from the first whose time is not known: a file's map arrives in order, so
+// each tempo read is timed once.
 void TimeTempos(IMPORT& s) {
-  if (s.bTemposTimed) return;
   std::int64_t llAt = 0;
   LONG lTick = 0;
   DWORD dwMicros = s.dwInitialMicros;
-  for (FILETEMPO& f : s.tempos) {
+  if (s.nTemposTimed > 0) {
+    const FILETEMPO& f = s.tempos[s.nTemposTimed - 1];
+    llAt = f.llAt;
+    lTick = f.lTick;
+    dwMicros = f.dwMicros;
+  }
+  for (std::size_t n = s.nTemposTimed; n < s.tempos.size(); ++n) {
+    FILETEMPO& f = s.tempos[n];
     llAt += static_cast<std::int64_t>(f.lTick - lTick) * dwMicros;
     f.llAt = llAt;
     lTick = f.lTick;
     dwMicros = f.dwMicros;
   }
-  s.bTemposTimed = 1;
+  s.nTemposTimed = s.tempos.size();
+}
+
+
+// The first tempo at or after a time (the one after the tempo in force). A track's times only
+// grow, so the segment of the last call and the few after it are tried first.
+std::vector<FILETEMPO>::iterator TempoSegment(IMPORT& s, std::int64_t llTarget) {
+  constexpr std::size_t NEAR_SEGMENTS = 4;
+  const std::size_t nCount = s.tempos.size();
+  std::size_t n = std::min(s.nTempoCursor, nCount);
+  if (n == 0 || s.tempos[n - 1].llAt < llTarget) {
+    for (const std::size_t nLast = std::min(n + NEAR_SEGMENTS, nCount); n < nLast && s.tempos[n].llAt < llTarget;)
+      ++n;
+    if (n == nCount || s.tempos[n].llAt >= llTarget) {
+      s.nTempoCursor = n;
+      return s.tempos.begin() + static_cast<std::ptrdiff_t>(n);
+    }
+  }
+  auto it = std::lower_bound(s.tempos.begin(), s.tempos.end(), llTarget,
+                             [](const FILETEMPO& f, std::int64_t ll) { return f.llAt < ll; });
+  s.nTempoCursor = static_cast<std::size_t>(it - s.tempos.begin());
+  return it;
 }
 
 // Milliseconds of time code as ticks through the tempo map read so far; a change at exactly
@@ -129,8 +202,7 @@ void TimeTempos(IMPORT& s) {
 LONG SmpteToTicks(IMPORT& s, LONG lMs) {
   TimeTempos(s);
   const std::int64_t llTarget = static_cast<std::int64_t>(lMs) * 1000 * SMF_TICKS;
-  auto it = std::lower_bound(s.tempos.begin(), s.tempos.end(), llTarget,
-                             [](const FILETEMPO& f, std::int64_t ll) { return f.llAt < ll; });
+  auto it = TempoSegment(s, llTarget);
   LONG lTick = 0;
   std::int64_t llAt = 0;
   DWORD dwMicros = s.dwInitialMicros;
@@ -140,14 +212,25 @@ LONG SmpteToTicks(IMPORT& s, LONG lMs) {
     llAt = it->llAt;
     dwMicros = it->dwMicros;
   }
-  return ClampTicks(lTick + (llTarget - llAt) / std::max<DWORD>(dwMicros, 1));
+  return ClampTicks(lTick + s.stLastQuotient.Of(llAt, std::max<DWORD>(dwMicros, 1), llTarget - llAt));
 }
 
-// Halves are taken down and up in turn by the program-wide flag.
+// Halves are taken down and up in turn by the program-wide flag. A time that fits 32 bits takes
+// the processor's short divide.
 LONG RescaledTicks(std::int64_t llFileTicks, std::int16_t nDivision) {
   const std::int64_t llScaled = llFileTicks * SMF_TICKS;
-  std::int64_t llTicks = llScaled / nDivision;
-  if (2 * (llScaled % nDivision) >= nDivision) {
+  std::int64_t llTicks;
+  std::int64_t llRest;
+  if (llScaled >= 0 && llScaled <= std::numeric_limits<std::uint32_t>::max()) {
+    const auto dwScaled = static_cast<std::uint32_t>(llScaled);
+    const auto dwDivision = static_cast<std::uint32_t>(nDivision);
+    llTicks = dwScaled / dwDivision;
+    llRest = dwScaled % dwDivision;
+  } else {
+    llTicks = llScaled / nDivision;
+    llRest = llScaled % nDivision;
+  }
+  if (2 * llRest >= nDivision) {
     if (bRescaleRoundUp) ++llTicks;
     bRescaleRoundUp = !bRescaleRoundUp;
   }
@@ -157,8 +240,10 @@ LONG RescaledTicks(std::int64_t llFileTicks, std::int16_t nDivision) {
 // The one conversion from file time to song ticks. Times are converted from the absolute file
 // time, so that rounding never adds up.
 LONG FileTimeToTicks(IMPORT& s, std::int64_t llFileTime) {
+  if (s.nTicksPerFileTick) return ClampTicks(llFileTime * s.nTicksPerFileTick);
   if (!s.bSmpte) return RescaledTicks(llFileTime, s.nDivision);
-  const std::int64_t llMs = llFileTime * 1000 / s.dwFileTicksPerSecond;
+  const std::int64_t llMs = s.nMsPerFileTick ? llFileTime * s.nMsPerFileTick
+                                             : QuotientOf(llFileTime * 1000, s.dwFileTicksPerSecond);
   return SmpteToTicks(s, static_cast<LONG>(std::min<std::int64_t>(llMs, std::numeric_limits<LONG>::max())));
 }
 
@@ -341,7 +426,10 @@ struct COUNTPASS {
   STEP Tempo(const MESSAGE& m, SMFSTREAM& stStream) {
     DWORD dwMicros = m.lLength == 3 ? ReadBigEndian(stStream, 3) : 0;
     if (dwMicros == 0) return Refuse();
-    if (m.lTime == 0) s.dwInitialMicros = dwMicros;
+    if (m.lTime == 0) {
+      s.dwInitialMicros = dwMicros;
+      s.nTemposTimed = 0;  // every tempo's time follows from the first
+    }
     if (!s.bMerge) {
       AddFileTempo(s, m.lTime, dwMicros);
       s.map.push_back(MAPITEM{m.lTime, CT_TEMPO, dwMicros});
@@ -712,11 +800,13 @@ bool ReadFileHeader(IMPORT& s, SMFSTREAM& stStream, WORD& wChunks) {
     }
     s.bSmpte = 1;
     s.dwFileTicksPerSecond = static_cast<DWORD>(nFrames * nTicksPerFrame);
+    if (1000 % s.dwFileTicksPerSecond == 0) s.nMsPerFileTick = static_cast<std::int16_t>(1000 / s.dwFileTicksPerSecond);
   } else if (wDivision == 0) {
     ErrorBox(IDS_SMFNOHEADER);
     return false;
   }
   s.nDivision = static_cast<std::int16_t>(wDivision & 0x7FFF);
+  s.nTicksPerFileTick = !s.bSmpte && SMF_TICKS % s.nDivision == 0 ? static_cast<std::int16_t>(SMF_TICKS / s.nDivision) : 0;
   return SeekStream(stStream, stHeader.lStart + stHeader.lLength, stStream.lFileSize);
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr LONG CHUNK_HEADER_SIZE = 8;
 constexpr std::int16_t MAX_TEMPO = 500;
-constexpr int MAX_VARLEN_BYTES = 4;  // 28 bits; a fifth byte is no number a file may hold
 
 UINT AvailableBytes(const SMFSTREAM& stStream) {
   LONG lToLimit = stStream.lLimit - stStream.lBufferStart;
@@ -32,12 +31,6 @@ void OpenSmfStream(SMFSTREAM& stStream, HFILE hFile) {
   stStream.wNext = 0;
   stStream.bEnd = 0;
 }
-
-LONG StreamOffset(const SMFSTREAM& stStream) {
-  return stStream.lBufferStart + static_cast<LONG>(stStream.wNext);
-}
-
-LONG BytesLeft(const SMFSTREAM& stStream) { return stStream.lLimit - StreamOffset(stStream); }
 
 BOOL SeekStream(SMFSTREAM& stStream, LONG lOffset, LONG lLimit) {
   stStream.lLimit = std::min(lLimit, stStream.lFileSize);
@@ -95,17 +88,6 @@ DWORD ReadBigEndian(SMFSTREAM& stStream, int nCount) {
 }
 
 WORD ReadWord(SMFSTREAM& stStream) { return static_cast<WORD>(ReadBigEndian(stStream, 2)); }
-
-LONG ReadVarLen(SMFSTREAM& stStream) {
-  DWORD dwValue = 0;
-  for (int n = 0; n < MAX_VARLEN_BYTES; ++n) {
-    int nByte = ReadByte(stStream);
-    if (nByte < 0) return -1;
-    dwValue = (dwValue << 7) | static_cast<DWORD>(nByte & 0x7F);
-    if (!(nByte & 0x80)) return static_cast<LONG>(dwValue);
-  }
-  return -1;
-}
 
 // More than four bytes of microseconds is no tempo any program writes; the extra leading bytes
 // would only overflow, so the value is kept to its last four.

@@ -28,8 +28,10 @@ struct SMFCHUNK {
 
 // Starts a stream at the file's current position; the limit is the end of the file.
 void OpenSmfStream(SMFSTREAM& stStream, HFILE hFile);
-LONG StreamOffset(const SMFSTREAM& stStream);
-LONG BytesLeft(const SMFSTREAM& stStream);
+inline LONG StreamOffset(const SMFSTREAM& stStream) {
+  return stStream.lBufferStart + static_cast<LONG>(stStream.wNext);
+}
+inline LONG BytesLeft(const SMFSTREAM& stStream) { return stStream.lLimit - StreamOffset(stStream); }
 // Moves to a file offset and sets the offset where reading stops (clipped to the file's end).
 BOOL SeekStream(SMFSTREAM& stStream, LONG lOffset, LONG lLimit);
 
@@ -43,8 +45,18 @@ inline int ReadByte(SMFSTREAM& stStream) {
 DWORD ReadBigEndian(SMFSTREAM& stStream, int nCount);
 WORD ReadWord(SMFSTREAM& stStream);
 // A variable-length number of at most four bytes (28 bits); -1 at the limit or when a fifth
-// byte would follow.
-LONG ReadVarLen(SMFSTREAM& stStream);
+// byte would follow. Inline: the import reads one before every event.
+constexpr int MAX_VARLEN_BYTES = 4;  // 28 bits; a fifth byte is no number a file may hold
+inline LONG ReadVarLen(SMFSTREAM& stStream) {
+  DWORD dwValue = 0;
+  for (int n = 0; n < MAX_VARLEN_BYTES; ++n) {
+    int nByte = ReadByte(stStream);
+    if (nByte < 0) return -1;
+    dwValue = (dwValue << 7) | static_cast<DWORD>(nByte & 0x7F);
+    if (!(nByte & 0x80)) return static_cast<LONG>(dwValue);
+  }
+  return -1;
+}
 // Beats per minute from count bytes of microseconds per quarter, at most 500; 0 when the bytes
 // give no tempo (zero microseconds, or slower than one beat a minute).
 std::int16_t ReadTempo(SMFSTREAM& stStream, int nCount);

@@ -585,12 +585,7 @@ void StartPlayback(LONG lStart) {
   }
   if (lpTempoRing) {
     EmptyRing(lpTempoRing);
-    if (bNoTempoRecords) {
-      WORD wWrite = 0;
-      PutByte(lpTempoRing, wWrite, TE_END);
-      for (int i = 0; i < 4; ++i) PutByte(lpTempoRing, wWrite, static_cast<BYTE>(stSongHdr.lSongLength >> (8 * i)));
-      PublishWrite(lpTempoRing, wWrite);
-    }
+    if (bNoTempoRecords) WriteLoneTempoEnd(stSongHdr.lSongLength);
   }
   lPlayStart = lStart;
   if (stSongHdr.bSendSetup) ChaseControllers();
@@ -814,4 +809,35 @@ void EmptyRing(MIDIRING* lpRing) {
 void DropWaitingInput(MIDIRING* lpRing) {
   if (!lpRing) return;
   __atomic_store_n(&lpRing->wRead, __atomic_load_n(&lpRing->wWrite, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
+}
+
+// ---- For the pattern feeder ------------------------------------------------------------------
+
+BOOL16 RenewNoteOffQueue() {
+  FreeNoteOffQueue();
+  hNoteOffQueue = NewNoteOffQueue();
+  return hNoteOffQueue != 0;
+}
+
+void WriteLoneTempoEnd(LONG lTime) {
+  if (!lpTempoRing) return;
+  WORD wWrite = 0;
+  PutByte(lpTempoRing, wWrite, TE_END);
+  for (int i = 0; i < 4; ++i) PutByte(lpTempoRing, wWrite, static_cast<BYTE>(lTime >> (8 * i)));
+  PublishWrite(lpTempoRing, wWrite);
+}
+
+BOOL16 StorePatternEvent(const EVENT& stEvent, LONG lTick, const PATTERN& stPattern, const KEYMAP* lpKeyMaps) {
+  const SOURCE stSource{stPattern.cChan, stPattern.cPort, stPattern.cKeyMap, 0, bEchoOn != 0};
+  const NOTEDEST d = MapNote(stSource, stEvent, lpKeyMaps);
+  if (!StoreMain(d.cStatus, lTick, d.cNote, stEvent.cData2, d.cPort)) return FALSE;
+  if (IsNoteOnOrOff(stEvent.cStatus)) QueueOwedOff(stEvent, d, lTick - stEvent.lTime);
+  return TRUE;
+}
+
+BOOL16 StorePatternSysex(const EVENT& stEvent, BYTE cPort, LONG lTick, LONG& lDone) {
+  const SYSEXDATA stData = LockSysex(stEvent);
+  const bool bDone = PutSysex(lpMainOut, cPort, &lTick, stData, lDone);
+  UnlockSysex(stData);
+  return bDone;
 }

@@ -80,3 +80,18 @@ void AskMciTrust();
 // Plays the events of a track (or pattern) from lFrom to lTo at once, while stopped; returns 0.
 LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack);
 void ComputeFillWindow();
+
+// ---- For the pattern feeder ------------------------------------------------------------------
+struct KEYMAP;
+// Frees the note-off queue and makes a new one; FALSE when memory fails.
+BOOL16 RenewNoteOffQueue();
+// Writes a lone end record at the time from the start of the tempo-map ring, which the caller has
+// emptied; nothing without the ring.
+void WriteLoneTempoEnd(LONG lTime);
+// Stores a pattern's channel event on the main connection at the tick, with the pattern's channel
+// and, unless MIDI echo is on, its key map, and queues the note-off a note owes; FALSE when the
+// ring is full.
+BOOL16 StorePatternEvent(const EVENT& stEvent, LONG lTick, const PATTERN& stPattern, const KEYMAP* lpKeyMaps);
+// Writes what fits of a system-exclusive event at the tick into the main output ring; lDone (-1
+// before the first part) keeps the place. TRUE once it is wholly in.
+BOOL16 StorePatternSysex(const EVENT& stEvent, BYTE cPort, LONG lTick, LONG& lDone);

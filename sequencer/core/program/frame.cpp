@@ -17,6 +17,9 @@
 #include <win16/gdi.h>
 #include <win16/menu.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int WINDOW_MENU_POSITION = 5;
@@ -145,17 +148,23 @@ void OnStarted(LONG lStart) {
   if (!bPatternMode) bPlaying = 1;
 }
 
-// A take's next pass goes to the first track from the last take on that holds nothing but its
-// end event and plays neither patterns nor links; -1 when none is left.
-std::int16_t NextTakeTrack(std::int16_t nFrom) {
-  for (std::int16_t t = nFrom < 0 ? 0 : nFrom; t < NUM_TRACKS; ++t) {
+// A take's next pass goes to the first track after the last take that holds nothing but its end
+// event and plays neither patterns nor links; -1 when none is left. The last take's own track is
+// passed over: a pass that recorded nothing leaves it empty, and the next pass would discard it.
+std::int16_t NextTakeTrack(std::int16_t nLast) {
+  for (std::int16_t t = nLast < 0 ? 0 : nLast + 1; t < NUM_TRACKS; ++t) {
     const TRACK& stTrack = stTracks[t];
     if (stTrack.lEvents <= 1 && stTrack.nMode != MODE_PATTERN && stTrack.nMode != MODE_LINK) return t;
   }
   return -1;
 }
 
-void DiscardTrackList(TRACK& stTrack) {
+// The lists of a track that a take's settings replace: its event list and its pattern list.
+void DiscardTrackLists(TRACK& stTrack) {
+  if (stTrack.hPatList) {
+    if (stTrack.lpPatList) GlobalUnlock(stTrack.hPatList);
+    GlobalFree(stTrack.hPatList);
+  }
   if (!stTrack.hEvents) return;
   if (stTrack.lpEvents) GlobalUnlock(stTrack.hEvents);
   FreeEventData(stTrack.hEvents);
@@ -164,7 +173,7 @@ void DiscardTrackList(TRACK& stTrack) {
 
 // The new take's track takes the settings of the last one, with lists of its own to come.
 void CopyTakeSettings(std::int16_t nFrom, std::int16_t nTo) {
-  DiscardTrackList(stTracks[nTo]);
+  DiscardTrackLists(stTracks[nTo]);
   TRACK stCopy = stTracks[nFrom];
   stCopy.lEvents = 0;
   stCopy.hEvents = 0;
@@ -174,7 +183,7 @@ void CopyTakeSettings(std::int16_t nFrom, std::int16_t nTo) {
   stCopy.nPatCount = 0;
   stCopy.nPatAlloc = 0;
   stTracks[nTo] = stCopy;
-  ClearTrackSelection();
+  std::fill(std::begin(stSelected), std::end(stSelected), std::int16_t{0});
   stSelected[nTo] = 1;
   SetInputRouting();
 }

@@ -4,6 +4,7 @@
 #include "editing.h"
 #include "eventlist.h"
 #include "mdichild.h"
+#include "optiondlgs.h"
 #include "playback.h"
 #include "quickload.h"
 #include "services.h"
@@ -121,7 +122,7 @@ void Broadcast() {
 // Nothing replaces the song while it plays; a changed song is offered for saving first, and a
 // failed save keeps it.
 BOOL MayReplaceSong() {
-  if (bPlaying) return FALSE;
+  if (bPlaying || bRecording) return FALSE;  // a take armed for external sync runs too
   if (!bSongChanged) return TRUE;
   if (!QuestionBox(IDS_SONGCHANGED)) return TRUE;
   SendMessage(hFrameWnd, WM_COMMAND, IDM_SAVE, 0);
@@ -404,12 +405,8 @@ BOOL IsNotImplemented(WPARAM wId) {
   switch (wId) {
     case IDM_PRINT:
     case IDM_PRINTSETUP:
-    case IDM_TRANSPORT:
-    case IDM_RECORDINPUT:
-    case IDM_METRONOME:
     case IDM_MIXSETTINGS:
     case IDM_SCORESETTINGS:
-    case IDM_COMMENTS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
     default: return FALSE;
@@ -419,8 +416,30 @@ BOOL IsNotImplemented(WPARAM wId) {
 // Going to a position while the song plays would leave playback behind: refused.
 BOOL LocateCommand(WPARAM wId) {
   if (wId != IDM_GOTOPOS && wId != IDM_GOTOTIME && wId != IDM_BOOKMARKS) return FALSE;
-  if (!bPlaying) NotImplemented();
+  if (bPlaying) return TRUE;
+  switch (wId) {
+    case IDM_GOTOTIME:
+      if (!DialogBox(hInst, "GotoTimeDial", hFrameWnd, GOTOTIMEPROC)) return TRUE;
+      SETMIDIMSECPOSITION(lGotoTarget);
+      break;
+    case IDM_GOTOPOS:
+      if (!DialogBox(hInst, "GotoPosDial", hFrameWnd, GOTOTICKPROC)) return TRUE;
+      SETMIDITICKPOSITION(lGotoTarget);
+      break;
+    default:
+      if (!DialogBox(hInst, "BookmarkDial", hFrameWnd, BOOKMARKDLGPROC)) return TRUE;
+      SETMIDITICKPOSITION(lGotoTarget);
+      break;
+  }
+  Broadcast();
   return TRUE;
+}
+
+// The metronome the manager sounds follows the song's options.
+void MetronomeCommand() {
+  if (!DialogBox(hInst, "METRODIAL", hFrameWnd, METROPROC)) return;
+  SETFLAGSMIDI(II_METRONOME, bRecording ? stSongHdr.bMetroRecord : stSongHdr.bMetroPlay);
+  SETFLAGSMIDI(II_ACCENT, stSongHdr.bAccent);
 }
 
 BOOL FileCommand(WPARAM wId) {
@@ -459,6 +478,13 @@ BOOL OptionCommand(WPARAM wId) {
     case IDM_LOCKTOOLS: ToggleLockTools(); break;
     case IDM_AUTOBACKUP: DialogBox(hInst, "AutoBackupDial", hFrameWnd, AUTOBACKUPPROC); break;
     case IDM_ABOUT: DialogBox(hInst, "ABOUT", hFrameWnd, ABOUT); break;
+    case IDM_TRANSPORT: DialogBox(hInst, "CONTROLDIAL", hFrameWnd, CONTROLPROC); break;
+    case IDM_RECORDINPUT:
+      DialogBox(hInst, "INPUTDIAL", hFrameWnd, INPUTPROC);
+      SetInputRouting();
+      break;
+    case IDM_METRONOME: MetronomeCommand(); break;
+    case IDM_COMMENTS: DialogBox(hInst, "CommentDial", hFrameWnd, COMMENTDLGPROC); break;
     default: return FALSE;
   }
   return TRUE;

@@ -12,8 +12,6 @@
 BOOL CreateFixedChildren(HINSTANCE hInstance);
 // Closes every editor window; the fixed children stay (minimized), the track sheet restored.
 void CloseEditors();
-// SendMessage to every counting child (a direct child of the client without an owner).
-void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
 // Invalidates every counting child but hSkip and the track mixer.
 void RepaintChildren(HWND hSkip);
 void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);

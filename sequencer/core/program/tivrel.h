@@ -1,10 +1,12 @@
 // The sequencer program TIVREL: the windows, flags and routines that its start-up, frame window,
 // tool bar, progress dialog and MDI children share. The song model, playback and the files have
-// headers of their own (song.h, playback.h, songfile.h, ...); the frame's windows, which the
+// headers of their own (song.h, playback.h, record.h, patterns.h, songfile.h, ...); the frame's windows, which the
 // editors keep too, and the private messages they exchange are in services.h.
 #pragma once
 
+#include "patterns.h"
 #include "playback.h"
+#include "record.h"
 #include "services.h"
 #include "song.h"
 
@@ -40,17 +42,9 @@ void ResetSong();
 extern "C" LRESULT TOOLBARDLG(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 extern "C" LRESULT TVRLDIGITALPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 extern "C" LRESULT TVRLMETERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-// Checks one of the transport radio buttons 300..304 of the tool bar (nothing without it).
-void CheckTransportButton(int nId);
 // Control 312: "Internal Sync", "MIDI Sync" or "SMPTE/MTC".
 void ShowSyncMode(std::int16_t nMode);
 // Control 311: "Tempo\n%d".
 void ShowTempo(LONG lTempo);
-void ShowPosition(LONG lTick);
 void ShowBeatCount();
 void ShowMeter();
-
-
-// ---- Recording (the frame provides it) -------------------------------------------------------
-// Prepares a take on the track (-1: none selected); FALSE when it cannot record.
-BOOL StartTrackRecord(std::int16_t nTrack);

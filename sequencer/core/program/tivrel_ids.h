@@ -136,18 +136,6 @@ void SetSongTitle(BOOL bLoaded);
 // The box of a file that cannot be opened, naming its path whole: "Can't Open '%s'!".
 void ShowCantOpen(LPCSTR szPath);
 
-// ---- Recording and pattern playback, as far as they go (program.cpp) ---------------------------
-struct MIDIRING;
-extern MIDIRING* lpSecondIn;
-void RecordTrackInput();
-void RecordPatternInput();
-void DrainSecondInput();
-void SetInputRouting();
-void StartPatternPlay(LONG lPosition);
-void FillPatternBuffer(LONG lPosition);
-void ReleasePatternNotes();
-void ShowPatternPosition(LONG lTick);
-void ShowPatternMeasure();
 
 // The song file's name (empty for none) and directory; the settings file's name.
 extern char szSongName[FILENAME_SIZE];

@@ -117,10 +117,18 @@ void Record() {
   PlayOrFastForward(false);
 }
 
+// A take armed for external sync, whose clock never started, ends here: no IM_STOPPED will.
 void Stop() {
   bStopRequested = 1;
-  if (ClockRuns()) STOPMIDICLOCK();
-  else CheckTransportButton(IDC_STOP);
+  if (ClockRuns()) {
+    STOPMIDICLOCK();
+    return;
+  }
+  if (bRecording) {
+    EndTrackRecord(INFOMIDI(II_TICKPOS));
+    bRecording = 0;
+  }
+  CheckTransportButton(IDC_STOP);
 }
 
 void Rewind() {

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 
-
 namespace editing_test {
 
 namespace {

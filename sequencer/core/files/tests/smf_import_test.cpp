@@ -129,6 +129,28 @@ TEST_F(SmfImportTest, TimeCodePositionsFarPastATempoChangeStayInRange) {
   for (const Row& row : Rows(0)) EXPECT_GE(row.lTime, 0);
 }
 
+// In time code every position goes through the tempo in force: with a map of many equal tempos
+// (120 quarters a minute) every millisecond is 0.96 ticks, inside the map, from one tempo to the
+// next and far past its last change, whatever the steps between events.
+TEST_F(SmfImportTest, TimeCodeThroughManyTemposIsExactEverywhere) {
+  Bytes conductor;
+  for (int n = 0; n < 300; ++n) conductor = conductor + VarLen(n ? 40 : 0) + Meta(0x51, {0x07, 0xA1, 0x20});
+  Bytes track;
+  std::vector<LONG> expected;
+  LONG lMs = 0;
+  for (int n = 0; n < 3000; ++n) {
+    const LONG lStep = 1 + (n * 7919) % 97;  // 1 to 97 ms, so some steps cross several tempos
+    lMs += lStep;
+    track = track + VarLen(static_cast<DWORD>(lStep)) + Bytes{0xB0, 1, static_cast<BYTE>(n % 128)};
+    expected.push_back(lMs * 96 / 100);
+  }
+  ASSERT_TRUE(ImportBytes(Format1(0xE728, {conductor + END_OF_TRACK, track + END_OF_TRACK})));
+  std::vector<LONG> imported;
+  for (const Row& row : Rows(0))
+    if (row.nStatus == 0xB0) imported.push_back(row.lTime);
+  EXPECT_EQ(imported, expected);
+}
+
 TEST_F(SmfImportTest, TempoMeterAndKeyMetasMakeTheConductor) {
   struct Case {
     const char* szWhat;

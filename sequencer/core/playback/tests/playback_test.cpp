@@ -1,6 +1,7 @@
 // Playback through the real interface manager and the test port driver. The test is the clock:
 // it removes the manager's timer, calls its tick routine and plays the position messages.
 #include "playback.h"
+#include "test_events.h"
 #include "test_services.h"
 #include "test_ring.h"
 
@@ -45,31 +46,6 @@ struct EXPECTED {
   LONG lTick;
   std::vector<BYTE> abBytes;
 };
-
-EVENT Note(LONG lTime, BYTE cNote, LONG lLength, BYTE cChan = 0) {
-  EVENT e{};
-  e.cStatus = static_cast<BYTE>(0x90 | cChan);
-  e.lTime = lTime;
-  e.cData1 = cNote;
-  e.cData2 = 100;
-  e.cOffVel = 64;
-  e.lOffTime = lTime + lLength;
-  return e;
-}
-
-
-EVENT Sysex(LONG lTime, const std::vector<BYTE>& abData) {
-  const auto lLength = static_cast<LONG>(abData.size());
-  const HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, 8 + abData.size());
-  auto* lpBlock = static_cast<BYTE*>(GlobalLock(hData));
-  std::memcpy(lpBlock, &lLength, 4);
-  std::memcpy(lpBlock + 4, &lLength, 4);
-  std::memcpy(lpBlock + 8, abData.data(), abData.size());
-  GlobalUnlock(hData);
-  EVENT e = MakeEvent(EV_SYSEX, lTime, 0, 0);
-  SetEventData(e, hData);
-  return e;
-}
 
 void SetEnd(HGLOBAL hList, LONG lEnd) {
   auto* lpList = static_cast<EVENTLIST*>(GlobalLock(hList));

@@ -21,8 +21,7 @@ struct BOXCOMMAND {
 TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   UseNoPortDriver();
   const std::vector<BOXCOMMAND> aCases = {
-      {210, "ERROR in Tivrel", "Can't run the Midi Control Panel"},  // LKSETUP.EXE is not there
-      {200, "Tivrel", "This Command is Not Implemented!"},
+      {120, "Tivrel", "This Command is Not Implemented!"},
   };
   RunTivrel("", [&] {
     const HWND hFrame = WaitForFrame();
@@ -57,6 +56,51 @@ TEST(ProgramCommandsTest, NoFileIsReadWhileTheSongPlays) {
     CloseFrame(hFrame);
   });
   EXPECT_EQ(asOpened, std::vector<std::string>{});
+}
+
+TEST(ProgramCommandsTest, TheOptionCommentAndBookmarkDialogsOpenFromTheirCommands) {
+  UseNoPortDriver();
+  struct DIALOGCOMMAND {
+    WPARAM wId;
+    const char* szCaption;
+  };
+  const DIALOGCOMMAND aCases[] = {{200, "Transport Options"}, {201, "Record Input Setup"}, {206, "Metronome Settings"},
+                                  {203, "Goto ..."},          {204, "Goto ..."},          {212, "BookMarks"},
+                                  {361, "Comments"}};
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    for (const DIALOGCOMMAND& c : aCases) {
+      PostMessage(hFrame, WM_COMMAND, c.wId, 0);
+      EXPECT_EQ(CancelDialog(c.szCaption), c.szCaption) << c.wId;
+    }
+    // Go to Position locates the manager.
+    PostMessage(hFrame, WM_COMMAND, 203, 0);
+    HWND hGoto = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hGoto = FindWindow(nullptr, "Goto ...")) != 0; }));
+    SetDlgItemText(hGoto, 104, "3");
+    SetDlgItemText(hGoto, 105, "2");
+    SetDlgItemText(hGoto, 106, "0");
+    PostMessage(hGoto, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([] { return INFOMIDI(II_TICKPOS) == 2 * 1920 + 480; })) << INFOMIDI(II_TICKPOS);
+    CloseFrame(hFrame);
+  });
+}
+
+TEST(ProgramCommandsTest, TheControlPanelCommandStartsTheSetupPanel) {
+  UseNoPortDriver();
+  RunTivrel("", [] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    PostMessage(hFrame, WM_COMMAND, 210, 0);
+    HWND hPanel = 0;
+    EXPECT_TRUE(WaitFor([&] { return (hPanel = FindWindow("OrvnDlg_LKS", nullptr)) != 0; }));
+    if (hPanel) {
+      PostMessage(hPanel, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(WaitFor([hPanel] { return !IsWindow(hPanel); }));
+    }
+    CloseFrame(hFrame);
+  });
 }
 
 UINT MenuState(HWND hFrame, UINT wId) {

@@ -252,15 +252,6 @@ TEST(OpenDialogTest, TheDialogStartsInTheSongsDirectoryHoweverLong) {
 
 namespace {
 
-// Types the name into the open-file dialog of that caption and presses OK.
-bool ChooseInDialog(const char* szCaption, const std::string& sName) {
-  HWND hDialog = 0;
-  if (!WaitFor([&] { return (hDialog = FindWindow(nullptr, szCaption)) != 0; })) return false;
-  SetDlgItemText(hDialog, 801, sName.c_str());
-  PostMessage(hDialog, WM_COMMAND, IDOK, 0);
-  return WaitFor([hDialog] { return !IsWindow(hDialog); });
-}
-
 // A song saved under a name becomes that file; a song read from a MIDI file is saved as a song
 // file of its own, never over the MIDI file.
 TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
@@ -292,6 +283,39 @@ TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
   stSaved.read(sMagic.data(), 10);
   EXPECT_EQ(sMagic, "TivrelSong");
   EXPECT_EQ(std::filesystem::file_size(sMidi), kSmallMidiFile.size()) << "the MIDI file is untouched";
+}
+
+// A song saved with its comments and "Show Comments on Sequence Load" shows them when opened.
+TEST(SaveSongTest, ASongThatAsksForItsCommentsShowsThemWhenOpened) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sMidi = WriteFile("commented.mid", kSmallMidiFile);
+  std::filesystem::remove(TestDir() + "/commented.tvq");
+  std::string sShown;
+  RunTivrel(sMidi, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - commented.mid"; }));
+    PostMessage(hFrame, WM_COMMAND, 361, 0);
+    HWND hComments = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hComments = FindWindow(nullptr, "Comments")) != 0; }));
+    SetDlgItemText(hComments, 100, "Count in twice.");
+    CheckDlgButton(hComments, 103, 1);
+    PostMessage(hComments, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hComments); }));
+    PostMessage(hFrame, WM_COMMAND, 103, 0);
+    EXPECT_TRUE(ChooseInDialog("Save Song", "commented.tvq"));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - commented.tvq"; }));
+    PostMessage(hFrame, WM_COMMAND, 700, 0);  // the song again, from the recent files
+    ASSERT_TRUE(WaitFor([&] { return (hComments = FindWindow(nullptr, "Comments")) != 0; }));
+    char szText[64] = "";
+    GetDlgItemText(hComments, 100, szText, sizeof szText);
+    sShown = szText;
+    PostMessage(hComments, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hComments); }));
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sShown, "Count in twice.");
 }
 
 }  // namespace

@@ -89,6 +89,14 @@ std::string CancelDialog(const char* szCaption) {
   return szCaption;
 }
 
+bool ChooseInDialog(const char* szCaption, const std::string& sName) {
+  HWND hDialog = 0;
+  if (!WaitFor([&] { return (hDialog = FindWindow(nullptr, szCaption)) != 0; })) return false;
+  SetDlgItemText(hDialog, 801, sName.c_str());
+  PostMessage(hDialog, WM_COMMAND, IDOK, 0);
+  return WaitFor([hDialog] { return !IsWindow(hDialog); });
+}
+
 HWND WaitForFrame() {
   HWND hFrame = 0;
   WaitFor([&hFrame] {

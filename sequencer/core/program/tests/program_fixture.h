@@ -42,6 +42,8 @@ std::string AnswerBox(int nButton);
 std::vector<std::string> AnswerBoxes(int nButton, int nSeconds = 30);
 // Waits for the dialog of that caption and cancels it; the caption ("" when none came).
 std::string CancelDialog(const char* szCaption);
+// Types the name into the open-file dialog of that caption and presses OK.
+bool ChooseInDialog(const char* szCaption, const std::string& sName);
 // The frame once the program is up (the manager's question answered OK when it comes).
 HWND WaitForFrame();
 // Closes the frame and waits until it is gone.

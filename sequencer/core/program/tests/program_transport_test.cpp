@@ -52,6 +52,18 @@ void StopTheClock(STATE& s) {
   s.bPlaying = 0;
 }
 
+// What the manager posted for an earlier case (a stop, and the parameters the frame sets on it)
+// is handled before the next case: a marker meter posted behind it is seen only once all that
+// was queued before it is done. Three rounds, for a stop whose handling posts what follows.
+void DrainFrameQueue(HWND hFrame, STATE& s) {
+  const std::int16_t nBeats = s.nMeterBeats;
+  for (std::int16_t nMarker = 91; nMarker <= 93; ++nMarker) {
+    PostMessage(hFrame, IM_PARAMCHANGED, II_BEATS, nMarker);
+    EXPECT_TRUE(WaitFor([&] { return s.nMeterBeats == nMarker; }));
+  }
+  SendMessage(hFrame, IM_PARAMCHANGED, II_BEATS, nBeats);
+}
+
 const std::vector<TRANSITION>& Transitions() {
   static const std::vector<TRANSITION> aCases = {
       {"StartedPlays", [](STATE&) {}, IM_STARTED, 0, 0,
@@ -163,6 +175,7 @@ TEST(ProgramTransportTest, TheManagersMessagesMoveTheStateMachine) {
     STATE s;
     for (const TRANSITION& c : Transitions()) {
       SCOPED_TRACE(c.szName);
+      DrainFrameQueue(hFrame, s);
       s.bPlaying = s.bRecording = s.bStopRequested = 0;
       c.setUp(s);
       SendMessage(hFrame, c.wMessage, c.wParam, c.lParam);

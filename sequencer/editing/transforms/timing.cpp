@@ -1,0 +1,157 @@
+// The time workers: quantize, humanize, swing and change lengths.
+#include "transforms.h"
+#include "walk.h"
+
+#include <algorithm>
+
+LONG lQuantizeGrid = 240;
+BOOL16 bQuantizeStarts;
+BOOL16 bQuantizeDurations;
+std::int16_t nSwingStrength = 100;
+std::int16_t nSwingBeat = 480;
+BOOL16 bEditStarts = 1;
+BOOL16 bEditDurations = 1;
+BOOL16 bEditVelocities = 1;
+BOOL16 bEditValues = 1;
+std::int16_t nStartsPercent = 100;
+std::int16_t nDurationsPercent = 100;
+std::int16_t nVelocitiesPercent = 100;
+std::int16_t nValuesPercent = 100;
+DWORD dwRandomSeed = 1;
+
+namespace {
+
+bool Usable(const EVENTLIST* lpList) { return lpList && lpList->lCount >= 2; }
+
+long long Start(const EVENT& e) { return static_cast<DWORD>(e.lTime); }
+
+// A draw from -r to r - 1; a range of 0 still draws, so that the sequence does not depend on it.
+// Ranges are at most a few times 8,192: the remainder is taken in 32 bits, which is faster.
+long long RandomOffset(long long llRange) {
+  const auto dwDraw = static_cast<DWORD>(NextRandom());
+  return llRange > 0 ? static_cast<long long>(dwDraw % static_cast<DWORD>(2 * llRange)) - llRange : 0;
+}
+
+// Times and grids lie within 0..0x7FFFFFFF, so their sum with half a grid still fits 32 bits
+// unsigned, where division is faster than in 64.
+long long RoundDown(long long llValue, long long llStep) {
+  const auto dwStep = static_cast<DWORD>(llStep);
+  return static_cast<long long>(static_cast<DWORD>(llValue) / dwStep * dwStep);
+}
+
+long long PercentOf(long long llValue, long long llPercent) { return llValue * llPercent / 100; }
+
+void QuantizeStart(TimeEdit& stEdit, EVENT& e, long long q, long long s) {
+  const long long t = Start(e);
+  const long long g = RoundDown(t + q / 2, q);
+  stEdit.MoveStart(e, t + (g - t) * s / 100);
+}
+
+void QuantizeDuration(TimeEdit& stEdit, EVENT& e, long long q, long long s) {
+  const long long a = Start(e), llEnd = static_cast<DWORD>(e.lOffTime);
+  const long long d = llEnd - a;
+  if (d <= 0) return stEdit.SetNoteEnd(e, a + 1, 1);
+  const long long m = RoundDown(d, q);
+  if (m == d) return;
+  stEdit.SetNoteEnd(e, llEnd + (m + q - d) * s / 100 - 1, 1);
+}
+
+BYTE HumanizedValue(BYTE cValue) { return ClampByte(cValue + RandomOffset(PercentOf(127, nValuesPercent))); }
+
+void HumanizeBend(EVENT& e) {
+  long long v = (static_cast<long long>(e.cData2) - 64) * 128 + e.cData1;
+  const long long x = RandomOffset(PercentOf(8192, nValuesPercent));
+  v = std::clamp<long long>((v < 0 ? v - x : v + x) + 8192, 0, 16383);
+  e.cData1 = static_cast<BYTE>(v % 128);
+  e.cData2 = static_cast<BYTE>(v / 128);
+}
+
+void HumanizeValue(EVENT& e) {
+  switch (e.cStatus & 0xF0) {
+    case 0xA0:
+    case 0xB0: e.cData2 = HumanizedValue(e.cData2); break;
+    case 0xD0: e.cData1 = HumanizedValue(e.cData1); break;
+    case 0xE0: HumanizeBend(e); break;
+    default: break;
+  }
+}
+
+void HumanizeNote(TimeEdit& stEdit, EVENT& e) {
+  if (bEditDurations)
+    stEdit.SetNoteEnd(e, static_cast<DWORD>(e.lOffTime) + RandomOffset(PercentOf(120, nDurationsPercent)));
+  // A note-on of velocity 0 would be a note-off: the velocity stays at least 1.
+  if (bEditVelocities)
+    e.cData2 = std::max<BYTE>(1, ClampByte(e.cData2 + RandomOffset(PercentOf(127, nVelocitiesPercent))));
+}
+
+void HumanizeEvent(TimeEdit& stEdit, EVENT& e) {
+  if (bEditStarts) stEdit.MoveStart(e, Start(e) + RandomOffset(PercentOf(120, nStartsPercent)));
+  if (e.cStatus >= 0xF0) return;
+  if (IsNote(e))
+    HumanizeNote(stEdit, e);
+  else if (bEditValues)
+    HumanizeValue(e);
+}
+
+// The divisor of the swing: 4 - s / 100 in single precision, as the swing has always computed it.
+float SwingDivisor(std::int16_t nStrength) {
+  return static_cast<float>(4.0L - static_cast<long double>(nStrength) * static_cast<long double>(0.01f));
+}
+
+void SwingEvent(TimeEdit& stEdit, EVENT& e, long long B, long double D, long long s) {
+  const long long t = Start(e), d = static_cast<long long>(e.lOffTime) - e.lTime;
+  const long long llBeatStart = RoundDown(t, B), v = t - llBeatStart, h = B / 16;
+  long long vSwung = v;
+  if (h < v && v < B - h) vSwung = static_cast<long long>((v / (B * 0.25L)) * (B / D));
+  stEdit.SetStart(e, llBeatStart + vSwung);
+  if (IsNote(e)) stEdit.SetNoteEnd(e, static_cast<long long>(e.lTime) + s * d * 2 / 300);
+}
+
+void LengthEvent(TimeEdit& stEdit, EVENT& e) {
+  if (bEditStarts) stEdit.MoveStart(e, PercentOf(Start(e), nStartsPercent));
+  if (!bEditDurations || !IsNote(e)) return;
+  const long long a = Start(e);
+  stEdit.SetNoteEnd(e, a + PercentOf(static_cast<long long>(e.lOffTime) - a, nDurationsPercent));
+}
+
+template <class WORK>
+void TimeWalk(LONG lFrom, LONG lTo, EVENTLIST* lpList, WORK fnWork) {
+  TimeEdit stEdit(lpList);
+  WalkRange(lFrom, lTo, lpList, [&](EVENT& e) { fnWork(stEdit, e); });
+  stEdit.Finish();
+}
+
+}  // namespace
+
+std::int16_t NextRandom() {
+  dwRandomSeed = dwRandomSeed * 214013u + 2531011u;
+  return static_cast<std::int16_t>((dwRandomSeed >> 16) & 0x7FFF);
+}
+
+void QuantizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
+  // A grid of no ticks has no lines to pull toward.
+  if (!Usable(lpList) || lQuantizeGrid <= 0) return;
+  const long long q = lQuantizeGrid, s = nEditValue;
+  TimeWalk(lFrom, lTo, lpList, [q, s](TimeEdit& stEdit, EVENT& e) {
+    if (bQuantizeStarts) QuantizeStart(stEdit, e, q, s);
+    if (bQuantizeDurations && IsNote(e)) QuantizeDuration(stEdit, e, q, s);
+  });
+}
+
+void HumanizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
+  if (!Usable(lpList)) return;
+  TimeWalk(lFrom, lTo, lpList, HumanizeEvent);
+}
+
+void SwingBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
+  const float fDivisor = SwingDivisor(nSwingStrength);
+  // A beat of no ticks, or a strength that leaves no divisor, has nothing to swing.
+  if (!Usable(lpList) || nSwingBeat <= 0 || fDivisor <= 0) return;
+  const long long B = nSwingBeat, s = nSwingStrength;
+  TimeWalk(lFrom, lTo, lpList, [B, s, fDivisor](TimeEdit& stEdit, EVENT& e) { SwingEvent(stEdit, e, B, fDivisor, s); });
+}
+
+void LengthBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
+  if (!Usable(lpList)) return;
+  TimeWalk(lFrom, lTo, lpList, LengthEvent);
+}
