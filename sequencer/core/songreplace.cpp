@@ -2,6 +2,8 @@
 #include "services.h"
 #include "song.h"
 
+#include <win16/mmsystem.h>
+
 #include <cstring>
 #include <memory>
 
@@ -41,6 +43,9 @@ void EndSongReplace(BOOL bRead) {
   if (bRead) {
     FreeKeptBlock(lpKeptSong->stBlock);
     nMciTrust = MCI_UNASKED;  // commands from a file wait for the user's word
+    // The old song's MCI devices close; the new song's file names resolve beside its file.
+    platform::mci::CloseTaskDevices();
+    platform::mci::SetSongDirectory(szFileDir);
   } else {
     FreeSong();
     stSong = lpKeptSong->stBlock;

@@ -669,6 +669,7 @@ BOOL16 FlushNoteOffs(LONG lLimit, BOOL16 bMain) {
 }
 
 void StopPlayback() {
+  platform::mci::CloseTaskDevices();  // what the song's MCI commands opened ends with the play
   const WAITSCOPE stWait;
   auto* lpQueue = hNoteOffQueue ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue)) : nullptr;
   if (lpQueue) {
