@@ -13,6 +13,8 @@
 // ---- The shared message boxes ------------------------------------------------------------------
 // The error box of the shared dialogs, by string-table id; returns the box's answer.
 int ErrorBox(int nId);
+// The warning box, by string-table id.
+void WarningBox(int nId);
 // A question with Yes and No, TRUE for Yes.
 BOOL QuestionBox(int nId);
 
@@ -73,6 +75,9 @@ void CheckTransportButton(int nId);
 // The song position at a tick in the tool bar's displays.
 void ShowPosition(LONG lTick);
 
+// UM_TRACKSETTINGS to every MDI child: a track's (wParam 1) or a pattern's (0) events changed.
+void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
+
 // The private window messages of the frame and its children.
 constexpr UINT UM_SONGCHANGED = 0x469;
 constexpr UINT UM_TRACKEDITED = 0x46A;
@@ -80,6 +85,10 @@ constexpr UINT UM_PATTERNEDITED = 0x46B;
 constexpr UINT UM_TRACKSETTINGS = 0x46C;
 constexpr UINT UM_RECORDED = 0x476;
 constexpr UINT UM_COMMAND = 0x478;
+constexpr UINT UM_AUTOSCROLL = 0x464;   // a pane's auto-scroll timer tick, sent to itself
+constexpr UINT UM_SHOWPOS = 0x466;
+constexpr UINT UM_TOOLCOMMAND = 0x479;  // a tool palette's button, to the window that opened it
+constexpr UINT UM_QUERYKIND = 0x47A;    // an MDI child answers its kind (1 track sheet ... 8 event list)
 
 // The frame's windows, kept by the start-up and by the MDI children themselves.
 extern HWND hMDIClient;

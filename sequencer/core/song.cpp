@@ -19,6 +19,7 @@ BOOL16 bRecording;
 BOOL16 bPatternMode;
 BOOL16 bPatternWindowActive;
 std::int16_t nSelPattern;
+std::int16_t nMciTrust = MCI_AGREED;
 
 HINSTANCE hInst;
 DWORD dwWinFlags;
@@ -151,6 +152,7 @@ void InitPattern(std::int16_t nPattern) {
 // (the song length, the comments flag, ...) is a new song's, never the old song's.
 BOOL NewSong() {
   bSongChanged = 0;
+  nMciTrust = MCI_AGREED;
   stSongHdr.hConductor = 0;
   stSongHdr.lpConductor = 0;
   stSongHdr.hSpare = 0;

@@ -284,6 +284,10 @@ extern BOOL16 bPatternMode;
 // nSelPattern's meter.
 extern BOOL16 bPatternWindowActive;
 extern std::int16_t nSelPattern;
+// Whether the song's MCI commands may run: a song made here may; one read from a file only
+// once the user agreed (asked once for that song).
+enum MCITRUST : std::int16_t { MCI_UNASKED = 0, MCI_AGREED = 1, MCI_REFUSED = -1 };
+extern std::int16_t nMciTrust;
 
 extern HINSTANCE hInst;    // the program's instance, kept by the start-up
 extern DWORD dwWinFlags;   // the Windows mode flags, read once at start-up

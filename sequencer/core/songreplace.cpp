@@ -2,6 +2,8 @@
 #include "services.h"
 #include "song.h"
 
+#include <win16/mmsystem.h>
+
 #include <cstring>
 #include <memory>
 
@@ -12,6 +14,7 @@ struct KEPTSONG {
   BYTE cScorePrint[SCOREPRINT_SIZE];
   char szFileDir[FILEDIR_BUFFER];
   BOOL16 bChanged;
+  std::int16_t nMciTrust;
 };
 std::unique_ptr<KEPTSONG> lpKeptSong;
 
@@ -31,6 +34,7 @@ void BeginSongReplace() {
   std::memcpy(lpKeptSong->cScorePrint, stScorePrint, SCOREPRINT_SIZE);
   lstrcpy(lpKeptSong->szFileDir, szFileDir);
   lpKeptSong->bChanged = bSongChanged;
+  lpKeptSong->nMciTrust = nMciTrust;
   NewSong();  // takes the handles off the song block without freeing what they refer to
 }
 
@@ -38,12 +42,17 @@ void EndSongReplace(BOOL bRead) {
   if (!lpKeptSong) return;
   if (bRead) {
     FreeKeptBlock(lpKeptSong->stBlock);
+    nMciTrust = MCI_UNASKED;  // commands from a file wait for the user's word
+    // The old song's MCI devices close; the new song's file names resolve beside its file.
+    platform::mci::CloseTaskDevices();
+    platform::mci::SetSongDirectory(szFileDir);
   } else {
     FreeSong();
     stSong = lpKeptSong->stBlock;
     std::memcpy(stScorePrint, lpKeptSong->cScorePrint, SCOREPRINT_SIZE);
     lstrcpy(szFileDir, lpKeptSong->szFileDir);
     bSongChanged = lpKeptSong->bChanged;
+    nMciTrust = lpKeptSong->nMciTrust;
   }
   lpKeptSong.reset();
 }

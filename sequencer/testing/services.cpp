@@ -45,6 +45,11 @@ STAND_IN int ErrorBox(int nId) {
   return IDOK;
 }
 
+STAND_IN void WarningBox(int nId) {
+  Call("WarningBox " + std::to_string(nId));
+  stServices.errors.push_back(nId);
+}
+
 STAND_IN BOOL QuestionBox(int nId) {
   Call("QuestionBox " + std::to_string(nId));
   return stServices.bQuestionAnswer;

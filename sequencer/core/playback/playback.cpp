@@ -556,6 +556,7 @@ void ComputeFillWindow() {
 }
 
 void StartPlayback(LONG lStart) {
+  AskMciTrust();
   FreeNoteOffQueue();
   hNoteOffQueue = NewNoteOffQueue();
   if (!hNoteOffQueue) {
@@ -668,6 +669,7 @@ BOOL16 FlushNoteOffs(LONG lLimit, BOOL16 bMain) {
 }
 
 void StopPlayback() {
+  platform::mci::CloseTaskDevices();  // what the song's MCI commands opened ends with the play
   const WAITSCOPE stWait;
   auto* lpQueue = hNoteOffQueue ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue)) : nullptr;
   if (lpQueue) {
@@ -743,7 +745,26 @@ void SilenceMIDI(BOOL16 bAllNotes) {
   }
 }
 
+namespace {
+
+bool SongHasMci() {
+  for (const TRACK& t : stTracks) {
+    LockedList stList(t.hEvents);
+    for (LONG i = 0; const EVENT* lpEvent = stList.At(i); ++i)
+      if (lpEvent->cStatus == EV_MCI && EventData(*lpEvent)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AskMciTrust() {
+  if (nMciTrust != MCI_UNASKED || !SongHasMci()) return;
+  nMciTrust = QuestionBox(IDS_MCIQUESTION) ? MCI_AGREED : MCI_REFUSED;
+}
+
 void RunMciEvent(const EVENT& stEvent) {
+  if (nMciTrust != MCI_AGREED) return;
   const std::string sCommand = MciCommand(stEvent);
   if (!sCommand.empty()) mciSendString(sCommand.c_str(), nullptr, 0, 0);
 }

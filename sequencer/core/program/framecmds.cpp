@@ -2,6 +2,7 @@
 // files, the file named at start), the options, and the commands it hands to the tool bar, the
 // pattern sheet and the active editor.
 #include "editing.h"
+#include "eventlist.h"
 #include "mdichild.h"
 #include "optiondlgs.h"
 #include "playback.h"
@@ -373,6 +374,8 @@ void NewEditor(WPARAM wId, LPARAM lParam) {
     if (hPatternSheet) SendMessage(hPatternSheet, UM_COMMAND, wId, lParam);
   } else if (wId == IDM_GRAPHICEDITOR) {
     OpenGraphicEditor(-1, 1);
+  } else if (wId == IDM_EVENTEDITOR) {
+    OpenEventEditor(-1, 1);
   } else {
     NotImplemented();
   }

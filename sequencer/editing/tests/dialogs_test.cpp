@@ -16,17 +16,6 @@ using namespace editing_test;
 
 class DialogsTest : public EditingTest {};
 
-// Taken a tick after it is reached, so that what the steps before it changed has been painted.
-Step Picture(const char* szName) {
-  auto bWaited = std::make_shared<bool>(false);
-  return [szName, bWaited] {
-    if (!ActiveDialog()) return false;
-    if (!*bWaited) return *bWaited = true, false;
-    EXPECT_TRUE(SavePicture(ActiveDialog(), szName)) << szName;
-    return true;
-  };
-}
-
 std::string Caption() {
   char szText[128] = "";
   GetWindowText(ActiveDialog(), szText, sizeof szText);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 // The frame and the program's title, for the tests that run without the program's globals; those
 // that link them (the editing links playback, which reads them) take the program's own.
@@ -165,6 +166,16 @@ void RunWith(std::vector<Step> stSteps, const std::function<void()>& fnCommand) 
   fnCommand();
   EXPECT_EQ(stScript.nNext, stScript.stSteps.size()) << "steps left over";
   StopScript();
+}
+
+Step Picture(const char* szName) {
+  auto bWaited = std::make_shared<bool>(false);
+  return [szName, bWaited] {
+    if (!ActiveDialog()) return false;
+    if (!*bWaited) return *bWaited = true, false;
+    EXPECT_TRUE(SavePicture(ActiveDialog(), szName)) << szName;
+    return true;
+  };
 }
 
 std::string ItemText(int nId) {

@@ -45,6 +45,9 @@ Step Press(UINT wKey);
 // step was left over.
 void RunWith(std::vector<Step> stSteps, const std::function<void()>& fnCommand);
 std::string ItemText(int nId);  // of ActiveDialog()
+// Saves the active dialog's picture a tick after the step is reached, so that what the steps
+// before it changed has been painted.
+Step Picture(const char* szName);
 // Saves a window's picture as $LINKORA_TEST_OUTPUT/editing/name.
 bool SavePicture(HWND hWnd, const std::string& name);
 

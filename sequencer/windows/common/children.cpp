@@ -1,7 +1,7 @@
 // The editor windows that are MDI children: five of the six fixed ones (the track sheet is the
-// program's own) and the event list (the graphic editor has its own library). In their least form they paint their class background, open the help at their
-// keyword and keep the program's window state right; their views of the song come with the
-// editors themselves.
+// program's own); the graphic editor and the event list have libraries of their own. In their
+// least form they paint their class background, open the help at their keyword and keep the
+// program's window state right; their views of the song come with the editors themselves.
 #include "editors.h"
 
 #include <program.h>
@@ -66,10 +66,6 @@ LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MDIACTIVATE) bPatternWindowActive = wParam ? 1 : 0;
   return FixedChildProc("pattern window", hwnd, message, wParam, lParam);
-}
-
-LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return EditorProc("event window", hwnd, message, wParam, lParam);
 }
 
 void OpenGraphicEditor(std::int16_t nIndex, std::int16_t nIsTrack) {

@@ -13,7 +13,6 @@ LRESULT KEYSIGWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowP
 LRESULT TEMPOPOSWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT TEMPOMAPWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT TEMPOSCALEWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT TVRLHEXEDITPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 
 // The pattern sheet is a dialog of its own class ("PATTERNDIAL").
 LRESULT TVPATTERNWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return OVCLDEFDLGPROC(hwnd, m, w, l); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphstate.h"
+#include "services.h"
 
 #include <win16/types.h>
 
@@ -21,9 +22,6 @@ constexpr int RW_TICK = 2;
 constexpr int RW_ISKEY = 6;
 
 enum PANE { PANE_KEYS = 0, PANE_RULER = 1, PANE_NOTES = 2, PANE_CTRL = 3, PANE_SCALE = 4, PANE_COUNT = 5 };
-constexpr UINT UM_AUTOSCROLL = 0x464;
-constexpr UINT UM_SHOWPOS = 0x466;
-constexpr UINT UM_QUERYKIND = 0x479;
 constexpr LRESULT GRAPHIC_EDITOR_KIND = 7;
 constexpr UINT AUTOSCROLL_TIMER = 10;
 constexpr UINT AUTOSCROLL_MS = 120;

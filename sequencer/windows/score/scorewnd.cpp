@@ -1,5 +1,6 @@
 // The score window's procedure, its painting and scrolling, and the settings it draws by.
 #include "scorewnd.h"
+#include "services.h"
 
 #include "drawing.h"
 #include "musictables.h"
@@ -27,7 +28,6 @@ constexpr WPARAM IDM_WINDOWHELP = 901, IDM_ZOOMIN = 810, IDM_ZOOMOUT = 811, IDM_
 constexpr int SCROLL_SCALE = 32767;
 constexpr LONG SCROLL_EXTRA_TICKS = 48000;
 constexpr int MAX_POINTS = 100, MIN_POINTS = 4;
-constexpr UINT UM_TOOLCOMMAND = 0x479;
 
 // The palette's buttons: the tool each chooses.
 void OnToolCommand(WPARAM wId) {

@@ -22,7 +22,6 @@ TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   UseNoPortDriver();
   const std::vector<BOXCOMMAND> aCases = {
       {120, "Tivrel", "This Command is Not Implemented!"},
-      {551, "Tivrel", "This Command is Not Implemented!"},
   };
   RunTivrel("", [&] {
     const HWND hFrame = WaitForFrame();

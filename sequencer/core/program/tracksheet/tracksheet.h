@@ -3,6 +3,7 @@
 // immediate sends, the track commands and the key-map dialogs.
 #pragma once
 
+#include "services.h"
 #include "song.h"
 
 #include <win16/types.h>
@@ -99,5 +100,3 @@ BOOL USERVALFN(HWND, UINT, WPARAM, LPARAM);
 
 // The sheet's private messages: what kind of view a window is, and one step of the drag's
 // auto-scroll.
-constexpr UINT UM_QUERYKIND = 0x480;
-constexpr UINT UM_AUTOSCROLL = 0x481;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,3 +138,25 @@ TEST_F(MixerMovesTest, ChaseStartsWhereTheSeekLeftTheTrack) {
 }
 
 }  // namespace
+
+// A song read from a file runs its MCI commands only once the user agreed, asked once for it.
+TEST_F(MixerMovesTest, ASongFromAFileAsksOnceBeforeItsMciCommandsRun) {
+  for (const BOOL bAnswer : {FALSE, TRUE}) {
+    FreeSong();
+    NewSong();
+    FillTrack(0, MODE_LINEAR, {MciEvent(100, "play a")});
+    nMciTrust = MCI_UNASKED;
+    stServices.bQuestionAnswer = bAnswer;
+    stServices.calls.clear();
+    AskMciTrust();
+    AskMciTrust();
+    InitMixerMoves();
+    lPlayStart = 0;
+    ChaseMixerMoves(300);
+    EXPECT_EQ(std::count(stServices.calls.begin(), stServices.calls.end(), "QuestionBox 1130"), 1) << bAnswer;
+    EXPECT_EQ(Sent(), bAnswer ? std::vector<std::string>{"play a"} : std::vector<std::string>{}) << bAnswer;
+  }
+  FreeSong();
+  NewSong();
+  EXPECT_EQ(nMciTrust, MCI_AGREED);  // a song made here runs its own commands
+}

@@ -1,5 +1,5 @@
 // The text of an event's data block: two 32-bit fields (capacity, length), then the text.
-#include "editors.h"
+#include "eventlist.h"
 
 #include <win16/kernel.h>
 
