@@ -3,6 +3,7 @@
 // pattern sheet and the active editor.
 #include "editing.h"
 #include "mdichild.h"
+#include "mixer.h"
 #include "optiondlgs.h"
 #include "playback.h"
 #include "quickload.h"
@@ -402,7 +403,6 @@ BOOL IsNotImplemented(WPARAM wId) {
   switch (wId) {
     case IDM_PRINT:
     case IDM_PRINTSETUP:
-    case IDM_MIXSETTINGS:
     case IDM_SCORESETTINGS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
@@ -564,6 +564,11 @@ BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
   }
   if (IsNotImplemented(wId)) {
     NotImplemented();
+    return TRUE;
+  }
+  if (wId == IDM_MIXSETTINGS) {
+    DialogBox(hInst, "MIXSETTINGS", hFrameWnd, MIXSETTINGSPROC);
+    UpdateMixerEffects();
     return TRUE;
   }
   return LocateCommand(wId) || FileCommand(wId) || OptionCommand(wId) || WindowCommand(wId, lParam) || SongCommand(wId) ||

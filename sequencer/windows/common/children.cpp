@@ -1,7 +1,7 @@
-// The editor windows that are MDI children: the six fixed ones, the graphic editor and the
-// event list. In their least form they paint their class background, open the help at their
-// keyword and keep the program's window state right; their views of the song come with the
-// editors themselves.
+// The editor windows that are MDI children: the fixed ones (the track mixer has its own folder),
+// the graphic editor and the event list. In their least form they paint their class background,
+// open the help at their keyword and keep the program's window state right; their views of the
+// song come with the editors themselves.
 #include "editors.h"
 
 #include <program.h>
@@ -61,11 +61,6 @@ LRESULT TRACKSHEETWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);
   return KeepHandle(hSongEditor, "song editor window", hwnd, message, wParam, lParam);
-}
-
-LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LeavePatternView(message, wParam);
-  return FixedChildProc("mixer window", hwnd, message, wParam, lParam);
 }
 
 LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
