@@ -196,8 +196,8 @@ TEST_F(InstrumentsTest, AFileIsReadInNameOrderEqualNamesInFileOrderARemainderIgn
   WriteBytes("twins.db", Bytes({Record("Pad", 0, 1, 1, 0), Record("Lead", 0, 1, 2, 0), Record("Pad", 0, 1, 3, 0)}));
   ASSERT_EQ(ReadInstrumentDB("twins.db", stList), DBREAD::READ);
   ASSERT_EQ(stList.size(), 3u);
-  EXPECT_EQ(stList[1].wProgram, 1);  // the first Pad of the file stays first
-  EXPECT_EQ(stList[2].wProgram, 3);
+  EXPECT_EQ(+stList[1].wProgram, 1);  // the first Pad of the file stays first
+  EXPECT_EQ(+stList[2].wProgram, 3);
 
   EXPECT_EQ(ReadInstrumentDB("missing.db", stList), DBREAD::MISSING);
   EXPECT_TRUE(stList.empty());
@@ -343,8 +343,8 @@ TEST_F(InstrumentDialogTest, AddEditRemoveAndSaveWriteTheListInNameOrder) {
   INSTRUMENTLIST stList;
   ASSERT_EQ(ReadInstrumentDB(DEFAULT_INSTRUMENTDB, stList), DBREAD::READ);
   EXPECT_EQ(Names(stList), (std::vector<std::string>{"Accordion", "Brass", "Brass", "Brass"}));
-  EXPECT_EQ(stList[3].wProgram, 11);
-  EXPECT_EQ(stList[3].wBank, 301);
+  EXPECT_EQ(+stList[3].wProgram, 11);
+  EXPECT_EQ(+stList[3].wBank, 301);
   EXPECT_EQ(FileBytes(DEFAULT_INSTRUMENTDB).size(), 4 * sizeof(IDBRECORD));
 }
 
@@ -360,7 +360,7 @@ TEST_F(InstrumentDialogTest, ModifyAllSetsEveryRecordsChannel) {
                 Press(IDCANCEL)});
   INSTRUMENTLIST stList;
   ASSERT_EQ(ReadInstrumentDB(DEFAULT_INSTRUMENTDB, stList), DBREAD::READ);
-  for (const IDBRECORD& r : stList) EXPECT_EQ(r.wChannel, 1) << r.szName;
+  for (const IDBRECORD& r : stList) EXPECT_EQ(+r.wChannel, 1) << r.szName;
 }
 
 TEST_F(InstrumentDialogTest, OkGivesTheTrackTheInstrumentAndSendsItsSetUp) {

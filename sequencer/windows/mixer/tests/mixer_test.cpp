@@ -104,10 +104,10 @@ TEST_F(MixerTest, APanMoveSendsOnTheSecondConnectionButNotWhenMutedAndIsRecorded
   stSongHdr.bMixRecord = 0;
   const LONG lBefore = stTracks[3].lEvents;
   Move(1327, 41);
-  EXPECT_EQ(stTracks[3].lEvents, lBefore);
+  EXPECT_EQ(+stTracks[3].lEvents, lBefore);
   stSongHdr.bMixRecord = 1;
   Move(1327, 40);
-  ASSERT_EQ(stTracks[3].lEvents, 2);  // the move and the end
+  ASSERT_EQ(+stTracks[3].lEvents, 2);  // the move and the end
   auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stTracks[3].hEvents));
   const EVENT& e = ListEvents(lpList)[0];
   EXPECT_EQ(e.cStatus, 0xB1);
