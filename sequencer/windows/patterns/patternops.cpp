@@ -121,8 +121,9 @@ BOOL InsertTrackPattern(std::int16_t nTrack, std::int16_t nAt, std::int16_t nPat
   }
   auto* lpEntries = static_cast<std::int16_t*>(GlobalLock(t.hPatList));
   if (!lpEntries) return ErrorBox(IDS_NOPATTERNLIST), FALSE;
-  const std::int16_t nPlace = std::clamp<std::int16_t>(nAt, 0, t.nPatCount);
-  std::memmove(lpEntries + nPlace + 1, lpEntries + nPlace, static_cast<size_t>(t.nPatCount - nPlace) * sizeof(std::int16_t));
+  const std::int16_t nCount = t.nPatCount;
+  const std::int16_t nPlace = std::clamp<std::int16_t>(nAt, 0, nCount);
+  std::memmove(lpEntries + nPlace + 1, lpEntries + nPlace, static_cast<size_t>(nCount - nPlace) * sizeof(std::int16_t));
   lpEntries[nPlace] = nPattern;
   ++t.nPatCount;
   GlobalUnlock(t.hPatList);

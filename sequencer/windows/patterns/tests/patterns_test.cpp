@@ -27,7 +27,7 @@ std::vector<LONG> Times(std::int16_t nPattern) {
   std::vector<LONG> stTimes;
   auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stPatterns[nPattern].hEvents));
   if (!lpList) return stTimes;
-  for (LONG i = 0; i < lpList->lCount; ++i) stTimes.push_back(ListEvents(lpList)[i].lTime);
+  for (LONG i = 0; i < lpList->lCount; ++i) stTimes.push_back(LONG{ListEvents(lpList)[i].lTime});
   GlobalUnlock(stPatterns[nPattern].hEvents);
   return stTimes;
 }
