@@ -119,10 +119,10 @@ TEST_F(PatternsTest, AFailedCloneLeavesTheDestinationWithoutEventsNeverSharingTh
 TEST_F(PatternsTest, ATracksPatternListGrowsBySixteenAndStopsAtItsLimit) {
   TRACK& t = stTracks[0];
   for (std::int16_t i = 0; i < 16; ++i) ASSERT_TRUE(InsertTrackPattern(0, t.nPatCount, i));
-  EXPECT_EQ(t.nPatAlloc, 16);
+  EXPECT_EQ(+t.nPatAlloc, 16);
   ASSERT_TRUE(InsertTrackPattern(0, 0, 99));  // the 17th, in front
-  EXPECT_EQ(t.nPatAlloc, 32);
-  EXPECT_EQ(t.nPatCount, 17);
+  EXPECT_EQ(+t.nPatAlloc, 32);
+  EXPECT_EQ(+t.nPatCount, 17);
   auto* lpEntries = static_cast<std::int16_t*>(GlobalLock(t.hPatList));
   EXPECT_EQ(lpEntries[0], 99);
   EXPECT_EQ(lpEntries[1], 0);
