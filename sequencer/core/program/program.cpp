@@ -1,6 +1,7 @@
 // The track chooser and the track commands, as far as they go.
 #include "editing.h"
 #include "mdichild.h"
+#include "patternops.h"
 #include "services.h"
 #include "transformcmds.h"
 #include "tivrel_ids.h"
@@ -45,6 +46,7 @@ void TrackCommand(std::int16_t nCommand) {
       if (BlockMarked()) EditSelectedTracks(nCommand);
       break;
     case IDM_SHIFTEVENTS: EditSelectedTracks(nCommand); break;
+    case IDM_PATTERNSEDITOR: EditSelectedPatternList(); break;
     case IDM_CUT:
       CutCopyEvents(lBlockStart, lBlockEnd, -1, 1, 1, nullptr);
       RepaintChildren(0);

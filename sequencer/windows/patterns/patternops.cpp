@@ -1,5 +1,5 @@
 // Lengths, resizing, cloning and the tracks' pattern lists.
-#include "patterns.h"
+#include "patternops.h"
 
 #include <editing.h>
 #include <services.h>
@@ -104,6 +104,45 @@ BOOL CopyPattern(std::int16_t nSource, std::int16_t nDest) {
   stDest.hEvents = hCopy;
   stDest.lEvents = stPatterns[nSource].lEvents;
   return TRUE;
+}
+
+BOOL MakeTrackPatternList(std::int16_t nTrack) {
+  TRACK& t = stTracks[nTrack];
+  if (t.hPatList) return TRUE;
+  t.hPatList = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PATLIST_STEP * sizeof(std::int16_t));
+  t.nPatCount = 0;
+  t.nPatAlloc = t.hPatList ? PATLIST_STEP : 0;
+  if (!t.hPatList) return ErrorBox(IDS_NOPATTERNLIST), FALSE;
+  return TRUE;
+}
+
+void RemoveTrackPattern(std::int16_t nTrack, std::int16_t nAt) {
+  TRACK& t = stTracks[nTrack];
+  const std::int16_t nCount = t.nPatCount;
+  if (nAt < 0 || nAt >= nCount) return;
+  auto* lpEntries = static_cast<std::int16_t*>(GlobalLock(t.hPatList));
+  if (!lpEntries) return;
+  std::memmove(lpEntries + nAt, lpEntries + nAt + 1, static_cast<size_t>(nCount - nAt - 1) * sizeof(std::int16_t));
+  t.nPatCount = static_cast<std::int16_t>(nCount - 1);
+  GlobalUnlock(t.hPatList);
+}
+
+std::int16_t TrackPatternAt(std::int16_t nTrack, std::int16_t nAt) {
+  const TRACK& t = stTracks[nTrack];
+  auto* lpEntries = nAt >= 0 && nAt < t.nPatCount ? static_cast<std::int16_t*>(GlobalLock(t.hPatList)) : nullptr;
+  if (!lpEntries) return -1;
+  const std::int16_t nPattern = lpEntries[nAt];
+  GlobalUnlock(t.hPatList);
+  return nPattern;
+}
+
+void FreeEmptyTrackPatternList(std::int16_t nTrack) {
+  TRACK& t = stTracks[nTrack];
+  if (!t.hPatList || t.nPatCount > 0) return;
+  GlobalFree(t.hPatList);
+  t.hPatList = 0;
+  t.lpPatList = 0;
+  t.nPatCount = t.nPatAlloc = t.nPatPos = 0;
 }
 
 BOOL InsertTrackPattern(std::int16_t nTrack, std::int16_t nAt, std::int16_t nPattern) {

@@ -4,6 +4,7 @@
 #include "instruments.h"
 #include "instruments_ids.h"
 
+#include "dialog_script.h"
 #include "test_services.h"
 
 #include <linkora.h>
@@ -13,7 +14,6 @@
 #include <win16/dialog.h>
 #include <win16/kernel.h>
 #include <win16/screen.h>
-#include <win16/session.h>
 #include <win16/user.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +22,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -96,40 +95,6 @@ std::vector<Bytes3> SentBytes() {
   return bytes;
 }
 
-// ---- The modal loop's script: one step a timer tick; a step that answers false is tried again.
-
-using Step = std::function<bool()>;
-struct SCRIPT {
-  std::vector<Step> stSteps;
-  size_t nNext = 0;
-  UINT wTimer = 0;
-} stScript;
-
-void RunStep(HWND, UINT, UINT, DWORD) {
-  if (stScript.nNext < stScript.stSteps.size() && stScript.stSteps[stScript.nNext]()) ++stScript.nNext;
-  if (stScript.nNext == stScript.stSteps.size() && stScript.wTimer) KillTimer(0, std::exchange(stScript.wTimer, 0));
-}
-
-HWND Dialog() {
-  const HWND hActive = GetActiveWindow();
-  return hActive != hFrameWnd ? hActive : 0;
-}
-
-Step Do(std::function<void(HWND)> fn) {
-  return [fn] {
-    if (!Dialog()) return false;
-    fn(Dialog());
-    return true;
-  };
-}
-
-void Command(HWND hDlg, int nId, WORD wNotify = 0) {
-  SendMessage(hDlg, WM_COMMAND, static_cast<WPARAM>(nId), MAKELPARAM(GetDlgItem(hDlg, nId), wNotify));
-}
-// Posted, so that a dialog the button opens runs its loop after the step.
-Step Press(int nId) {
-  return Do([nId](HWND h) { PostMessage(h, WM_COMMAND, static_cast<WPARAM>(nId), MAKELPARAM(GetDlgItem(h, nId), BN_CLICKED)); });
-}
 void SelectLine(HWND hDlg, int nLine) {
   SendDlgItemMessage(hDlg, IDC_IDBLIST, LB_SETCURSEL, static_cast<WPARAM>(nLine), 0);
   Command(hDlg, IDC_IDBLIST, LBN_SELCHANGE);
@@ -142,12 +107,7 @@ std::string Text(HWND hDlg, int nId) {
 int ListLine(HWND hDlg) { return static_cast<int>(SendDlgItemMessage(hDlg, IDC_IDBLIST, LB_GETCURSEL, 0, 0)); }
 
 int RunDialog(std::int16_t nTrack, std::vector<Step> stSteps) {
-  stScript = SCRIPT{std::move(stSteps), 0, 0};
-  stScript.wTimer = SetTimer(0, 0, 5, RunStep);
-  const int nResult = DialogBoxParam(hInst, "INSTRUMENTDIAL", hFrameWnd, INSTRUMENTDBPROC, nTrack);
-  EXPECT_EQ(stScript.nNext, stScript.stSteps.size()) << "steps left over";
-  if (stScript.wTimer) KillTimer(0, std::exchange(stScript.wTimer, 0));
-  return nResult;
+  return RunScript(std::move(stSteps), [nTrack] { return DialogBoxParam(hInst, "INSTRUMENTDIAL", hFrameWnd, INSTRUMENTDBPROC, nTrack); });
 }
 
 class InstrumentsTest : public ::testing::Test {
@@ -161,26 +121,15 @@ class InstrumentsTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     lstrcpy(szProgramDir, dir.c_str());
-    hControls_ = LoadLibrary("OVCTRL.dll");
-    ASSERT_GE(hControls_, 32);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "InstrumentsTestFrame";
-    RegisterClass(&wc);
-    hFrameWnd = CreateWindow("InstrumentsTestFrame", "Tivrel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, 0, 0, 0, nullptr);
-    ASSERT_NE(hFrameWnd, 0);
+    ASSERT_TRUE(frame_.Open());
   }
   void TearDown() override {
-    DestroyWindow(hFrameWnd);
-    hFrameWnd = 0;
-    UnregisterClass("InstrumentsTestFrame", 0);
-    if (hControls_ >= 32) FreeLibrary(hControls_);
+    frame_.Close();
     FreeSong();
   }
 
  private:
-  platform::ScopedTask task_;
-  HINSTANCE hControls_ = 0;
+  DialogFrame frame_;
 };
 
 // ---- The file ------------------------------------------------------------------------------

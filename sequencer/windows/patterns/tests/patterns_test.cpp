@@ -1,7 +1,7 @@
 // The pattern windows' work on the song: lengths in measures and beats, resizing with the events
 // past the new end deleted, cloning with events of the destination's own (and never a shared
 // list when it fails), and the tracks' pattern lists.
-#include "patterns.h"
+#include "patternops.h"
 
 #include "test_services.h"
 

@@ -30,6 +30,24 @@ void ResizePattern(std::int16_t nPattern, LONG lLength);
 // without events, never the source's list.
 BOOL CopyPattern(std::int16_t nSource, std::int16_t nDest);
 
+// Gives a track without a pattern list a new one of 16 entries; FALSE with message 1094 when
+// memory fails.
+BOOL MakeTrackPatternList(std::int16_t nTrack);
 // Puts a pattern into a track's list before entry nAt (the end when nAt is past it), making or
 // growing the list by 16 entries as needed; FALSE with message 1094 or 1097 when it cannot.
 BOOL InsertTrackPattern(std::int16_t nTrack, std::int16_t nAt, std::int16_t nPattern);
+// Takes entry nAt out of a track's list, moving the later ones down.
+void RemoveTrackPattern(std::int16_t nTrack, std::int16_t nAt);
+// The track's entries in order.
+std::int16_t TrackPatternAt(std::int16_t nTrack, std::int16_t nAt);
+// An empty list is freed: the track then holds none.
+void FreeEmptyTrackPatternList(std::int16_t nTrack);
+
+// The frame's Patterns command: the pattern list dialog for the first selected track when it
+// plays patterns.
+void EditSelectedPatternList();
+
+extern "C" {
+// Template TRACKPATDIAL, parameter the track: its pattern list edited; 1 after OK.
+BOOL TRACKPATPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+}

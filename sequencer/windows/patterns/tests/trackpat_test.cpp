@@ -1,0 +1,97 @@
+// The track pattern list dialog inside its modal loop: entries added, inserted, removed and
+// cleared, the song lengthened to hold the list, and an emptied list gone after OK.
+#include "patternops.h"
+
+#include "dialog_script.h"
+#include "test_services.h"
+
+#include <program.h>
+#include <song.h>
+
+#include <win16/controls.h>
+#include <win16/dialog.h>
+#include <win16/kernel.h>
+#include <win16/user.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::int16_t> Entries(std::int16_t nTrack) {
+  std::vector<std::int16_t> stEntries;
+  for (std::int16_t i = 0; i < stTracks[nTrack].nPatCount; ++i) stEntries.push_back(TrackPatternAt(nTrack, i));
+  return stEntries;
+}
+
+void Select(HWND hDlg, int nList, int nLine) { SendDlgItemMessage(hDlg, nList, LB_SETCURSEL, static_cast<WPARAM>(nLine), 0); }
+
+std::string Line(HWND hDlg, int nList, int nLine) {
+  char szLine[40] = "";
+  SendDlgItemMessage(hDlg, nList, LB_GETTEXT, static_cast<WPARAM>(nLine), reinterpret_cast<LPARAM>(szLine));
+  return szLine;
+}
+
+class TrackPatternListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartEmptySong();
+    stServices.errors.clear();
+    ASSERT_TRUE(frame_.Open());
+  }
+  void TearDown() override {
+    frame_.Close();
+    FreeSong();
+  }
+  static int Run(std::vector<Step> stSteps) {
+    return RunScript(std::move(stSteps), [] { return DialogBoxParam(hInst, "TRACKPATDIAL", hFrameWnd, TRACKPATPROC, 2); });
+  }
+
+ private:
+  DialogFrame frame_;
+};
+
+TEST_F(TrackPatternListTest, EntriesAreAddedInsertedAndRemovedAndOkLengthensTheSong) {
+  lstrcpy(stPatterns[4].szName, "Verse");
+  stSongHdr.lSongLength = 1000;
+  const int nResult = Run({Do([](HWND h) {
+                             EXPECT_EQ(SendDlgItemMessage(h, 100, LB_GETCOUNT, 0, 0), 255);
+                             EXPECT_EQ(Line(h, 100, 4), "5. Verse");
+                             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, 112)));  // a new list: nothing to insert before
+                             Select(h, 100, 4);
+                             Command(h, 110);
+                             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, 112)));
+                             Select(h, 100, 0);
+                             Command(h, 110);
+                             Select(h, 100, 9);
+                             Select(h, 101, 1);
+                             Command(h, 112);  // before the second entry
+                             EXPECT_EQ(Line(h, 101, 1), "10. ");
+                             Select(h, 101, 0);
+                             Command(h, 111);
+                             EXPECT_EQ(SendDlgItemMessage(h, 101, LB_GETCURSEL, 0, 0), 0);
+                             Select(h, 101, -1);
+                             Command(h, 111);  // none selected
+                           }),
+                           Press(IDOK)});
+  EXPECT_EQ(nResult, 1);
+  EXPECT_EQ(Entries(2), (std::vector<std::int16_t>{9, 0}));
+  EXPECT_EQ(stServices.errors, std::vector<int>{1095});
+  EXPECT_EQ(+stSongHdr.lSongLength, 2 * 1920);  // two patterns of the default length
+}
+
+TEST_F(TrackPatternListTest, AListClearedAndClosedWithOkLeavesTheTrackWithoutOne) {
+  ASSERT_TRUE(InsertTrackPattern(2, 0, 3));
+  Run({Do([](HWND h) {
+         EXPECT_EQ(Line(h, 101, 0), "4. ");
+         Command(h, 113);
+         EXPECT_EQ(SendDlgItemMessage(h, 101, LB_GETCOUNT, 0, 0), 0);
+       }),
+       Press(IDOK)});
+  EXPECT_EQ(stTracks[2].hPatList, HGLOBAL{0});
+  EXPECT_EQ(+stTracks[2].nPatCount, 0);
+}
+
+}  // namespace
