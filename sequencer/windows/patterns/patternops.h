@@ -48,6 +48,8 @@ void FreeEmptyTrackPatternList(std::int16_t nTrack);
 void EditSelectedPatternList();
 
 extern "C" {
+// Template PATTERNEDIT, parameter the pattern: its settings; 1 after OK.
+BOOL PATTERNEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // Template TRACKPATDIAL, parameter the track: its pattern list edited; 1 after OK.
 BOOL TRACKPATPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 }

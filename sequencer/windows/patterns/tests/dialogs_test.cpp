@@ -1,5 +1,6 @@
-// The track pattern list dialog inside its modal loop: entries added, inserted, removed and
-// cleared, the song lengthened to hold the list, and an emptied list gone after OK.
+// The pattern dialogs inside their modal loops: the track pattern list (entries added, inserted,
+// removed and cleared, the song lengthened to hold the list, an emptied list gone after OK) and
+// the pattern settings (a shorter length asked first and the events past it deleted).
 #include "patternops.h"
 
 #include "dialog_script.h"
@@ -92,6 +93,78 @@ TEST_F(TrackPatternListTest, AListClearedAndClosedWithOkLeavesTheTrackWithoutOne
        Press(IDOK)});
   EXPECT_EQ(stTracks[2].hPatList, HGLOBAL{0});
   EXPECT_EQ(+stTracks[2].nPatCount, 0);
+}
+
+// ---- The pattern settings ------------------------------------------------------------------
+
+std::vector<LONG> Times(std::int16_t nPattern) {
+  std::vector<LONG> stTimes;
+  auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stPatterns[nPattern].hEvents));
+  for (LONG i = 0; lpList && i < lpList->lCount; ++i) stTimes.push_back(LONG{ListEvents(lpList)[i].lTime});
+  if (lpList) GlobalUnlock(stPatterns[nPattern].hEvents);
+  return stTimes;
+}
+
+std::string Text(HWND hDlg, int nId) {
+  char szText[32] = "";
+  GetDlgItemText(hDlg, nId, szText, sizeof szText);
+  return szText;
+}
+
+class PatternSettingsTest : public TrackPatternListTest {
+ protected:
+  void SetUp() override {
+    TrackPatternListTest::SetUp();
+    PATTERN& p = stPatterns[2];
+    p.cBeats = 3;
+    p.cBeatUnit = 4;
+    p.lLength = 2880;
+    EVENTLIST* lpList = GetPatternEvents(2);
+    for (LONG l : {0, 2399, 2400, 2700}) lpList = InsertPatternEvent(MakeEvent(0x90, l, 60, 100), 2, lpList);
+    GlobalUnlock(p.hEvents);
+    stServices.calls.clear();
+  }
+  static int Edit(std::vector<Step> stSteps) {
+    return RunScript(std::move(stSteps), [] { return DialogBoxParam(hInst, "PATTERNEDIT", hFrameWnd, PATTERNEDITPROC, 2); });
+  }
+  static Step ShortenToOneMeasureTwoBeats() {
+    return Do([](HWND h) {
+      char szCaption[32] = "";
+      GetWindowText(h, szCaption, sizeof szCaption);
+      EXPECT_STREQ(szCaption, "Pattern 3 Settings");
+      EXPECT_EQ(Text(h, 104), "2");
+      EXPECT_EQ(Text(h, 105), "0");
+      EXPECT_EQ(Text(h, 103), "4");
+      SetDlgItemText(h, 104, "1");
+      SetDlgItemText(h, 105, "2");
+    });
+  }
+};
+
+TEST_F(PatternSettingsTest, ShorteningAskedAndAgreedDeletesTheEventsFromTheNewEndOn) {
+  EXPECT_EQ(Edit({ShortenToOneMeasureTwoBeats(), Press(IDOK)}), 1);
+  EXPECT_EQ(stServices.calls, std::vector<std::string>{"QuestionBox 1100"});
+  EXPECT_EQ(+stPatterns[2].lLength, 2400);
+  EXPECT_EQ(Times(2), (std::vector<LONG>{0, 2399, 2400}));  // the end event at the new end
+}
+
+TEST_F(PatternSettingsTest, ShorteningRefusedKeepsLengthAndEventsAndBadFieldsKeepTheDialogOpen) {
+  stServices.bQuestionAnswer = FALSE;
+  Edit({ShortenToOneMeasureTwoBeats(), Do([](HWND h) {
+          SetDlgItemText(h, 107, "301");
+          Command(h, IDOK);
+          EXPECT_EQ(GetFocus(), GetDlgItem(h, 107));
+          SetDlgItemText(h, 107, "90");
+          SetDlgItemText(h, 105, "3");  // not below the beats of a measure
+          Command(h, IDOK);
+          EXPECT_EQ(GetFocus(), GetDlgItem(h, 105));
+          SetDlgItemText(h, 105, "2");
+        }),
+        Press(IDOK)});
+  EXPECT_EQ(stServices.errors, (std::vector<int>{1079, 1079}));
+  EXPECT_EQ(+stPatterns[2].lLength, 2880);
+  EXPECT_EQ(+stPatterns[2].nTempo, 90);
+  EXPECT_EQ(Times(2).size(), 5u);
 }
 
 }  // namespace
