@@ -91,7 +91,7 @@ TEST_F(TrackPatternListTest, AListClearedAndClosedWithOkLeavesTheTrackWithoutOne
          EXPECT_EQ(SendDlgItemMessage(h, 101, LB_GETCOUNT, 0, 0), 0);
        }),
        Press(IDOK)});
-  EXPECT_EQ(stTracks[2].hPatList, HGLOBAL{0});
+  EXPECT_EQ(+stTracks[2].hPatList, 0);
   EXPECT_EQ(+stTracks[2].nPatCount, 0);
 }
 
