@@ -43,6 +43,10 @@ std::int16_t TrackPatternAt(std::int16_t nTrack, std::int16_t nAt);
 // An empty list is freed: the track then holds none.
 void FreeEmptyTrackPatternList(std::int16_t nTrack);
 
+// Asks for a destination ("ChoosePattern") and copies the pattern there: the destination, or -1
+// for Cancel, the source itself or a failed copy.
+std::int16_t ClonePattern(std::int16_t nSource);
+
 // The frame's Patterns command: the pattern list dialog for the first selected track when it
 // plays patterns.
 void EditSelectedPatternList();
@@ -50,6 +54,8 @@ void EditSelectedPatternList();
 extern "C" {
 // Template PATTERNEDIT, parameter the pattern: its settings; 1 after OK.
 BOOL PATTERNEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// Template CHOOSEPATTERN, parameter the pattern to select or -1: the chosen pattern, -1 for Cancel.
+BOOL CHOOSEPATTERNPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // Template TRACKPATDIAL, parameter the track: its pattern list edited; 1 after OK.
 BOOL TRACKPATPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 }

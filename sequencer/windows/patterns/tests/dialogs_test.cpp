@@ -167,4 +167,27 @@ TEST_F(PatternSettingsTest, ShorteningRefusedKeepsLengthAndEventsAndBadFieldsKee
   EXPECT_EQ(Times(2).size(), 5u);
 }
 
+// ---- Cloning -------------------------------------------------------------------------------
+
+TEST_F(TrackPatternListTest, ACloneGoesToTheChosenPatternAndNeverOntoItself) {
+  lstrcpy(stPatterns[2].szName, "Break");
+  EVENTLIST* lpList = GetPatternEvents(2);
+  lpList = InsertPatternEvent(MakeEvent(0x90, 0, 60, 100), 2, lpList);
+  GlobalUnlock(stPatterns[2].hEvents);
+  const auto Choose = [](int nLine) {
+    return Do([nLine](HWND h) {
+      char szCaption[40] = "";
+      GetWindowText(h, szCaption, sizeof szCaption);
+      EXPECT_STREQ(szCaption, "Choose Destination Pattern");
+      SendDlgItemMessage(h, 102, LB_SETCURSEL, static_cast<WPARAM>(nLine), 0);
+    });
+  };
+  EXPECT_EQ(RunScript({Choose(8), Press(IDOK)}, [] { return ClonePattern(2); }), 8);
+  EXPECT_STREQ(stPatterns[8].szName, "Break");
+  EXPECT_NE(+stPatterns[8].hEvents, +stPatterns[2].hEvents);
+  EXPECT_EQ(RunScript({Choose(2), Press(IDOK)}, [] { return ClonePattern(2); }), -1);
+  EXPECT_EQ(RunScript({Choose(5), Press(IDCANCEL)}, [] { return ClonePattern(2); }), -1);
+  EXPECT_STREQ(stPatterns[5].szName, "");
+}
+
 }  // namespace
