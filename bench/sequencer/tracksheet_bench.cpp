@@ -14,7 +14,6 @@
 
 #include <cstdio>
 
-void SetInputRouting() {}
 
 namespace {
 

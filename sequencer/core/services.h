@@ -50,6 +50,11 @@ void SetLoadProgressText(int nTextId, int nNumber);
 BOOL PumpMessages();
 void EndLoadProgress();
 
+// ---- The track sheet --------------------------------------------------------------------------
+// When the track plays and has a channel and a program: its bank select and program change, then
+// its volume and pan when set, on the immediate connection.
+void SendTrackSetup(std::int16_t nTrack);
+
 // ---- The frame and its editor windows ----------------------------------------------------------
 // The frame closes every editor window before the song is replaced.
 void CloseEditors();

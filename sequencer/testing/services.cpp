@@ -68,6 +68,8 @@ STAND_IN BOOL EndPatternRecord(LONG lPosition) {
 
 STAND_IN BOOL LoadSettings(HFILE hFile) { return stServices.loadSettings(hFile); }
 
+STAND_IN void SendTrackSetup(std::int16_t nTrack) { Call("SendTrackSetup " + std::to_string(nTrack)); }
+
 // The program's own, in its globals.
 STAND_IN BYTE stScorePrint[SCOREPRINT_SIZE];
 STAND_IN char szInstrumentDB[13];

@@ -33,6 +33,10 @@ HGLOBAL WorkingList(std::int16_t nTrack) {
 
 }  // namespace
 
+void CountTakeEvent(std::int16_t nTrack) {
+  if (stTrackTake.nOwner == nTrack) ++stTrackTake.lCount;
+}
+
 BOOL StartTrackRecord(std::int16_t nTrack) {
   if (nTrack < 0 || nTrack >= NUM_TRACKS) return FALSE;
   if (stTrackTake.Running()) return TRUE;  // armed already, waiting for the clock

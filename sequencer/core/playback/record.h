@@ -32,6 +32,8 @@ void ForgetMainInput();
 // Prepares a take on the track (-1: none); FALSE when it cannot record. A take already armed is
 // kept as it is.
 BOOL StartTrackRecord(std::int16_t nTrack);
+// An event put into a track while it records counts as recorded by the take.
+void CountTakeEvent(std::int16_t nTrack);
 // Moves what the main ring holds into the record track.
 void RecordTrackInput();
 // Ends the take at the position: keeps it, or the track as it was when nothing was recorded.

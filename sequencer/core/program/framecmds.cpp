@@ -4,6 +4,7 @@
 #include "editing.h"
 #include "eventlist.h"
 #include "mdichild.h"
+#include "mixer.h"
 #include "optiondlgs.h"
 #include "playback.h"
 #include "quickload.h"
@@ -406,7 +407,6 @@ BOOL IsNotImplemented(WPARAM wId) {
   switch (wId) {
     case IDM_PRINT:
     case IDM_PRINTSETUP:
-    case IDM_MIXSETTINGS:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
     default: return FALSE;
@@ -571,6 +571,11 @@ BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
   }
   if (IsNotImplemented(wId)) {
     NotImplemented();
+    return TRUE;
+  }
+  if (wId == IDM_MIXSETTINGS) {
+    DialogBox(hInst, "MIXSETTINGS", hFrameWnd, MIXSETTINGSPROC);
+    UpdateMixerEffects();
     return TRUE;
   }
   return LocateCommand(wId) || FileCommand(wId) || OptionCommand(wId) || WindowCommand(wId, lParam) || SongCommand(wId) ||

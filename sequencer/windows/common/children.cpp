@@ -1,7 +1,8 @@
-// The editor windows that are MDI children: five of the six fixed ones (the track sheet is the
-// program's own); the graphic editor and the event list have libraries of their own. In their
-// least form they paint their class background, open the help at their keyword and keep the
-// program's window state right; their views of the song come with the editors themselves.
+// The editor windows that are MDI children: four of the six fixed ones (the track sheet is the
+// program's own, the track mixer has its own folder); the graphic editor and the event list have
+// libraries of their own. In their least form they paint their class background, open the help
+// at their keyword and keep the program's window state right; their views of the song come with
+// the editors themselves.
 #include "editors.h"
 
 #include <program.h>
@@ -52,11 +53,6 @@ void LeavePatternView(UINT message, WPARAM wParam) {
 LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);
   return KeepHandle(hSongEditor, "song editor window", hwnd, message, wParam, lParam);
-}
-
-LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LeavePatternView(message, wParam);
-  return FixedChildProc("mixer window", hwnd, message, wParam, lParam);
 }
 
 LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -39,5 +39,8 @@ void OpenGraphicEditor(std::int16_t nIndex, std::int16_t nIsTrack);
 void UpdateMixerStrip(std::int16_t nTrack, std::int16_t nCode);
 void UpdateMixerEffects();
 void ApplyScoreSettings(std::int16_t nRepaint);
+// A three-byte message now on the immediate connection, retried for a bounded time; FALSE when
+// the manager did not take it.
+BOOL SendImmediate(BYTE cStatus, BYTE cData1, BYTE cData2, BYTE cPort);
 // The text of an event's data block (from byte 8) into the buffer; 0 without a usable block.
 std::int16_t GetEventText(HGLOBAL hData, char* szBuffer, std::int16_t nSize);

@@ -4,6 +4,7 @@
 
 #include "editors.h"
 #include "mdichild.h"
+#include "instruments.h"
 #include "playback.h"
 #include "record.h"
 #include "services.h"
@@ -144,8 +145,14 @@ void EditTrackNames() {
   if (bChanged) RepaintChildren(hTrackSheet);
 }
 
-// The instrument database dialog comes with the instrument database.
-void ChooseTrackInstruments() { NotImplemented(); }
+// The instrument database's dialog, once for each selected track in turn; Cancel ends the walk.
+void ChooseTrackInstruments() {
+  for (std::int16_t t = 0; t < NUM_TRACKS; ++t) {
+    if (!stSelected[t]) continue;
+    if (DialogBoxParam(hInst, "INSTRUMENTDIAL", hFrameWnd, INSTRUMENTDBPROC, t) != 1) break;
+  }
+  RepaintChildren(0);
+}
 
 void ToggleTrackSolo() {
   const BYTE bSolo = stTracks[FirstSelectedTrack()].bSolo ? 0 : 1;

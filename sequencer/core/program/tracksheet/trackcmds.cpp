@@ -4,6 +4,7 @@
 
 #include "editing.h"
 #include "mdichild.h"
+#include "patternops.h"
 #include "playback.h"
 #include "services.h"
 #include "transformcmds.h"
@@ -242,8 +243,7 @@ void TrackCommand(std::int16_t nCommand) {
       break;
     case IDM_SETKEYMAP: ChooseTrackKeyMaps(); break;
     case IDM_LINKSEDITOR: OpenTrackDialog("TrackLinkDial", TRACKLINKPROC); break;
-    // The pattern-list dialog comes with the pattern windows.
-    case IDM_PATTERNSEDITOR: NotImplemented(); break;
+    case IDM_PATTERNSEDITOR: EditSelectedPatternList(); break;
     default: TransformCommand(nCommand); break;
   }
 }

@@ -19,9 +19,16 @@ extern "C" INT16 SETKEYMAP(INT16 nPort, INT16 nChannel, INT16 nMap) {
 extern "C" void SETKEYMAPDATA(INT16 nMap, INT16 nKey, const BYTE* lpEntry) {
   stManager.keyData.push_back({nMap, nKey, lpEntry[0], lpEntry[1], lpEntry[2]});
 }
-extern "C" LONG INFOMIDI(INT16 nItem) { return nItem == II_OUTPUTS ? stManager.nOutputs : 0; }
+extern "C" LONG INFOMIDI(INT16 nItem) {
+  if (nItem == II_INPUTS) return 1;  // one input, so that every routing sets its thru once
+  return nItem == II_OUTPUTS ? stManager.nOutputs : 0;
+}
+extern "C" void SETMIDIINCHANNEL(INT16, INT16) {}
+extern "C" INT16 SETMIDIINTHRU(INT16, INT16 nOutput) {
+  ++stManager.nRouted;
+  return nOutput;
+}
 extern "C" INT16 GETMIDIPORTNAME(char* lpName, INT16 nPort, INT16) {
   std::snprintf(lpName, 16, "Test Port");
   return nPort;
 }
-void SetInputRouting() { ++stManager.nRouted; }

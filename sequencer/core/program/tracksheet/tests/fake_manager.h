@@ -9,6 +9,6 @@ struct MANAGERCALLS {
   std::vector<std::vector<int>> keyMaps;  // port, channel, map of each SETKEYMAP
   std::vector<std::vector<int>> keyData;  // map, key, note, channel, port
   int nOutputs = 2;
-  int nRouted = 0;  // calls of SetInputRouting
+  int nRouted = 0;  // routings of the record input (its thru set)
 };
 extern MANAGERCALLS stManager;

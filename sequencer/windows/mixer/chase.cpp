@@ -1,12 +1,13 @@
-// The track mixer's services to the rest of the program: the table of moves played, its chase
-// during playback (with the MCI command events that fall due), and the strip refreshes. The
-// mixer shows no strips yet, so a refresh has no control to set: every track's strip counts as
-// not shown, and the chase keeps the table alone.
+// The table of moves played and its chase during playback, with the MCI command events that
+// fall due: the shown strips follow what the tracks play.
+#include "mixer.h"
+
 #include "editors.h"
 
 #include <services.h>
 #include <playback.h>
 
+#include <ovctrl.h>
 #include <win16/kernel.h>
 
 #include <algorithm>
@@ -49,6 +50,21 @@ void ChaseTrack(std::int16_t nTrack, LONG lPosition, bool bHeard, std::vector<DU
   GlobalUnlock(t.hEvents);
 }
 
+// The controls of a shown strip whose chased value changed, repainted at once; the meter stays.
+void ShowChased(std::int16_t nTrack, const MIXERMOVES& stBefore) {
+  const MIXERMOVES& m = stMixerMoves[nTrack];
+  const struct {
+    MIXROW eRow;
+    BYTE cBefore, cNow;
+  } aValues[] = {{ROW_FADER, stBefore.cVolume, m.cVolume},
+                 {ROW_PAN, stBefore.cPan, m.cPan},
+                 {ROW_FX1, stBefore.cFx1, m.cFx1},
+                 {ROW_FX2, stBefore.cFx2, m.cFx2}};
+  for (const auto& v : aValues)
+    if (v.cBefore != v.cNow)
+      if (const HWND hControl = MixerControl(nTrack, v.eRow)) OVCSETPOS(hControl, v.cNow, TRUE);
+}
+
 }  // namespace
 
 void InitMixerMoves() {
@@ -70,14 +86,11 @@ void ChaseMixerMoves(LONG lPosition) {
   for (std::int16_t i = 0; i < NUM_TRACKS; ++i) {
     const TRACK& t = stTracks[i];
     const bool bHeard = t.bPlay && (!bAnySolo || t.bSolo);
-    if (t.nMode == MODE_LINEAR && t.lEvents > 1 && t.hEvents) ChaseTrack(i, lPosition, bHeard, stDue);
+    if (t.nMode != MODE_LINEAR || t.lEvents <= 1 || !t.hEvents) continue;
+    const MIXERMOVES stBefore = stMixerMoves[i];
+    ChaseTrack(i, lPosition, bHeard, stDue);
+    ShowChased(i, stBefore);
   }
   std::stable_sort(stDue.begin(), stDue.end(), [](const DUEMCI& a, const DUEMCI& b) { return a.lTime < b.lTime; });
   for (const DUEMCI& stMci : stDue) RunMciEvent(stMci.stEvent);
 }
-
-// No strip is shown, so no control shows a track's setting.
-void UpdateMixerStrip(std::int16_t, std::int16_t) {}
-
-// No effect row or strip is shown, so there is no label or pot to set.
-void UpdateMixerEffects() {}
