@@ -51,7 +51,7 @@ class Printer : public gdi::Device {
     }
   }
 
-  void SetAbortProc(ABORTPROC proc) { abort_ = proc; }
+  void SetAbortProc(LPABORTPROC proc) { abort_ = proc; }
 
   int StartDoc(const DOCINFO& info) {
     if (pdf_) return SP_ERROR;
@@ -169,7 +169,7 @@ class Printer : public gdi::Device {
   std::string device_;
   DEVMODE mode_;
   int widthMm10_ = 0, heightMm10_ = 0;
-  ABORTPROC abort_ = nullptr;
+  LPABORTPROC abort_ = nullptr;
   cairo_surface_t* pdf_ = nullptr;
   bool inPage_ = false;
   bool submit_ = false;
@@ -193,7 +193,7 @@ HDC CreateDC(LPCSTR, LPCSTR device, LPCSTR, const DEVMODE* initData) {
   return platform::gdi::CreateDeviceDC(std::move(page), std::move(printer));
 }
 
-int SetAbortProc(HDC hdc, ABORTPROC proc) {
+int SetAbortProc(HDC hdc, LPABORTPROC proc) {
   auto printer = PrinterOf(hdc);
   if (!printer) return SP_ERROR;
   printer->SetAbortProc(proc);

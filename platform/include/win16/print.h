@@ -71,9 +71,9 @@ constexpr int SP_OUTOFMEMORY = -5;
 
 // Called by EndPage before the page goes out; FALSE stops the job, and EndPage answers
 // SP_USERABORT.
-using ABORTPROC = BOOL (*)(HDC hdc, int code);
+using LPABORTPROC = BOOL (*)(HDC hdc, int code);
 
-int SetAbortProc(HDC hdc, ABORTPROC proc);
+int SetAbortProc(HDC hdc, LPABORTPROC proc);
 // A job number above 0, or SP_ERROR (no printer DC, a job already open, no output file).
 int StartDoc(HDC hdc, const DOCINFO* info);
 int StartPage(HDC hdc);
