@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace platform::print {
 
@@ -60,11 +61,38 @@ DEVMODE DefaultDevMode(const std::string& device) {
   mode.dmSpecVersion = 0x0300;
   mode.dmSize = sizeof(DEVMODE);
   mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
-  mode.dmOrientation = DMORIENT_PORTRAIT;
-  mode.dmPaperSize = DMPAPER_LETTER;
+  mode.dmOrientation = GetProfileInt(device.c_str(), "Orientation", DMORIENT_PORTRAIT) == DMORIENT_LANDSCAPE
+                           ? DMORIENT_LANDSCAPE
+                           : DMORIENT_PORTRAIT;
+  mode.dmPaperSize = PaperOf(static_cast<short>(GetProfileInt(device.c_str(), "PaperSize", DMPAPER_LETTER))).id;
   mode.dmCopies = 1;
   mode.dmPrintQuality = kDotsPerInch;
   return mode;
+}
+
+bool RunDriverSetup(HWND owner, const std::string& device) {
+  if (!PrinterExists(device)) return false;
+  const bool service = device != kPdfFilePrinter;
+  const PrinterName name{device, service ? kServiceDriver : kPdfDriver, service ? kServicePort : kPdfPort};
+  const std::size_t size = sizeof(DEVNAMES) + name.driver.size() + name.device.size() + name.port.size() + 3;
+  PRINTDLG pd{sizeof(PRINTDLG), owner, 0, GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size), 0, PD_PRINTSETUP, 0, 0, 0, 0, 1, 0};
+  auto* names = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+  names->wDeviceOffset = sizeof(DEVNAMES);
+  std::memcpy(reinterpret_cast<char*>(names) + sizeof(DEVNAMES), device.c_str(), device.size() + 1);
+  GlobalUnlock(pd.hDevNames);
+  const bool chosen = PrintDlg(&pd);
+  if (chosen) {
+    const auto* chosenNames = static_cast<const DEVNAMES*>(GlobalLock(pd.hDevNames));
+    const std::string chosenDevice = reinterpret_cast<const char*>(chosenNames) + chosenNames->wDeviceOffset;
+    GlobalUnlock(pd.hDevNames);
+    const auto* mode = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode));
+    WriteProfileString(chosenDevice.c_str(), "PaperSize", std::to_string(mode->dmPaperSize).c_str());
+    WriteProfileString(chosenDevice.c_str(), "Orientation", std::to_string(mode->dmOrientation).c_str());
+    GlobalUnlock(pd.hDevMode);
+  }
+  GlobalFree(pd.hDevNames);
+  if (pd.hDevMode) GlobalFree(pd.hDevMode);
+  return chosen;
 }
 
 }  // namespace platform::print

@@ -36,8 +36,12 @@ bool PrinterExists(const std::string& device);
 PrinterName DefaultPrinter();
 PrinterName SplitDeviceLine(const std::string& line);
 
-// A device mode with the printer's name, Letter, portrait and one copy.
+// A device mode with the printer's name, its set-up's paper and orientation (Letter and
+// portrait until its driver's set-up chose others) and one copy.
 DEVMODE DefaultDevMode(const std::string& device);
+// The printer driver's set-up: the set-up form for that printer, whose paper and orientation
+// become the printer's own (section <device> of WIN.INI). False after Cancel.
+bool RunDriverSetup(HWND owner, const std::string& device);
 
 // Print service side; each answers nothing (empty, false, 0) without a print service.
 std::vector<std::string> ServiceDestinations();

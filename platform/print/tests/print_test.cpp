@@ -114,6 +114,7 @@ class PrintTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("lk-print-" + std::to_string(getpid()));
     fs::create_directories(dir_);
     WriteProfileString("windows", "device", nullptr);
+    WriteProfileString(kPdfFilePrinter, nullptr, nullptr);
   }
   void TearDown() override {
     if (timer) KillTimer(0, timer);
@@ -330,6 +331,28 @@ TEST_F(PrintTest, ThePrintFormTakesCopiesAndAPageRangeAndRefusesCopiesOutOfRange
   EXPECT_EQ(pd.nFromPage, 2);
   EXPECT_EQ(pd.nToPage, 3);
   EXPECT_EQ(ModeOf(pd.hDevMode).dmCopies, 2);
+  GlobalFree(pd.hDevNames);
+  GlobalFree(pd.hDevMode);
+}
+
+// The player and the librarian load the device line's driver by name for its own set-up.
+TEST_F(PrintTest, TheDriversSetupMakesItsChoiceThePrintersOwn) {
+  const HINSTANCE driver = LoadLibrary("PDF.DRV");
+  ASSERT_GE(driver, 32);
+  using DeviceMode = int (*)(HWND, HINSTANCE, LPCSTR, LPCSTR);
+  const auto entry = reinterpret_cast<DeviceMode>(GetProcAddress(driver, "DEVICEMODE"));
+  ASSERT_NE(entry, nullptr);
+  Play({WaitFor("Print Setup"), Do([] { SendDlgItemMessage(Dialog(), IDC_PAPER, CB_SETCURSEL, 2, 0); }),
+        Click(IDC_LANDSCAPE), Click(IDOK)});
+  EXPECT_EQ(entry(0, driver, kPdfFilePrinter, "FILE:"), IDOK);
+  EXPECT_EQ(entry(0, driver, "No Such Printer", "CUPS:"), IDCANCEL);
+  FreeLibrary(driver);
+  const HDC hdc = PdfPrinter();
+  EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 3508);  // A4 across
+  DeleteDC(hdc);
+  PRINTDLG pd{sizeof(PRINTDLG), 0, 0, 0, 0, PD_RETURNDEFAULT, 0, 0, 0, 0, 1, 0};
+  ASSERT_TRUE(PrintDlg(&pd));
+  EXPECT_EQ(ModeOf(pd.hDevMode).dmPaperSize, DMPAPER_A4);
   GlobalFree(pd.hDevNames);
   GlobalFree(pd.hDevMode);
 }
