@@ -52,6 +52,9 @@ class Device {
  public:
   virtual ~Device() = default;
   virtual int Caps(int index) const = 0;
+  // Told of each run of text drawn on its DC, after its pixels: the baseline's start in device
+  // pixels, the Latin-1 characters, the font's family and em height, and the run's width.
+  virtual void Text(POINT, const std::string&, const std::string&, int, int) {}
 };
 // A DC over the whole of surface that belongs to device.
 HDC CreateDeviceDC(std::shared_ptr<Surface> surface, std::shared_ptr<Device> device);

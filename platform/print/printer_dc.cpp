@@ -2,6 +2,8 @@
 // GDI with the same pixel rules as the screen, onto a page-sized surface at 300 dots per inch;
 // EndPage lays that page into a PDF document through Cairo. The PDF file printer keeps the
 // document; a print service destination gets it handed over as a job when the document ends.
+// Over each page's picture lies its text as text, all but transparent, so that the document's
+// words can be searched, copied and read back.
 #include "printers.h"
 
 #include "gdi/surface.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::print {
 
@@ -51,6 +54,10 @@ class Printer : public gdi::Device {
     }
   }
 
+  void Text(POINT baseline, const std::string& latin1, const std::string& family, int em, int width) override {
+    if (inPage_ && em > 0) texts_.push_back(PageText{baseline, Utf8Of(latin1), family, em, width});
+  }
+
   void SetAbortProc(LPABORTPROC proc) { abort_ = proc; }
 
   int StartDoc(const DOCINFO& info) {
@@ -75,6 +82,7 @@ class Printer : public gdi::Device {
   int StartPage(gdi::Surface& page) {
     if (!pdf_ || inPage_) return SP_ERROR;
     std::fill(page.pixels.begin(), page.pixels.end(), 0xFFFFFFu);
+    texts_.clear();
     inPage_ = true;
     return 1;
   }
@@ -114,6 +122,43 @@ class Printer : public gdi::Device {
   }
 
  private:
+  struct PageText {
+    POINT baseline;
+    std::string utf8, family;
+    int em, width;
+  };
+
+  static std::string Utf8Of(const std::string& latin1) {
+    std::string utf8;
+    for (unsigned char c : latin1) {
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c < ' ' ? ' ' : c);
+      } else {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return utf8;
+  }
+
+  // Each run in its family and size, stretched to the width its pixels took; the lowest ink
+  // that is still drawn leaves the picture as it is.
+  void LayText(cairo_t* cr) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255);
+    for (const PageText& t : texts_) {
+      cairo_save(cr);
+      cairo_select_font_face(cr, t.family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_size(cr, t.em);
+      cairo_text_extents_t extents;
+      cairo_text_extents(cr, t.utf8.c_str(), &extents);
+      cairo_move_to(cr, t.baseline.x, t.baseline.y);
+      if (extents.x_advance > 0 && t.width > 0) cairo_scale(cr, t.width / extents.x_advance, 1);
+      cairo_show_text(cr, t.utf8.c_str());
+      cairo_restore(cr);
+    }
+    texts_.clear();
+  }
+
   static std::string TemporaryPath() {
     std::string pattern = (std::filesystem::temp_directory_path() / "linkora-print-XXXXXX.pdf").string();
     const int fd = mkstemps(pattern.data(), 4);
@@ -140,6 +185,7 @@ class Printer : public gdi::Device {
     // Device pixels stay sharp on paper: no smoothing between them.
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
+    LayText(cr);
     cairo_show_page(cr);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
@@ -174,6 +220,7 @@ class Printer : public gdi::Device {
   bool inPage_ = false;
   bool submit_ = false;
   std::string path_, title_;
+  std::vector<PageText> texts_;
   int job_ = 0;
 };
 

@@ -17,10 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +105,18 @@ std::string Contents(const fs::path& path) {
   return text.str();
 }
 
+// The document's text as pdftotext reads it back; nullopt without pdftotext.
+std::optional<std::string> TextOf(const std::string& pdf) {
+  const std::string out = pdf + ".txt";
+  char* const argv[] = {const_cast<char*>("pdftotext"), const_cast<char*>(pdf.c_str()), const_cast<char*>(out.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "pdftotext", nullptr, nullptr, argv, environ) != 0) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
+  return Contents(out);
+}
+
 int PageCount(const std::string& pdf) {
   const std::regex page("/Type\\s*/Page[^s]");
   return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
@@ -173,7 +190,8 @@ TEST_F(PrintTest, EachPageIsDrawnByTheScreensRulesAndBecomesOnePdfPage) {
     LineTo(hdc, 200, 100);
     EXPECT_EQ(GetPixel(hdc, 199, 100), RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(hdc, 200, 100), RGB(255, 255, 255));
-    EXPECT_TRUE(TextOut(hdc, 300, 300, "Page", 4));
+    const std::string words = "Page " + std::to_string(page + 1) + " caf\xE9";
+    EXPECT_TRUE(TextOut(hdc, 300, 300, words.c_str(), static_cast<int>(words.size())));
     ASSERT_GT(EndPage(hdc), 0);
   }
   ASSERT_GT(EndDoc(hdc), 0);
@@ -181,6 +199,11 @@ TEST_F(PrintTest, EachPageIsDrawnByTheScreensRulesAndBecomesOnePdfPage) {
   const std::string pdf = Contents(File("two.pdf"));
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
   EXPECT_EQ(PageCount(pdf), 2);
+  // The words lie over the picture as text.
+  if (const auto text = TextOf(infoPath)) {
+    EXPECT_NE(text->find("Page 1 caf\xC3\xA9"), std::string::npos) << *text;
+    EXPECT_NE(text->find("Page 2"), std::string::npos) << *text;
+  }
 }
 
 TEST_F(PrintTest, DocumentAndPageCallsOutOfOrderFail) {
