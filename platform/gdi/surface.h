@@ -53,7 +53,7 @@ class Device {
   virtual ~Device() = default;
   virtual int Caps(int index) const = 0;
   // Told of each run of text drawn on its DC, after its pixels: the baseline's start in device
-  // pixels, the Latin-1 characters, the font's family and em height, and the run's width.
+  // pixels, the Latin-1 characters, the font's file and em height, and the run's width.
   virtual void Text(POINT, const std::string&, const std::string&, int, int) {}
 };
 // A DC over the whole of surface that belongs to device.

@@ -12,11 +12,15 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +41,10 @@ class Printer : public gdi::Device {
     widthMm10_ = landscape ? paper.heightMm10 : paper.widthMm10;
     heightMm10_ = landscape ? paper.widthMm10 : paper.heightMm10;
   }
-  ~Printer() override { Abort(); }
+  ~Printer() override {
+    Abort();
+    for (auto& [file, face] : faces_) cairo_font_face_destroy(face);
+  }
 
   int Caps(int index) const override {
     switch (index) {
@@ -54,8 +61,8 @@ class Printer : public gdi::Device {
     }
   }
 
-  void Text(POINT baseline, const std::string& latin1, const std::string& family, int em, int width) override {
-    if (inPage_ && em > 0) texts_.push_back(PageText{baseline, Utf8Of(latin1), family, em, width});
+  void Text(POINT baseline, const std::string& latin1, const std::string& file, int em, int width) override {
+    if (inPage_ && em > 0) texts_.push_back(PageText{baseline, Utf8Of(latin1), file, em, width});
   }
 
   void SetAbortProc(LPABORTPROC proc) { abort_ = proc; }
@@ -124,7 +131,7 @@ class Printer : public gdi::Device {
  private:
   struct PageText {
     POINT baseline;
-    std::string utf8, family;
+    std::string utf8, file;
     int em, width;
   };
 
@@ -141,13 +148,35 @@ class Printer : public gdi::Device {
     return utf8;
   }
 
-  // Each run in its family and size, stretched to the width its pixels took; the lowest ink
+  // The font file's face for Cairo, made once per printer; null when the file cannot be read.
+  cairo_font_face_t* FaceOf(const std::string& file) {
+    auto found = faces_.find(file);
+    if (found != faces_.end()) return found->second;
+    static FT_Library library = [] {
+      FT_Library made = nullptr;
+      return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    FT_Face ft = nullptr;
+    cairo_font_face_t* face = nullptr;
+    if (library && !file.empty() && FT_New_Face(library, file.c_str(), 0, &ft) == 0) {
+      face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+      static cairo_user_data_key_t key;
+      // The FreeType face lives as long as Cairo keeps the font face.
+      cairo_font_face_set_user_data(face, &key, ft, [](void* data) { FT_Done_Face(static_cast<FT_Face>(data)); });
+    }
+    faces_[file] = face;
+    return face;
+  }
+
+  // Each run in its font and size, stretched to the width its pixels took; the lowest ink
   // that is still drawn leaves the picture as it is.
   void LayText(cairo_t* cr) {
     cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255);
     for (const PageText& t : texts_) {
+      cairo_font_face_t* face = FaceOf(t.file);
+      if (!face) continue;
       cairo_save(cr);
-      cairo_select_font_face(cr, t.family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_face(cr, face);
       cairo_set_font_size(cr, t.em);
       cairo_text_extents_t extents;
       cairo_text_extents(cr, t.utf8.c_str(), &extents);
@@ -221,6 +250,7 @@ class Printer : public gdi::Device {
   bool submit_ = false;
   std::string path_, title_;
   std::vector<PageText> texts_;
+  std::map<std::string, cairo_font_face_t*> faces_;
   int job_ = 0;
 };
 
