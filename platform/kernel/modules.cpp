@@ -88,9 +88,13 @@ std::recursive_mutex& LoaderLock() {
   return lock;
 }
 
-// "NAME.dll", "name.EXE" or "NAME" stands for NAME.so in the library directory, whatever its case.
+// "NAME.dll", "name.EXE" or "NAME" stands for NAME.so in the library directory, whatever its case,
+// unless a file of that very name was installed into the settings directory (as a port-driver
+// installer does): that directory stands for the system directory, searched first.
 fs::path ModulePath(std::string_view name) {
   if (!IsBareName(name)) return ResolveHostPath(name);
+  std::error_code error;
+  if (fs::path installed = ResolveSettingsFile(name); fs::is_regular_file(installed, error)) return installed;
   std::string stem(name.substr(0, name.rfind('.')));
   return ResolveHostPath((LibraryDirectory() / (stem + ".so")).string());
 }
@@ -185,4 +189,13 @@ int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size) {
   std::memcpy(buffer, path.data(), count);
   buffer[count] = '\0';
   return static_cast<int>(count);
+}
+
+UINT GetSystemDirectory(LPSTR buffer, UINT size) {
+  std::error_code error;
+  fs::create_directories(SettingsDirectory(), error);
+  const std::string path = SettingsDirectory().string();
+  if (!buffer || path.size() + 1 > size) return 0;
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return static_cast<UINT>(path.size());
 }

@@ -59,6 +59,9 @@ std::int16_t ChooseTrack(std::int16_t nParam);
 // The Edit and Track commands over the selected tracks and the block, which the track sheet
 // hands on.
 void TrackCommand(std::int16_t nCommand);
+// The undo snapshot of one track (isTrack 1) or pattern (0), before a take replaces its list;
+// the event editing provides it.
+void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack);
 
 // SendMessage to every counting MDI child (a direct child of the client without an owner) but
 // hSkip.

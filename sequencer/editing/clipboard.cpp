@@ -1,6 +1,7 @@
 // Cut, Copy and Paste of events through the clipboard, between lists, tracks and running copies
 // of the sequencer.
 #include "editing.h"
+#include "patterns.h"
 
 #include "blockreader.h"
 #include "clipblock.h"
@@ -225,9 +226,10 @@ EVENTLIST* PasteEvents(LONG lPosition, std::int16_t nOwner, std::int16_t bIsTrac
   {
     const CURSORSCOPE stCursor;
     SaveUndo(nOwner, bIsTrack);
-    if (lpList)
+    if (lpList) {
       lpList = PasteIntoList(stSections, stPaste, nMode, bMerge, lTotal, lpList);
-    else
+      if (!bIsTrack && lpList) RoundPatternLength(nOwner, lpList);  // the pattern takes what was pasted
+    } else
       PasteIntoSelection(stSections, stPaste, nMode, lTotal);
     bSongChanged = 1;
   }

@@ -7,7 +7,11 @@
 #include "lists.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
 BOOL16 bAllEvents;
 BOOL16 bUseFilter;
@@ -27,6 +31,56 @@ bool InRange(const EVENT& e, LONG lFrom, LONG lTo) {
 
 bool Processed(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter) {
   return InRange(e, lFrom, lTo) && (!bFilter || MatchEventFilter(e));
+}
+
+DWORD SortKey(const EVENT& e) { return static_cast<DWORD>(e.lTime); }
+
+// An edit moves most events by a few places: such a list sorts by insertion in a few moves an
+// event. Stable; false, with the list still a permutation of itself, once the moves pass the budget.
+bool SortByInsertion(EVENT* lpEvents, std::size_t nCount, std::size_t nBudget) {
+  std::size_t nMoves = 0;
+  for (std::size_t i = 1; i < nCount; ++i) {
+    if (SortKey(lpEvents[i - 1]) <= SortKey(lpEvents[i])) continue;
+    const EVENT stEvent = lpEvents[i];
+    std::size_t j = i;
+    for (; j > 0 && SortKey(lpEvents[j - 1]) > SortKey(stEvent); --j) {
+      if (++nMoves > nBudget) break;
+      lpEvents[j] = lpEvents[j - 1];
+    }
+    lpEvents[j] = stEvent;
+    if (nMoves > nBudget) return false;
+  }
+  return true;
+}
+
+// A stable sort by time that takes linear time, as a track of a million events needs after a
+// transform: by insertion while the list is nearly in order, else a radix sort over 11-bit digits
+// of the unsigned time, least significant first, where a digit every event shares costs no pass.
+// Without room for the radix sort's second buffer it falls back on the library's stable sort.
+void SortByTime(EVENT* lpEvents, LONG lCount) {
+  constexpr int DIGIT_BITS = 11;
+  constexpr DWORD DIGIT_MASK = (1u << DIGIT_BITS) - 1;
+  constexpr std::size_t MOVES_PER_EVENT = 8;
+  const auto nCount = static_cast<std::size_t>(lCount);
+  const auto Earlier = [](const EVENT& a, const EVENT& b) { return SortKey(a) < SortKey(b); };
+  if (SortByInsertion(lpEvents, nCount, nCount * MOVES_PER_EVENT)) return;
+  std::unique_ptr<EVENT[]> lpScratch(new (std::nothrow) EVENT[nCount]);
+  if (!lpScratch) {
+    std::stable_sort(lpEvents, lpEvents + nCount, Earlier);
+    return;
+  }
+  EVENT* lpFrom = lpEvents;
+  EVENT* lpTo = lpScratch.get();
+  for (int nShift = 0; nShift < 32; nShift += DIGIT_BITS) {
+    std::array<std::size_t, DIGIT_MASK + 1> anStart{};
+    for (std::size_t i = 0; i < nCount; ++i) ++anStart[(SortKey(lpFrom[i]) >> nShift) & DIGIT_MASK];
+    if (std::find(anStart.begin(), anStart.end(), nCount) != anStart.end()) continue;
+    std::size_t nSum = 0;
+    for (std::size_t& n : anStart) nSum += std::exchange(n, nSum);
+    for (std::size_t i = 0; i < nCount; ++i) lpTo[anStart[(SortKey(lpFrom[i]) >> nShift) & DIGIT_MASK]++] = lpFrom[i];
+    std::swap(lpFrom, lpTo);
+  }
+  if (lpFrom != lpEvents) std::copy(lpFrom, lpFrom + nCount, lpEvents);
 }
 
 void FreeData(EVENT& e) {
@@ -122,8 +176,7 @@ void SortEventBlock(EVENTLIST* lpList) {
   const bool bPlayedAll = lPlayIndex == lpList->lCount;
   const DWORD dwNext = bPlayedAll ? 0 : static_cast<DWORD>(lpEvents[lPlayIndex].lTime);
   for (LONG i = 0; i < lPlayIndex; ++i) lpEvents[i].wSpare2 = 1;
-  std::stable_sort(lpEvents, lpEvents + lpList->lCount,
-                   [](const EVENT& a, const EVENT& b) { return static_cast<DWORD>(a.lTime) < static_cast<DWORD>(b.lTime); });
+  SortByTime(lpEvents, lpList->lCount);
   LONG lNewIndex = 0;
   for (LONG i = 0; i < lpList->lCount; ++i) {
     const auto dwTime = static_cast<DWORD>(lpEvents[i].lTime);

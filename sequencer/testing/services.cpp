@@ -92,6 +92,9 @@ STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
 }
 
 STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
+STAND_IN void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack) {
+  Call("SaveUndo " + std::to_string(nOwner) + " " + std::to_string(bIsTrack));
+}
 
 STAND_IN void SendToChildren(HWND, UINT message, WPARAM wParam, LONG lParam) {
   Call("SendToChildren " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));

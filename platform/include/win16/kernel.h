@@ -119,8 +119,9 @@ constexpr UINT TF_FORCEDRIVE = 0x80;
 UINT GetTempFileName(BYTE drive, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 
 // ---- Modules --------------------------------------------------------------------------------
-// "NAME.dll" or "NAME.EXE" loads NAME.so from the session's library directory, whatever the
-// case; a name with a directory loads that file. A result below 32 is an error code: 2 no
+// "NAME.dll" or "NAME.EXE" loads the file of that name in the settings directory when one was
+// installed there, else NAME.so from the session's library directory, whatever the case; a
+// name with a directory loads that file. A result below 32 is an error code: 2 no
 // such file, 11 not a module, 20 its LibMain answered 0. Loading a loaded module counts it
 // and answers the same handle; its exported LibMain runs on the first load only.
 HINSTANCE LoadLibrary(LPCSTR name);
@@ -129,6 +130,9 @@ void FreeLibrary(HINSTANCE module);  // the last one calls the module's WEP and 
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);
 HMODULE GetModuleHandle(LPCSTR name);  // a loaded module by its name, extension and case aside
 int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size);  // the host path of its .so
+// The system directory, where installed libraries go and LoadLibrary looks first: the settings
+// directory (created when missing). The length copied; 0 when the path does not fit.
+UINT GetSystemDirectory(LPSTR buffer, UINT size);
 
 // ---- Strings ----------------------------------------------------------------------------------
 // The formats of the 16-bit wsprintf: %d %i %u %x %X %s %c %ld %li %lu %lx %lX with the flags

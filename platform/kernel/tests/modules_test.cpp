@@ -27,6 +27,22 @@ class Modules : public ::testing::Test {
   }
 };
 
+TEST_F(Modules, ACopyInstalledInTheSettingsDirectoryComesFirst) {
+  const fs::path installed = TestHome() / "KTESTCOPY.DLL";
+  fs::copy_file(platform::LibraryDirectory() / "KTESTMOD.so", installed, fs::copy_options::overwrite_existing);
+  HINSTANCE module = LoadLibrary("ktestcopy.dll");
+  ASSERT_GE(module, 32);
+  char path[512];
+  int length = GetModuleFileName(module, path, sizeof path);
+  EXPECT_EQ(fs::path(std::string(path, length)), fs::canonical(installed));
+  FreeLibrary(module);
+  fs::remove(installed);
+  EXPECT_EQ(LoadLibrary("ktestcopy.dll"), 2);
+  char directory[512];
+  EXPECT_EQ(fs::path(std::string(directory, GetSystemDirectory(directory, sizeof directory))), TestHome());
+  EXPECT_EQ(GetSystemDirectory(directory, 2), 0u);
+}
+
 TEST_F(Modules, LoadsByNameWhateverTheCase) {
   HINSTANCE module = LoadLibrary("ktestmod.DLL");
   ASSERT_GE(module, 32);

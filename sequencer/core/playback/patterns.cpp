@@ -159,6 +159,7 @@ void ShowPatternMeasure() {
 BOOL StartPatternRecord(std::int16_t nPattern) {
   if (nPattern < 0 || nPattern >= NUM_PATTERNS) return FALSE;
   if (stPatternTake.Running()) return TRUE;  // armed already
+  SaveUndo(nPattern, 0);
   PATTERN& stPattern = stPatterns[nPattern];
   const HGLOBAL hSaved = stPattern.hEvents;
   HGLOBAL hWorking = 0;

@@ -1,5 +1,6 @@
 // Takes of the record track, and the routing of the input to the track that is played into.
 #include "record.h"
+#include "keymaprouting.h"
 
 #include "patterns.h"
 #include "playback.h"
@@ -35,6 +36,7 @@ HGLOBAL WorkingList(std::int16_t nTrack) {
 BOOL StartTrackRecord(std::int16_t nTrack) {
   if (nTrack < 0 || nTrack >= NUM_TRACKS) return FALSE;
   if (stTrackTake.Running()) return TRUE;  // armed already, waiting for the clock
+  SaveUndo(nTrack, 1);
   const HGLOBAL hWorking = WorkingList(nTrack);
   if (!hWorking) return FALSE;
   BeginTake(stTrackTake, false, nTrack, hWorking);
@@ -66,5 +68,8 @@ void SetInputRouting() {
   std::int16_t nTrack = 0;
   while (nTrack < NUM_TRACKS && !stSelected[nTrack]) ++nTrack;
   if (nTrack == NUM_TRACKS) nTrack = 0;
-  RouteInput(stTracks[nTrack].cChan, stTracks[nTrack].cPort);
+  const TRACK& stTrack = stTracks[nTrack];
+  // What is played in sounds through the track's key map, as what the track plays does.
+  if (bEchoOn) ApplyKeyMap(stTrack.cPort, stTrack.cChan, stTrack.cKeyMap);
+  RouteInput(stTrack.cChan, stTrack.cPort);
 }

@@ -9,6 +9,7 @@
 #include "tivrel.h"
 #include "tivrel_ids.h"
 #include "toolbar_ids.h"
+#include "tracksheet.h"
 
 #include <dialogs.h>
 #include <editors.h>

@@ -147,6 +147,25 @@ TEST_F(ClipboardTest, SelectedTracksTakeTheSectionsInOrderAndAListOnlyTheFirstUn
   EXPECT_EQ(Times(8), (std::vector<LONG>{500, 2000, 2010, 2020}));
 }
 
+// A paste into a pattern folds into its length, and the rounding after it adds no measure: the
+// pattern stays one 4/4 measure with its end event at the length.
+TEST_F(ClipboardTest, APasteIntoAPatternFoldsIntoItAndKeepsItsLength) {
+  AddEvents(0, {Note(0, 60, 100, 10)});
+  SelectOnly({0});
+  Copy(0, 99);
+  PATTERN& stPattern = stPatterns[2];
+  stPattern.cBeats = 4;
+  stPattern.lLength = 1920;
+  EVENTLIST* lpList = GetPatternEvents(2);
+  ASSERT_NE(lpList, nullptr);
+  RunWith({Click(IDOK)}, [&] { lpList = PasteEvents(2500, 2, 0, lpList); });
+  ASSERT_EQ(lpList->lCount, 2);
+  EXPECT_EQ(+ListEvents(lpList)[0].lTime, 580);
+  EXPECT_EQ(+ListEvents(lpList)[1].lTime, 1920);
+  EXPECT_EQ(+stPattern.lLength, 1920);
+  GlobalUnlock(stPattern.hEvents);
+}
+
 TEST_F(ClipboardTest, ABlockThatLiesAboutItsSizeIsRefusedBeforeAnythingIsRead) {
   std::vector<BYTE> header = {0xE8, 0x03, 0, 0, 1, 0};
   const std::vector<std::vector<BYTE>> blocks = {

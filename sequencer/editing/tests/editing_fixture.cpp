@@ -10,9 +10,6 @@
 #include <cstring>
 #include <filesystem>
 
-const PROGRAMINFO stProgramInfo = {"Tivrel", "Tivrel.HLP", "Tivrel.FileList", 2, 10, ' '};
-HWND hFrameWnd;
-
 namespace editing_test {
 
 namespace {

@@ -119,6 +119,39 @@ TEST_F(RangesTest, ShiftResortsStablyAndKeepsTheEndEventLast) {
   EXPECT_EQ(Events(0).size(), 4u);
 }
 
+// The re-sort is stable however far the events lie from their places: a list in reverse order
+// (past what sorting by insertion takes) comes out in time order, equal times in the order they
+// stood, the end event last.
+TEST_F(RangesTest, TheReSortIsStableAlsoForAListFarOutOfOrder) {
+  std::vector<LONG> stTimes;
+  for (LONG n = 0; n < 300; ++n) stTimes.push_back(5000 + n * 16);
+  EVENTLIST* lpList = GetTrackEvents(0);
+  ASSERT_NE(lpList, nullptr);
+  const EVENT stEnd = ListEvents(lpList)[lpList->lCount - 1];
+  for (std::size_t n = 0; n < stTimes.size(); ++n) {
+    // Pairs of equal times in falling order, told apart by their keys in the order they stand.
+    EVENT e = Note(stTimes[stTimes.size() - 1 - n] / 32 * 32, static_cast<BYTE>(n % 100), 100, 10);
+    lpList = InsertTrackEvent(e, 0, lpList);
+  }
+  EVENT* lpEvents = ListEvents(lpList);
+  for (LONG i = 0; i < lpList->lCount - 1; ++i) lpEvents[i].lTime = 900000 - static_cast<LONG>(i / 2) * 32;
+  lpEvents[lpList->lCount - 1] = stEnd;
+  lpEvents[lpList->lCount - 1].lTime = 900001;
+  std::vector<BYTE> stKeysBefore;
+  for (LONG i = 0; i < lpList->lCount - 1; ++i) stKeysBefore.push_back(lpEvents[i].cData1);
+  SortEventBlock(lpList);
+  for (LONG i = 1; i < lpList->lCount; ++i) ASSERT_LE(+lpEvents[i - 1].lTime, +lpEvents[i].lTime) << i;
+  for (LONG i = 0; i + 1 < lpList->lCount - 1; i += 2) {
+    ASSERT_EQ(+lpEvents[i].lTime, +lpEvents[i + 1].lTime);
+    // The pair that stood at positions 2k, 2k+1 (counted from the end) keeps its order.
+    const LONG nPair = (lpList->lCount - 1) / 2 - 1 - i / 2;
+    EXPECT_EQ(lpEvents[i].cData1, stKeysBefore[static_cast<std::size_t>(2 * nPair)]) << i;
+    EXPECT_EQ(lpEvents[i + 1].cData1, stKeysBefore[static_cast<std::size_t>(2 * nPair + 1)]) << i;
+  }
+  EXPECT_EQ(lpEvents[lpList->lCount - 1].cStatus, EV_END);
+  GlobalUnlock(stTracks[0].hEvents);
+}
+
 TEST_F(RangesTest, ShiftingTheEndEventRaisesTheSongLengthAndNeverLowersIt) {
   AddEvents(0, Spaced({0, 1000}));
   const LONG lLength = stSongHdr.lSongLength;

@@ -1,5 +1,5 @@
-// The editor windows that are MDI children: the six fixed ones, the graphic editor and the
-// event list. In their least form they paint their class background, open the help at their
+// The editor windows that are MDI children: five of the six fixed ones (the track sheet is the
+// program's own), the graphic editor and the event list. In their least form they paint their class background, open the help at their
 // keyword and keep the program's window state right; their views of the song come with the
 // editors themselves.
 #include "editors.h"
@@ -48,15 +48,6 @@ void LeavePatternView(UINT message, WPARAM wParam) {
 }
 
 }  // namespace
-
-// The track sheet hands on every command the frame sends it but "Using this Window".
-LRESULT TRACKSHEETWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == UM_COMMAND && wParam != IDM_WINDOWHELP) {
-    TrackCommand(static_cast<std::int16_t>(wParam));
-    return 0;
-  }
-  return KeepHandle(hTrackSheet, "track window", hwnd, message, wParam, lParam);
-}
 
 LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 extern "C" {
-LRESULT TRACKSHEETWNDPROC(HWND, UINT, WPARAM, LPARAM);   // TVTrackWClass, stores hTrackSheet
 LRESULT SONGFRAMEWNDPROC(HWND, UINT, WPARAM, LPARAM);    // TVSongWClass, stores hSongEditor
 LRESULT MIXERWNDPROC(HWND, UINT, WPARAM, LPARAM);        // TVMixerWClass
 LRESULT SCOREWNDPROC(HWND, UINT, WPARAM, LPARAM);        // TVScoreWClass

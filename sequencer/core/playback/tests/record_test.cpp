@@ -30,6 +30,7 @@ TEST_F(RecordTest, TheRingBecomesOneNoteAndTwoSystemExclusiveMessages) {
   stSongHdr.wRecFilter = 0x04;
   stSongHdr.cRecChannels[9] = 0;
   ASSERT_TRUE(StartTrackRecord(0));
+  EXPECT_NE(std::find(stServices.calls.begin(), stServices.calls.end(), "SaveUndo 0 1"), stServices.calls.end());
   Deliver(lpMainIn, {0x90, 60, 100}, 100);
   Deliver(lpMainIn, {0xB0, 7, 90}, 200);
   Deliver(lpMainIn, {0x99, 36, 100}, 300);

@@ -6,6 +6,7 @@
 #include <editors.h>
 #include <mdichild.h>
 #include <tivrel.h>
+#include <tracksheet.h>
 
 #include <win16/gdi.h>
 #include <win16/menu.h>
@@ -15,6 +16,9 @@
 
 #include <string>
 #include <vector>
+
+// The record routing the track sheet refreshes belongs to the program; nothing records here.
+void SetInputRouting() {}
 
 namespace {
 
@@ -55,6 +59,13 @@ class MdiChildTest : public ::testing::Test {
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = "TestDoc";
     RegisterClass(&wc);
+    WNDCLASS wcSheet{};
+    wcSheet.style = CS_DBLCLKS;
+    wcSheet.lpfnWndProc = TRACKSHEETWNDPROC;
+    wcSheet.cbWndExtra = 10;
+    wcSheet.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wcSheet.lpszClassName = "TVTrackWClass";
+    RegisterClass(&wcSheet);
   }
 
   void SetUp() override {

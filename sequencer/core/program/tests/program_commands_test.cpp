@@ -44,7 +44,6 @@ TEST(ProgramCommandsTest, PrinterSetupKeepsTheChosenPaperForTheNextJob) {
 TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   UseNoPortDriver();
   const std::vector<BOXCOMMAND> aCases = {
-      {210, "ERROR in Tivrel", "Can't run the Midi Control Panel"},  // LKSETUP.EXE is not there
       {120, "Tivrel", "This Command is Not Implemented!"},
       {551, "Tivrel", "This Command is Not Implemented!"},
   };
@@ -108,6 +107,22 @@ TEST(ProgramCommandsTest, TheOptionCommentAndBookmarkDialogsOpenFromTheirCommand
     SetDlgItemText(hGoto, 106, "0");
     PostMessage(hGoto, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([] { return INFOMIDI(II_TICKPOS) == 2 * 1920 + 480; })) << INFOMIDI(II_TICKPOS);
+    CloseFrame(hFrame);
+  });
+}
+
+TEST(ProgramCommandsTest, TheControlPanelCommandStartsTheSetupPanel) {
+  UseNoPortDriver();
+  RunTivrel("", [] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    PostMessage(hFrame, WM_COMMAND, 210, 0);
+    HWND hPanel = 0;
+    EXPECT_TRUE(WaitFor([&] { return (hPanel = FindWindow("OrvnDlg_LKS", nullptr)) != 0; }));
+    if (hPanel) {
+      PostMessage(hPanel, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(WaitFor([hPanel] { return !IsWindow(hPanel); }));
+    }
     CloseFrame(hFrame);
   });
 }

@@ -9,7 +9,11 @@
 
 #include <win16/screen.h>
 
+#include "song.h"
+
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -63,6 +67,102 @@ std::optional<Image> ShownFrame(const std::string& sPng, const std::function<voi
     CloseFrame(hFrame);
   });
   return stShown;
+}
+
+// ---- The track sheet of a song imported from a MIDI file ---------------------------------------
+void PutLength(std::vector<unsigned char>& abFile, std::size_t nLength) {
+  for (int nShift = 24; nShift >= 0; nShift -= 8) abFile.push_back(static_cast<unsigned char>(nLength >> nShift));
+}
+
+void PutChunk(std::vector<unsigned char>& abFile, const char* szKind, const std::vector<unsigned char>& abData) {
+  abFile.insert(abFile.end(), szKind, szKind + 4);
+  PutLength(abFile, abData.size());
+  abFile.insert(abFile.end(), abData.begin(), abData.end());
+}
+
+// A format 1 file of a tempo track and 16 tracks, one per channel, each named and set up with a
+// program, volume and pan, and playing a few notes.
+std::vector<unsigned char> SixteenTrackMidiFile() {
+  std::vector<unsigned char> abFile;
+  PutChunk(abFile, "MThd", {0, 1, 0, 17, 0x01, 0xE0});
+  PutChunk(abFile, "MTrk", {0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0, 0xFF, 0x2F, 0});
+  const char* aszNames[16] = {"Piano", "Bass", "Strings", "Brass", "Lead", "Pad", "Guitar", "Organ",
+                              "Choir", "Drums", "Flute", "Harp", "Bells", "Synth", "Cello", "Sweep"};
+  for (int c = 0; c < 16; ++c) {
+    const auto ch = static_cast<unsigned char>(c);
+    std::vector<unsigned char> abTrack = {0, 0xFF, 0x03, static_cast<unsigned char>(std::strlen(aszNames[c]))};
+    abTrack.insert(abTrack.end(), aszNames[c], aszNames[c] + std::strlen(aszNames[c]));
+    const std::vector<unsigned char> abSetUp = {0, static_cast<unsigned char>(0xC0 | ch), static_cast<unsigned char>(c * 7),
+                                                0, static_cast<unsigned char>(0xB0 | ch), 7, static_cast<unsigned char>(100 - c),
+                                                0, static_cast<unsigned char>(0xB0 | ch), 10, static_cast<unsigned char>(c * 8)};
+    abTrack.insert(abTrack.end(), abSetUp.begin(), abSetUp.end());
+    for (int n = 0; n <= c % 4; ++n) {
+      const std::vector<unsigned char> abNote = {0, static_cast<unsigned char>(0x90 | ch), static_cast<unsigned char>(48 + c + n), 100,
+                                                 0x83, 0x60, static_cast<unsigned char>(0x80 | ch), static_cast<unsigned char>(48 + c + n), 64};
+      abTrack.insert(abTrack.end(), abNote.begin(), abNote.end());
+    }
+    abTrack.insert(abTrack.end(), {0, 0xFF, 0x2F, 0});
+    PutChunk(abFile, "MTrk", abTrack);
+  }
+  return abFile;
+}
+
+std::string WriteSixteenTrackFile() {
+  const std::string sPath = TestDir() + "/sixteen.mid";
+  const std::vector<unsigned char> abFile = SixteenTrackMidiFile();
+  std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char*>(abFile.data()), static_cast<std::streamsize>(abFile.size()));
+  return sPath;
+}
+
+// The track sheet once the file named at start is in, saved as a PNG; its pixels.
+std::optional<Image> ShownTrackSheet(const std::string& sPng, std::vector<std::string>* lpNames = nullptr) {
+  UseNoPortDriver();
+  std::optional<Image> stShown;
+  RunTivrel(WriteSixteenTrackFile(), [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - sixteen.mid"; }));
+    const HWND hSheet = Global<HWND>("hTrackSheet");
+    SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hSheet, 0);
+    InvalidateRect(hSheet, nullptr, TRUE);
+    stShown = PaintedPixels(hSheet);
+    EXPECT_TRUE(platform::screen::SaveWindowPng(hSheet, OutputPath(sPng)));
+    if (lpNames) {
+      auto& stSong = Global<SONGBLOCK>("stSong");
+      for (const TRACK& t : stSong.stTracks) lpNames->push_back(t.szName);
+    }
+    CloseFrame(hFrame);
+  });
+  return stShown;
+}
+
+TEST(ProgramPictureTest, TheTrackSheetShowsASixteenTrackMidiFile) {
+  std::vector<std::string> asNames;
+  const std::optional<Image> stShown = ShownTrackSheet("tivrel_tracksheet.png", &asNames);
+  ASSERT_TRUE(stShown);
+  ASSERT_EQ(asNames.size(), 64u);
+  EXPECT_EQ(asNames[0].rfind("Piano", 0), 0u);
+  EXPECT_EQ(asNames[15].rfind("Sweep", 0), 0u);
+  EXPECT_GT(stShown->height, 100);
+}
+
+TEST(ProgramPictureTest, AnXServerShowsTheSameTrackSheet) {
+  LK_NEED_XVFB();
+  const std::optional<Image> stHeadless = ShownTrackSheet("tivrel_tracksheet_headless.png");
+  ASSERT_TRUE(stHeadless);
+  auto stServer = XvfbServer::Start(96);
+  ASSERT_TRUE(stServer) << "Xvfb would not start";
+  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
+  const std::optional<Image> stX11 = ShownTrackSheet("tivrel_tracksheet_x11.png");
+  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  ASSERT_TRUE(stX11);
+  ASSERT_EQ(stX11->width, stHeadless->width);
+  ASSERT_EQ(stX11->height, stHeadless->height);
+  int nDiffering = 0;
+  for (int y = 0; y < stX11->height; ++y)
+    for (int x = 0; x < stX11->width; ++x)
+      if ((stX11->At(x, y) & 0xFFFFFF) != (stHeadless->At(x, y) & 0xFFFFFF)) ++nDiffering;
+  EXPECT_EQ(nDiffering, 0);
 }
 
 // The rows above the frame's MDI client: caption, menu bar and tool bar.

@@ -43,7 +43,6 @@ LRESULT TestFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The MDI children's classes as the start-up registers them.
 constexpr EDITORCLASS stClasses[] = {
-    {"TVTrackWClass", TRACKSHEETWNDPROC, 10, COLOR_WINDOW + 1},
     {"TVSongWClass", SONGFRAMEWNDPROC, 10, COLOR_WINDOW + 1},
     {"TVMixerWClass", MIXERWNDPROC, 8, COLOR_BTNFACE + 1},
     {"TVScoreWClass", SCOREWNDPROC, 12, COLOR_WINDOW + 1},

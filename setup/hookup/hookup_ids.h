@@ -1,0 +1,26 @@
+// Control ids of HOOKUP's dialogs.
+#pragma once
+
+#define IDC_INSTALL 1
+#define IDC_EXIT 2
+#define IDC_DELETE 3
+#define IDC_DRIVERLIST 4
+#define IDC_INSTALLEDLIST 5
+#define IDC_CHANGE 6
+
+#define IDC_SETUP_IRQ 201
+#define IDC_SETUP_PORT 202
+#define IDC_SETUP_EXTRA 203
+#define IDC_SETUP_TITLE 206
+#define IDC_SETUP_EXTRATITLE 210
+#define IDC_SETUP_DESCRIPTION 215
+
+#define IDC_DRIVE_DIR 301
+
+#define IDC_SETUP_ACCEPT 1
+#define IDC_SETUP_CANCEL 2
+#define IDC_DRIVE_OK 1
+#define IDC_DRIVE_CANCEL 2
+
+#define IDC_ALERT_YES 6
+#define IDC_ALERT_NO 7

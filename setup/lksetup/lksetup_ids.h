@@ -1,0 +1,104 @@
+// Ids of LKSETUP's menu, windows and dialogs.
+#pragma once
+
+#define IDM_SAVESETTINGS 600
+#define IDM_EXIT 1
+#define IDM_STATUS 310
+#define IDM_ERRORS 311
+#define IDM_ECHO 300
+#define IDM_CLOCKS 301
+#define IDM_RECOGNIZE 302
+#define IDM_CLEARERROR 504
+#define IDM_METRONOME 500
+#define IDM_SYNC 502
+#define IDM_INPUT 503
+#define IDM_OUTPUT 505
+#define IDM_HELPINDEX 901
+#define IDM_HELPKEYS 902
+#define IDM_HELPHELP 905
+#define IDM_ABOUT 800
+
+#define IDC_ACTIVE 100
+#define IDC_NOTES 101
+#define IDC_SPEAKER 102
+#define IDC_INTERNAL 200
+#define IDC_MIDICLOCK 201
+#define IDC_MTC 202
+
+#define IDC_ERR_FIRST 100
+#define IDC_ERRLABEL_FIRST 110
+#define IDC_ERR_CLEAR 10
+
+#define IDC_ST_PROGRAMS 901
+#define IDC_ST_STATE 902
+#define IDC_ST_POSITION 903
+#define IDC_ST_BARS 904
+#define IDC_ST_SYNC 905
+#define IDC_ST_POSLABEL 906
+
+#define IDC_ABOUT_MANAGER 400
+#define IDC_ABOUT_PANEL 401
+
+/* Metronome */
+#define IDC_ME_PORT 100
+#define IDC_ME_NOTE 301
+#define IDC_ME_VELOCITY 302
+#define IDC_ME_DURATION 402
+#define IDC_ME_COUNTIN 200
+#define IDC_ME_BEATS 201
+#define IDC_ME_ACCENT 500
+#define IDC_ME_ACCNOTE 400
+#define IDC_ME_ACCVELOCITY 401
+#define IDC_ME_CHANNEL 300
+
+/* Sync */
+#define IDC_SY_PORT 100
+#define IDC_SY_ECHO 200
+#define IDC_SY_HOURS 300
+#define IDC_SY_MINUTES 301
+#define IDC_SY_SECONDS 302
+#define IDC_SY_FRAMES 303
+#define IDC_SY_DELAY 305
+#define IDC_SY_DELAYUP 306
+#define IDC_SY_DELAYDOWN 307
+
+/* Input */
+#define IDC_IN_PORT 101
+#define IDC_IN_CHANNEL 102
+#define IDC_IN_CHANUP 103
+#define IDC_IN_ACTIVE 104
+#define IDC_IN_CHANDOWN 105
+#define IDC_IN_ECHO 110
+#define IDC_IN_NOTES 200
+#define IDC_IN_BENDER 201
+#define IDC_IN_CONTROLLERS 202
+#define IDC_IN_PROGRAMS 203
+#define IDC_IN_TOUCH 204
+#define IDC_IN_COMMON 205
+#define IDC_IN_SYSEX 207
+
+/* Output mapping */
+#define IDC_OP_PORT 100
+#define IDC_OP_KEYMAPS 101
+#define IDC_OP_PROGMAPS 102
+#define IDC_OP_CHANNEL 103
+#define IDC_OP_CHANUP 113
+#define IDC_OP_CHANDOWN 123
+#define IDC_OP_EDIT 30
+#define IDC_OP_SAVE 40
+
+/* Map editors */
+#define IDC_ED_LIST 101
+#define IDC_ED_NAME 102
+#define IDC_ED_DEST 103
+#define IDC_ED_CHAN 104
+#define IDC_ED_PORT 105
+#define IDC_ED_SOURCE 108
+#define IDC_ED_DESTDOWN 113
+#define IDC_ED_CHANDOWN 114
+#define IDC_ED_PORTUP 115
+#define IDC_ED_DESTUP 123
+#define IDC_ED_CHANUP 124
+#define IDC_ED_PORTDOWN 125
+#define IDC_ED_MAPNAME 150
+#define IDOK_ID 1
