@@ -233,6 +233,19 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const Region
   return AddDC(DeviceContext::OnSurface(std::move(surface), origin, visible));
 }
 
+HDC CreateDeviceDC(std::shared_ptr<Surface> surface, std::shared_ptr<Device> device) {
+  if (!surface || !device) return 0;
+  const Region whole(surface->Bounds());
+  auto dc = DeviceContext::OnSurface(std::move(surface), POINT{0, 0}, whole);
+  dc->SetDevice(std::move(device));
+  return AddDC(std::move(dc));
+}
+
+std::shared_ptr<Device> DeviceOfDC(HDC hdc) {
+  auto dc = FindDC(hdc);
+  return dc ? dc->OwnDevice() : nullptr;
+}
+
 BOOL SetSurfaceDCVisible(HDC hdc, POINT origin, const Region& visible) {
   auto dc = FindDC(hdc);
   if (!dc || dc->IsMemory()) return FALSE;
@@ -275,9 +288,11 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
   return dc && dc->Restore(savedDC) ? TRUE : FALSE;
 }
 
-// Every DC here belongs to the display, memory DCs included: they answer for the screen.
+// Every DC but a device's belongs to the display, memory DCs included: they answer for the screen.
 int GetDeviceCaps(HDC hdc, int index) {
-  if (!FindDC(hdc)) return 0;
+  auto dc = FindDC(hdc);
+  if (!dc) return 0;
+  if (dc->OwnDevice()) return dc->OwnDevice()->Caps(index);
   POINT screen = platform::gdi::DisplaySize();
   switch (index) {
     case HORZRES: return screen.x;

@@ -68,6 +68,8 @@ class DeviceContext {
   bool IsMemory() const { return memory_; }
   bool Monochrome() const { return surface_->monochrome; }
   POINT Origin() const { return origin_; }
+  const std::shared_ptr<Device>& OwnDevice() const { return device_; }
+  void SetDevice(std::shared_ptr<Device> device) { device_ = std::move(device); }
 
   HGDIOBJ Select(HGDIOBJ handle);
   int Save();
@@ -104,6 +106,7 @@ class DeviceContext {
 
   std::shared_ptr<Surface> surface_;
   bool memory_;
+  std::shared_ptr<Device> device_;  // null: the display
   POINT origin_{0, 0};
   Region visible_;  // DC coordinates
   Region deviceClip_;

@@ -46,6 +46,20 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, const Region
 // the DC's own clip region (SelectClipRgn) stays.
 BOOL SetSurfaceDCVisible(HDC hdc, POINT origin, const Region& visible);
 
+// A device other than the display that a DC draws for (a printer's page and job): it answers
+// GetDeviceCaps for its DC and lives as long as the DC does.
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual int Caps(int index) const = 0;
+  // Told of each run of text drawn on its DC, after its pixels: the baseline's start in device
+  // pixels, the Latin-1 characters, the font's file and em height, and the run's width.
+  virtual void Text(POINT, const std::string&, const std::string&, int, int) {}
+};
+// A DC over the whole of surface that belongs to device.
+HDC CreateDeviceDC(std::shared_ptr<Surface> surface, std::shared_ptr<Device> device);
+std::shared_ptr<Device> DeviceOfDC(HDC hdc);
+
 std::shared_ptr<Surface> SurfaceOfDC(HDC hdc);
 std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bitmap);
 

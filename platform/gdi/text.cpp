@@ -148,6 +148,8 @@ BOOL Output(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, 
   run.Glyphs(text, count, 0, state.charExtra, dx, ink, clip);
   if (tm.tmUnderlined) run.Underline(0, width, ink, clip);
   if (tm.tmStruckOut) run.Rule(0, width, -tm.tmAscent / 3, ink, clip);
+  if (const auto& device = dc->OwnDevice(); device && run.Upright() && count > 0)
+    device->Text(run.At(0, 0), std::string(text, count), font->File(), tm.tmHeight - tm.tmInternalLeading, width);
   if (updateCP) {
     int sign = (state.textAlign & TA_CENTER) == TA_RIGHT ? -1 : 1;
     state.position.x += sign * width;

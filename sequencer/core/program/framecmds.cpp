@@ -24,9 +24,11 @@
 #include <program.h>
 #include <settingsdlg.h>
 #include <win16/dialog.h>
+#include <win16/gdi.h>
 #include <win16/hardware.h>
 #include <win16/kernel.h>
 #include <win16/menu.h>
+#include <win16/print.h>
 
 #include <cstdio>
 #include <cstring>
@@ -406,7 +408,6 @@ BOOL IsTrackCommand(WPARAM wId) {
 BOOL IsNotImplemented(WPARAM wId) {
   switch (wId) {
     case IDM_PRINT:
-    case IDM_PRINTSETUP:
     case IDM_TAPTEMPO:
     case IDM_SHIFTCONDUCTOR: return TRUE;
     default: return FALSE;
@@ -556,7 +557,24 @@ void SetSongTitle(BOOL bLoaded) {
   SetTitle(szTitle);
 }
 
+// The print dialog record the frame owns: the device mode and names of the last set-up stay in
+// it until the next print job takes them.
+PRINTDLG stPrintDlg = {sizeof(PRINTDLG), 0, 0, 0, 0, PD_RETURNDC | PD_NOSELECTION, 0, 0, 0, 0, 1, 0};
+
+void PrinterSetup() {
+  stPrintDlg.hwndOwner = hFrameWnd;
+  stPrintDlg.Flags |= PD_PRINTSETUP;
+  PrintDlg(&stPrintDlg);
+  stPrintDlg.Flags &= ~PD_PRINTSETUP;
+  if (stPrintDlg.hDC) DeleteDC(stPrintDlg.hDC);  // the set-up only chooses; a job makes its own
+  stPrintDlg.hDC = 0;
+}
+
 BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
+  if (wId == IDM_PRINTSETUP) {
+    PrinterSetup();
+    return TRUE;
+  }
   if (wId >= IDC_RECORD && wId <= IDC_STOPKEY) {
     Transport(wId, lParam);
     return TRUE;

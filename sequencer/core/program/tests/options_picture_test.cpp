@@ -5,6 +5,7 @@
 #include "display/headless.h"
 #include "display/x11.h"
 #include "user/screen.h"
+#include "differing_pixels.h"
 #include "xvfb.h"
 
 #include <cstring>
@@ -108,11 +109,7 @@ TEST(OptionsPictureTest, AnXServerShowsTheSamePixels) {
     const Image& stX11 = aX11.at(sName);
     ASSERT_EQ(stX11.width, stHeadless.width) << sName;
     ASSERT_EQ(stX11.height, stHeadless.height) << sName;
-    int nDiffering = 0;
-    for (int y = 0; y < stX11.height; ++y)
-      for (int x = 0; x < stX11.width; ++x)
-        if ((stX11.At(x, y) & 0xFFFFFF) != (stHeadless.At(x, y) & 0xFFFFFF)) ++nDiffering;
-    EXPECT_EQ(nDiffering, 0) << sName;
+    EXPECT_EQ(platform::display::testing::DifferingPixels(stX11, stHeadless), 0) << sName;
   }
 }
 

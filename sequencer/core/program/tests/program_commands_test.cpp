@@ -4,6 +4,7 @@
 #include "song.h"
 
 #include <win16/menu.h>
+#include <win16/print.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,28 @@ struct BOXCOMMAND {
   const char* szCaption;
   const char* szText;
 };
+
+// Printer Setup keeps the chosen paper in the frame's print record for the next job.
+TEST(ProgramCommandsTest, PrinterSetupKeepsTheChosenPaperForTheNextJob) {
+  UseNoPortDriver();
+  RunTivrel("", [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    PostMessage(hFrame, WM_COMMAND, 121, 0);
+    HWND hDialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hDialog = FindWindow(nullptr, "Print Setup")) != 0; }));
+    SendDlgItemMessage(hDialog, 1137, CB_SETCURSEL, 2, 0);  // A4
+    PostMessage(hDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([hDialog] { return !IsWindow(hDialog); }));
+    const PRINTDLG& stPrintDlg = Global<PRINTDLG>("stPrintDlg");
+    EXPECT_EQ(stPrintDlg.Flags, PD_RETURNDC | PD_NOSELECTION);
+    EXPECT_EQ(stPrintDlg.hDC, 0);
+    ASSERT_NE(stPrintDlg.hDevMode, 0);
+    EXPECT_EQ(static_cast<const DEVMODE*>(GlobalLock(stPrintDlg.hDevMode))->dmPaperSize, DMPAPER_A4);
+    GlobalUnlock(stPrintDlg.hDevMode);
+    CloseFrame(hFrame);
+  });
+}
 
 TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
   UseNoPortDriver();
