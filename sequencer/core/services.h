@@ -67,6 +67,10 @@ void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
 void CheckTransportButton(int nId);
 // The song position at a tick in the tool bar's displays.
 void ShowPosition(LONG lTick);
+// The initial tempo in the tool bar's tempo display.
+void ShowTempo(LONG lTempo);
+// InvalidateRect of every counting child but hSkip and the track mixer.
+void RepaintChildren(HWND hSkip);
 
 // The private window messages of the frame and its children.
 constexpr UINT UM_SONGCHANGED = 0x469;
