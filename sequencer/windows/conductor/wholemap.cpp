@@ -21,9 +21,10 @@ std::vector<LONG> TapTimes(const EVENTLIST* lpList) {
   const auto* lpEvents = reinterpret_cast<const EVENT*>(lpList + 1);
   LONG lPrevious = 0;
   for (LONG n = 0; n < lpList->lCount; ++n) {
-    if ((lpEvents[n].cStatus & 0xF0) != 0x90 || lpEvents[n].lTime == lPrevious) continue;
-    stTaps.push_back(lpEvents[n].lTime);
-    lPrevious = lpEvents[n].lTime;
+    const LONG lTime = lpEvents[n].lTime;
+    if ((lpEvents[n].cStatus & 0xF0) != 0x90 || lTime == lPrevious) continue;
+    stTaps.push_back(lTime);
+    lPrevious = lTime;
   }
   return stTaps;
 }
@@ -164,7 +165,8 @@ void ShiftConductorBy(std::int16_t nMeasures, std::int16_t nStartMeasure) {
       CONDEVENT& r = stBlock[n];
       if (r.lTime >= lStart) r.lTime = static_cast<LONG>(std::min<long long>(r.lTime + llShift, 0x7FFFFFFF));
     }
-    if (stBlock.Exists()) stSongHdr.lSongLength = std::max(stSongHdr.lSongLength, stBlock.Last().lTime);
+    const LONG lEnd = stBlock.Exists() ? stBlock.Last().lTime : 0;
+    if (lEnd > stSongHdr.lSongLength) stSongHdr.lSongLength = lEnd;
   }
   RepaintChildren(0);
 }

@@ -37,8 +37,8 @@ TEST_F(ConductorTest, AChangePastTheSongGrowsItByOneMeasureOfTheNewMeter) {
 
 TEST_F(ConductorTest, MeasureOneWithoutConductorIsTheSongsMeter) {
   SetMeterAndKey(6, 8, 3, 0);
-  EXPECT_EQ(stSongHdr.nBeats, 6);
-  EXPECT_EQ(stSongHdr.nBeatUnit, 8);
+  EXPECT_EQ(+stSongHdr.nBeats, 6);
+  EXPECT_EQ(+stSongHdr.nBeatUnit, 8);
   EXPECT_EQ(Conductor(), Join({Triple(0, 6, 240, 3), {End(1)}}));  // the end stays at the song length
 }
 
@@ -52,7 +52,7 @@ TEST_F(ConductorTest, AKeyChangeAloneStaysAndAChangeAtTheEndMovesIt) {
 TEST_F(ConductorTest, MetersNoConversionCanDivideByAreRefused) {
   for (auto [nBeats, nUnit] : {std::pair{0, 4}, {4, 0}, {4, 128}, {-3, 4}}) {
     SetMeterAndKey(static_cast<std::int16_t>(nBeats), static_cast<std::int16_t>(nUnit), 0, 2);
-    EXPECT_EQ(stSongHdr.hConductor, 0) << nBeats << "/" << nUnit;
+    EXPECT_EQ(+stSongHdr.hConductor, 0) << nBeats << "/" << nUnit;
   }
   // a beat length of 0 from a file is passed over
   SetConductor({{CT_BEATLEN, 0, 0}, End(7680)});

@@ -22,7 +22,7 @@ TEST_F(ConductorTest, InsertTempoCreatesTheBlockByteForByte) {
                              0xFC, 0, 0x1E, 0, 0, 0, 0};                   // the end at 7680
   EXPECT_EQ(std::memcmp(lpBytes, expected, sizeof expected), 0);
   GlobalUnlock(stSongHdr.hConductor);
-  EXPECT_EQ(stSongHdr.nTempo, 96);
+  EXPECT_EQ(+stSongHdr.nTempo, 96);
   EXPECT_EQ(stServices.calls.back(), "ShowTempo 96");
 }
 

@@ -16,7 +16,7 @@ using editing_test::Times;
 TEST_F(ConductorTest, FittingTwoMeasuresToEightSecondsHalvesTheirTempo) {
   stSongHdr.lSongLength = 7680;
   FitRangeToTime(0, 3840, 0);  // no target: nothing
-  EXPECT_EQ(stSongHdr.hConductor, 0);
+  EXPECT_EQ(+stSongHdr.hConductor, 0);
   FitRangeToTime(0, 3840, 8000);
   EXPECT_EQ(Conductor(), (std::vector<Record>{Tempo(0, 60), Tempo(3840, 120), End(7680)}));
   EXPECT_EQ(TicksToMs(3840), 8000u);
@@ -49,7 +49,7 @@ TEST_F(TapTest, TapsEveryHalfNoteHalveTheTempoAndSqueezeTheOtherTracks) {
 
 TEST_F(TapTest, QuarterTapsAtTheSongTempoChangeNothingButTheConductor) {
   Tap(480, false);
-  EXPECT_EQ(stSongHdr.hConductor, 0);  // every meter and tempo change is gone
+  EXPECT_EQ(+stSongHdr.hConductor, 0);  // every meter and tempo change is gone
   EXPECT_EQ(Times(0), (std::vector<LONG>{480, 1920}));
 }
 
