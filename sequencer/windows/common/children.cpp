@@ -72,10 +72,6 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return FixedChildProc("score window", hwnd, message, wParam, lParam);
 }
 
-LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FixedChildProc("tempo editor window", hwnd, message, wParam, lParam);
-}
-
 LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MDIACTIVATE) bPatternWindowActive = wParam ? 1 : 0;
   return FixedChildProc("pattern window", hwnd, message, wParam, lParam);

@@ -13,11 +13,6 @@ LRESULT KEYWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc
 LRESULT GRAPHPOSWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT CTRLEDITWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT CTRLSCALEWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT METEREDITWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT KEYSIGWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT TEMPOPOSWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT TEMPOMAPWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT TEMPOSCALEWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT TVRLHEXEDITPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 
 // The pattern sheet is a dialog of its own class ("PATTERNDIAL").

@@ -7,6 +7,7 @@
 #include "song.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr WORD CONDUCTOR_LIMIT = 32000;  // capacity never grown beyond
 constexpr LONG WHOLE_SONG = 0x7FFFFFFF;   // the end tick of a scope without a block
@@ -37,6 +38,12 @@ void LimitTempoValues(LONG lFrom, LONG lTo, std::int16_t nLowest, std::int16_t n
                       std::int16_t nMax);
 void ShiftTempoValues(LONG lFrom, LONG lTo, std::int16_t nLowest, std::int16_t nHighest, std::int16_t nAmount);
 void ScaleTempos(std::int16_t nPercent, LONG lFrom, LONG lTo, std::int16_t nLowest, std::int16_t nHighest);
+struct TEMPOPOINT {
+  LONG lTime;
+  std::int16_t nTempo;
+};
+// The tempo changes with from <= time < to, in order.
+std::vector<TEMPOPOINT> TempoChanges(LONG lFrom, LONG lTo);
 // Milliseconds from tick 0 through the tempo and beat-length changes.
 DWORD TicksToMs(LONG lTick);
 // The tempo in force at the tick: the last change at or before it, else the initial tempo.

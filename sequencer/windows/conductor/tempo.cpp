@@ -33,11 +33,6 @@ void ChangeTempoValues(LONG lFrom, LONG lTo, std::int16_t nLowest, std::int16_t 
   });
 }
 
-struct TEMPOPOINT {
-  LONG lTime;
-  std::int16_t nTempo;
-};
-
 }  // namespace
 
 std::int16_t InsertTempo(std::int16_t nTempo, LONG lTick) {
@@ -156,6 +151,14 @@ DWORD TicksToMs(LONG lTick) {
     }
   }
   return static_cast<DWORD>((lTick - lStart) * 60000.0 / dTempo / dBeatLen + dSum);
+}
+
+std::vector<TEMPOPOINT> TempoChanges(LONG lFrom, LONG lTo) {
+  std::vector<TEMPOPOINT> stChanges;
+  ConductorBlock stBlock(false);
+  for (int n = 0; stBlock.Exists() && n < stBlock.Count() - 1 && stBlock[n].lTime < lTo; ++n)
+    if (IsTempoChange(stBlock[n].cType) && stBlock[n].lTime >= lFrom) stChanges.push_back({stBlock[n].lTime, stBlock[n].nValue});
+  return stChanges;
 }
 
 std::int16_t TempoAt(LONG lTick) {

@@ -4,7 +4,7 @@
 #include "playback.h"
 #include "services.h"
 
-HWND hToolBar, hConductorWnd, hScoreWnd;
+HWND hToolBar, hConductorWnd, hScoreWnd, hMDIClient;
 
 INT16 nMainConn;
 INT16 nSecondConn;
