@@ -58,11 +58,6 @@ LRESULT TRACKSHEETWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return KeepHandle(hTrackSheet, "track window", hwnd, message, wParam, lParam);
 }
 
-LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LeavePatternView(message, wParam);
-  return KeepHandle(hSongEditor, "song editor window", hwnd, message, wParam, lParam);
-}
-
 LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LeavePatternView(message, wParam);
   return FixedChildProc("mixer window", hwnd, message, wParam, lParam);

@@ -5,9 +5,6 @@
 #include <ovctrl.h>
 #include <win16/user.h>
 
-LRESULT SONGEDITORPOSPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT TRACKNAMEWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
-LRESULT SONGEDITWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT KEYEDITWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT KEYWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }
 LRESULT GRAPHPOSWNDPROC(HWND hwnd, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, m, w, l); }

@@ -161,14 +161,15 @@ std::string WriteConductorFile() {
   return sPath;
 }
 
-std::optional<Image> ShownConductor(const std::string& sPng) {
+// One fixed editor window of the imported song, restored, activated and saved as a PNG.
+std::optional<Image> ShownEditor(const char* szWindow, const std::string& sPng) {
   UseNoPortDriver();
   std::optional<Image> stShown;
   RunTivrel(WriteConductorFile(), [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
     ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - conductor.mid"; }));
-    const HWND hConductor = Global<HWND>("hConductorWnd");
+    const HWND hConductor = Global<HWND>(szWindow);
     ASSERT_NE(hConductor, 0);
     SendMessage(Global<HWND>("hMDIClient"), WM_MDIRESTORE, hConductor, 0);
     SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hConductor, 0);
@@ -181,18 +182,26 @@ std::optional<Image> ShownConductor(const std::string& sPng) {
   return stShown;
 }
 
-TEST(ProgramPictureTest, TheConductorShowsTheTempoMeterAndKeysOfAMidiFile) {
-  const std::optional<Image> stHeadless = ShownConductor("tivrel_conductor_headless.png");
+void ShowsTheSamePixelsOnXvfb(const char* szWindow, const std::string& sName) {
+  const std::optional<Image> stHeadless = ShownEditor(szWindow, sName + "_headless.png");
   ASSERT_TRUE(stHeadless);
   LK_NEED_XVFB();
   auto stServer = XvfbServer::Start(96);
   ASSERT_TRUE(stServer) << "Xvfb would not start";
   platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::optional<Image> stX11 = ShownConductor("tivrel_conductor_x11.png");
+  const std::optional<Image> stX11 = ShownEditor(szWindow, sName + "_x11.png");
   platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
   ASSERT_TRUE(stX11);
   EXPECT_EQ(stX11->width, stHeadless->width);
   EXPECT_EQ(stX11->height, stHeadless->height);
+}
+
+TEST(ProgramPictureTest, TheConductorShowsTheTempoMeterAndKeysOfAMidiFile) {
+  ShowsTheSamePixelsOnXvfb("hConductorWnd", "tivrel_conductor");
+}
+
+TEST(ProgramPictureTest, TheSongEditorShowsTheTracksOfAMidiFileByMeasures) {
+  ShowsTheSamePixelsOnXvfb("hSongEditor", "tivrel_songeditor");
 }
 
 }  // namespace
