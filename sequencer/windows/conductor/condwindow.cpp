@@ -94,7 +94,7 @@ void CreatePanes(HWND hFrame) {
     SetWindowWord(hFrame, p.nWord, hPane);
   }
   SetScrollRange(hFrame, SB_HORZ, 0, SCROLL_RANGE, FALSE);
-  const LONG lLength = std::max<LONG>(1, stSongHdr.lSongLength);
+  const LONG lLength = stSongHdr.lSongLength > 0 ? stSongHdr.lSongLength : 1;
   SetScrollPos(hFrame, SB_HORZ, static_cast<int>(static_cast<long long>(lPosition) * SCROLL_RANGE / lLength), FALSE);
 }
 
