@@ -23,6 +23,13 @@ struct GRIDCELL {
 // last row, gives the last track there is.
 GRIDCELL CellAt(int x, int y, std::int16_t nFirstMeasure, std::int16_t nFirstTrack, int nCellWidth, int nRowHeight);
 
+// The song editor window's cell: one measure wide, one track row high.
+struct CELLSIZE {
+  int nWidth;
+  int nHeight;
+};
+CELLSIZE SongEditorCell();
+
 // The block from the start of measure a up to the tick before measure b (a or b -1: that end
 // stays); a click without a drag (a = b) leaves the two ends equal, never reversed.
 void SetBlockFromMeasures(std::int16_t nFrom, std::int16_t nTo, std::int16_t nFirstMeasure,

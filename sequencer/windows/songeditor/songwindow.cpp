@@ -173,9 +173,9 @@ void ShowCell(const GRIDCELL& stCell) {
   InvalidateRect(stView.hRuler, nullptr, TRUE);
 }
 
+// The tracks from a to b alone are selected; the block stays.
 void SelectBetween(std::int16_t a, std::int16_t b) {
-  ClearTrackSelection();
-  for (int t = std::min(a, b); t <= std::max(a, b); ++t) stSelected[t] = 1;
+  for (int t = 0; t < NUM_TRACKS; ++t) stSelected[t] = t >= std::min(a, b) && t <= std::max(a, b) ? 1 : 0;
 }
 
 void MarkDrag(HWND hwnd) {
@@ -265,6 +265,8 @@ void Layout(int nWidth, int nHeight) {
 
 }  // namespace
 
+CELLSIZE SongEditorCell() { return {stView.nCell, stView.nRow}; }
+
 LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: CreatePanes(hwnd); break;
@@ -310,8 +312,7 @@ LRESULT TRACKNAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN: {
       const int nTrack = FirstTrack() + static_cast<std::int16_t>(HIWORD(lParam)) / stView.nRow;
       if (nTrack < 0 || nTrack >= NUM_TRACKS) return 0;
-      ClearTrackSelection();
-      stSelected[nTrack] = 1;
+      SelectBetween(static_cast<std::int16_t>(nTrack), static_cast<std::int16_t>(nTrack));
       RepaintChildren(0);
       return 0;
     }

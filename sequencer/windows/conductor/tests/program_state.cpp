@@ -1,10 +1,10 @@
-// What the program gives playback and the conductor's dialogs, for the editing tests' frame
+// What the program gives playback and the editor windows, for the editing tests' frame
 // (which keeps the frame window and program information of its own): no connections, no rings,
 // no tool bar, score or conductor window.
 #include "playback.h"
 #include "services.h"
 
-HWND hToolBar, hConductorWnd, hScoreWnd, hMDIClient;
+HWND hToolBar, hConductorWnd, hScoreWnd, hSongEditor, hMDIClient;
 
 INT16 nMainConn;
 INT16 nSecondConn;
