@@ -66,7 +66,7 @@ std::int16_t ChooseTrack(std::int16_t nParam);
 // The frame's routines over its MDI children, which an editor calls after an edit. SendToChildren
 // sends to every counting MDI child (a direct child of the client without an owner) but hSkip.
 void SendToChildren(HWND hSkip, UINT message, WPARAM wParam, LONG lParam);
-void RepaintChildren(HWND hSkip);
+void RepaintChildren(HWND hSkip);  // InvalidateRect of every counting child but hSkip and the mixer
 void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
 // The Edit and Track commands over the selected tracks and the block, which the track sheet
 // hands on.
@@ -79,6 +79,8 @@ void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack);
 void CheckTransportButton(int nId);
 // The song position at a tick in the tool bar's displays.
 void ShowPosition(LONG lTick);
+// The initial tempo in the tool bar's tempo display.
+void ShowTempo(LONG lTempo);
 
 // UM_TRACKSETTINGS to every MDI child: a track's (wParam 1) or a pattern's (0) events changed.
 void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);

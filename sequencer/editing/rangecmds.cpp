@@ -42,10 +42,6 @@ void OnListOrSelection(EVENTLIST* lpList, std::int16_t nOwner, std::int16_t bIsT
     ForEachSelectedTrack([&](std::int16_t nTrack, EVENTLIST* lpTrack) { fnWork(lpTrack, nTrack, 1); });
 }
 
-void EnableRemoveHole(HWND hDlg) {
-  EnableItem(hDlg, IDC_REMOVEHOLE, IsDlgButtonChecked(hDlg, IDC_BLOCKEVENTS) && !IsDlgButtonChecked(hDlg, IDC_USEFILTER));
-}
-
 void ShowShiftAmount(HWND hDlg) {
   MBT stPosition{};
   nShiftBeats = TicksToMBT(lEditFrom, &stPosition);

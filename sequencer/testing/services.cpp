@@ -114,6 +114,7 @@ STAND_IN void SendToChildren(HWND, UINT message, WPARAM wParam, LONG lParam) {
 // ---- The tool bar ------------------------------------------------------------------------------
 STAND_IN void CheckTransportButton(int nId) { Call("CheckTransportButton " + std::to_string(nId)); }
 STAND_IN void ShowPosition(LONG lTick) { Call("ShowPosition " + std::to_string(lTick)); }
+STAND_IN void ShowTempo(LONG lTempo) { Call("ShowTempo " + std::to_string(lTempo)); }
 
 // The track mixer's table, reset from the track settings and counted.
 STAND_IN MIXERMOVES stMixerMoves[NUM_TRACKS];

@@ -1,6 +1,7 @@
 // The frame's menu and accelerator commands: the files (open, save, import, export, recent
 // files, the file named at start), the options, and the commands it hands to the tool bar, the
 // pattern sheet and the active editor.
+#include "conductordlg.h"
 #include "editing.h"
 #include "eventlist.h"
 #include "mdichild.h"
@@ -407,9 +408,7 @@ BOOL IsTrackCommand(WPARAM wId) {
 // The commands of Parts that are not there yet.
 BOOL IsNotImplemented(WPARAM wId) {
   switch (wId) {
-    case IDM_PRINT:
-    case IDM_TAPTEMPO:
-    case IDM_SHIFTCONDUCTOR: return TRUE;
+    case IDM_PRINT: return TRUE;
     default: return FALSE;
   }
 }
@@ -527,6 +526,8 @@ BOOL SongCommand(WPARAM wId) {
       RepaintChildren(hTrackSheet);
       break;
     case IDM_KILLCONDUCTOR: KillConductor(); break;
+    case IDM_TAPTEMPO: TapTempo(); break;
+    case IDM_SHIFTCONDUCTOR: ShiftConductor(); break;
     case IDM_INITIALTEMPO: SendMessage(hToolBar, WM_COMMAND, IDC_TEMPO, 0); break;
     case IDM_INITIALMETER: SendMessage(hToolBar, WM_COMMAND, IDC_METER, 0); break;
     case IDM_SETBLOCK:

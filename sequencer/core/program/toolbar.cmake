@@ -16,7 +16,7 @@ add_custom_target(tivrel_pictures_drawn DEPENDS ${tivrel_pictures_dir}/tivrel_pi
 add_library(tivrel_toolbar STATIC toolbar.cpp displays.cpp progress.cpp)
 # pictures.rc includes the drawn script: every script that includes pictures.rc finds it here.
 target_include_directories(tivrel_toolbar PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${tivrel_pictures_dir})
-target_link_libraries(tivrel_toolbar PUBLIC tivrel_playback lk_shared)
+target_link_libraries(tivrel_toolbar PUBLIC tivrel_conductor tivrel_playback lk_shared)
 # The control library is loaded by name; only its parameter messages are compiled in.
 target_include_directories(tivrel_toolbar PRIVATE $<TARGET_PROPERTY:ovctrl,INTERFACE_INCLUDE_DIRECTORIES>)
 add_dependencies(tivrel_toolbar tivrel_pictures_drawn)

@@ -1,6 +1,7 @@
 // The transport tool bar: its buttons turn into requests to the interface manager. With the
 // clock stopped, Play hands over the tempo map, sets tempo, meter, count-in and metronome and
 // starts the clock; the frame follows the manager's answers and sets the radio buttons.
+#include "conductordlg.h"
 #include "playback.h"
 #include "tivrel.h"
 #include "toolbar_ids.h"
@@ -160,8 +161,8 @@ void DoCommand(int nId) {
     case IDC_BIGDISPLAY:
     case IDC_SMALLDISPLAY: GotoFromDisplay(nId); break;
     case IDC_SYNCMODE: NextSyncMode(); break;
-    case IDC_TEMPO:  // the initial tempo and meter dialogs are the conductor's, not built yet
-    case IDC_METER: NotImplemented(); break;
+    case IDC_TEMPO: InitialTempoDialog(); break;
+    case IDC_METER: InitialMeterDialog(); break;
     default: break;
   }
 }

@@ -1,6 +1,6 @@
-// The editor windows that are MDI children: four of the six fixed ones (the track sheet is the
-// program's own, the track mixer has its own folder); the graphic editor and the event list have
-// libraries of their own. In their least form they paint their class background, open the help
+// The editor windows that are MDI children: the fixed ones that have no library of their own yet
+// (the pattern window); the track sheet is the program's, the track mixer, song editor,
+// conductor, score, graphic editor and event list have libraries of their own. In their least form they paint their class background, open the help
 // at their keyword and keep the program's window state right; their views of the song come with
 // the editors themselves.
 #include "editors.h"
@@ -36,28 +36,7 @@ LRESULT FixedChildProc(LPCSTR szKeyword, HWND hwnd, UINT message, WPARAM wParam,
   return EditorProc(szKeyword, hwnd, message, wParam, lParam);
 }
 
-// A fixed child that names itself in a program-wide handle from its creation to its end.
-LRESULT KeepHandle(HWND& hStore, LPCSTR szKeyword, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) hStore = hwnd;
-  if (message == WM_DESTROY && hStore == hwnd) hStore = 0;
-  return FixedChildProc(szKeyword, hwnd, message, wParam, lParam);
-}
-
-// Editors that show no pattern: while one of them is active, times use the song's meter.
-void LeavePatternView(UINT message, WPARAM wParam) {
-  if (message == WM_MDIACTIVATE && wParam) bPatternWindowActive = 0;
-}
-
 }  // namespace
-
-LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LeavePatternView(message, wParam);
-  return KeepHandle(hSongEditor, "song editor window", hwnd, message, wParam, lParam);
-}
-
-LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FixedChildProc("tempo editor window", hwnd, message, wParam, lParam);
-}
 
 LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MDIACTIVATE) bPatternWindowActive = wParam ? 1 : 0;

@@ -25,5 +25,5 @@
 #define IDC_SS_TRANSPOSE 310
 
 #define IDS_SS_RANGE 1123     /* "This Value is out of Range.\nThe Valid range is 1 to 64." */
-#define IDS_SS_WIDTH 1124     /* the score width's range */
-#define IDS_SS_FONTSIZE 1125  /* the font sizes' range */
+#define IDS_SS_WIDTH 1131     /* the score width's range */
+#define IDS_SS_FONTSIZE 1132  /* the font sizes' range */

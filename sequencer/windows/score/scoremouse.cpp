@@ -54,7 +54,7 @@ int KeyAt(LONG lTick, std::int16_t nTrack) {
 
 int ClefRowOf(std::int16_t nTrack) {
   const BYTE c = stTracks[nTrack].cClef;
-  return c == CLEF_PIANO || c >= NUM_CLEFS ? CLEF_TREBLE : c;
+  return c == CLEF_PIANO || c >= NUM_CLEFS ? static_cast<int>(CLEF_TREBLE) : c;
 }
 
 // The index under y on a staff whose clef row and staff offset are given.

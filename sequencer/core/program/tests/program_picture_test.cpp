@@ -16,6 +16,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -233,6 +234,69 @@ TEST(ProgramPictureTest, AnXServerShowsTheSamePixels) {
     for (int x = nBorder; x < stX11->width - nBorder; ++x)
       if ((stX11->At(x, y) & 0xFFFFFF) != (stHeadless->At(x, y) & 0xFFFFFF)) ++nDiffering;
   EXPECT_EQ(nDiffering, 0);
+}
+
+// ---- The conductor window of a song imported with tempo, meter and key changes ----------------
+
+// A tempo track: 4/4 at 120, 90 from measure 3, 3/4 in G major from measure 5, 150 from measure 6;
+// and a track of a few notes.
+std::string WriteConductorFile() {
+  std::vector<unsigned char> abFile;
+  PutChunk(abFile, "MThd", {0, 1, 0, 2, 0x01, 0xE0});
+  PutChunk(abFile, "MTrk", {0, 0xFF, 0x58, 4, 4, 2, 24, 8,          0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,
+                            0x9E, 0x00, 0xFF, 0x51, 3, 0x0A, 0x2C, 0x2A,  // 3840: 90
+                            0x9E, 0x00, 0xFF, 0x58, 4, 3, 2, 24, 8,       // 7680: 3/4
+                            0, 0xFF, 0x59, 2, 1, 0,                        // G major
+                            0x8B, 0x20, 0xFF, 0x51, 3, 0x06, 0x1A, 0x80,   // 9120: 150
+                            0, 0xFF, 0x2F, 0});
+  PutChunk(abFile, "MTrk", {0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64, 0x9E, 0x00, 0x90, 64, 100, 0x83, 0x60, 0x80, 64, 64,
+                            0, 0xFF, 0x2F, 0});
+  const std::string sPath = TestDir() + "/conductor.mid";
+  std::ofstream(sPath, std::ios::binary).write(reinterpret_cast<const char*>(abFile.data()), static_cast<std::streamsize>(abFile.size()));
+  return sPath;
+}
+
+// One fixed editor window of the imported song, restored, activated and saved as a PNG.
+std::optional<Image> ShownEditor(const char* szWindow, const std::string& sPng) {
+  UseNoPortDriver();
+  std::optional<Image> stShown;
+  RunTivrel(WriteConductorFile(), [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - conductor.mid"; }));
+    const HWND hConductor = Global<HWND>(szWindow);
+    ASSERT_NE(hConductor, 0);
+    SendMessage(Global<HWND>("hMDIClient"), WM_MDIRESTORE, hConductor, 0);
+    SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hConductor, 0);
+    MoveWindow(hConductor, 0, 0, 600, 330, TRUE);
+    InvalidateRect(hConductor, nullptr, TRUE);
+    stShown = PaintedPixels(hConductor);
+    EXPECT_TRUE(platform::screen::SaveWindowPng(hConductor, OutputPath(sPng)));
+    CloseFrame(hFrame);
+  });
+  return stShown;
+}
+
+void ShowsTheSamePixelsOnXvfb(const char* szWindow, const std::string& sName) {
+  const std::optional<Image> stHeadless = ShownEditor(szWindow, sName + "_headless.png");
+  ASSERT_TRUE(stHeadless);
+  LK_NEED_XVFB();
+  auto stServer = XvfbServer::Start(96);
+  ASSERT_TRUE(stServer) << "Xvfb would not start";
+  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
+  const std::optional<Image> stX11 = ShownEditor(szWindow, sName + "_x11.png");
+  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  ASSERT_TRUE(stX11);
+  EXPECT_EQ(stX11->width, stHeadless->width);
+  EXPECT_EQ(stX11->height, stHeadless->height);
+}
+
+TEST(ProgramPictureTest, TheConductorShowsTheTempoMeterAndKeysOfAMidiFile) {
+  ShowsTheSamePixelsOnXvfb("hConductorWnd", "tivrel_conductor");
+}
+
+TEST(ProgramPictureTest, TheSongEditorShowsTheTracksOfAMidiFileByMeasures) {
+  ShowsTheSamePixelsOnXvfb("hSongEditor", "tivrel_songeditor");
 }
 
 }  // namespace

@@ -199,11 +199,26 @@ TEST_F(ToolBarTest, ADisplayClickAsksTheFrameToGoToWhatItShows) {
   }
 }
 
-TEST_F(ToolBarTest, TheTempoAndMeterDialogsAreNotBuiltYet) {
-  screen::Click(Item(IDC_TEMPO), {5, 5}, VK_LBUTTON);
-  screen::Click(Item(IDC_METER), {5, 5}, VK_LBUTTON);
-  Pump();
-  EXPECT_EQ(stProgram.nNotImplemented, 2);
+// The caption of the dialog a click opened, which the timer then cancels.
+std::string szOpened;
+void CancelOpenDialog(HWND, UINT, UINT wTimer, DWORD) {
+  const HWND hDialog = GetActiveWindow();
+  char szCaption[64] = "";
+  GetWindowText(hDialog, szCaption, sizeof szCaption);
+  szOpened = szCaption;
+  KillTimer(0, wTimer);
+  SendMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(ToolBarTest, TheTempoAndMeterDisplaysOpenTheirDialogs) {
+  for (auto [nId, szCaption] : {std::pair{IDC_TEMPO, "Set Initial Tempo"}, {IDC_METER, "Set Initial Meter and Key"}}) {
+    szOpened.clear();
+    SetTimer(0, 0, 20, CancelOpenDialog);
+    screen::Click(Item(nId), {5, 5}, VK_LBUTTON);
+    Pump();
+    EXPECT_EQ(szOpened, szCaption);
+  }
+  EXPECT_EQ(stProgram.nNotImplemented, 0);
 }
 
 // Green while stopped or playing, red while recording, blue while recording outside the punch
