@@ -3,6 +3,7 @@
 #include "walk.h"
 
 #include <algorithm>
+#include <vector>
 
 LONG lQuantizeGrid = 240;
 BOOL16 bQuantizeStarts;
@@ -98,12 +99,20 @@ float SwingDivisor(std::int16_t nStrength) {
   return static_cast<float>(4.0L - static_cast<long double>(nStrength) * static_cast<long double>(0.01f));
 }
 
-void SwingEvent(TimeEdit& stEdit, EVENT& e, long long B, long double D, long long s) {
+// Where each position within a beat swings to; a beat holds at most a few hundred positions, so
+// the extended-precision arithmetic runs once a position, not once an event.
+std::vector<long long> SwungPositions(long long B, long double D) {
+  std::vector<long long> aSwung(static_cast<std::size_t>(B));
+  const long long h = B / 16;
+  for (long long v = 0; v < B; ++v)
+    aSwung[static_cast<std::size_t>(v)] = h < v && v < B - h ? static_cast<long long>((v / (B * 0.25L)) * (B / D)) : v;
+  return aSwung;
+}
+
+void SwingEvent(TimeEdit& stEdit, EVENT& e, long long B, const std::vector<long long>& aSwung, long long s) {
   const long long t = Start(e), d = static_cast<long long>(e.lOffTime) - e.lTime;
-  const long long llBeatStart = RoundDown(t, B), v = t - llBeatStart, h = B / 16;
-  long long vSwung = v;
-  if (h < v && v < B - h) vSwung = static_cast<long long>((v / (B * 0.25L)) * (B / D));
-  stEdit.SetStart(e, llBeatStart + vSwung);
+  const long long llBeatStart = RoundDown(t, B);
+  stEdit.SetStart(e, llBeatStart + aSwung[static_cast<std::size_t>(t - llBeatStart)]);
   if (IsNote(e)) stEdit.SetNoteEnd(e, static_cast<long long>(e.lTime) + s * d * 2 / 300);
 }
 
@@ -148,7 +157,8 @@ void SwingBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   // A beat of no ticks, or a strength that leaves no divisor, has nothing to swing.
   if (!Usable(lpList) || nSwingBeat <= 0 || fDivisor <= 0) return;
   const long long B = nSwingBeat, s = nSwingStrength;
-  TimeWalk(lFrom, lTo, lpList, [B, s, fDivisor](TimeEdit& stEdit, EVENT& e) { SwingEvent(stEdit, e, B, fDivisor, s); });
+  const std::vector<long long> aSwung = SwungPositions(B, fDivisor);
+  TimeWalk(lFrom, lTo, lpList, [B, s, &aSwung](TimeEdit& stEdit, EVENT& e) { SwingEvent(stEdit, e, B, aSwung, s); });
 }
 
 void LengthBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
