@@ -197,8 +197,8 @@ void LoadSelectedFile(HWND hDlg, WORD wNotify) {
 }
 
 void ListDatabaseFiles(HWND hDlg) {
-  const std::string spec = std::string(szProgramDir) + "*.db";
-  Item(hDlg, IDC_IDBFILE, CB_DIR, 0, reinterpret_cast<LPARAM>(spec.c_str()));
+  const std::string sPattern = std::string(szProgramDir) + "*.db";
+  Item(hDlg, IDC_IDBFILE, CB_DIR, 0, reinterpret_cast<LPARAM>(sPattern.c_str()));
   const char* szName = stTracks[stDialog.nTrack].szInstrDB[0] ? stTracks[stDialog.nTrack].szInstrDB : DEFAULT_INSTRUMENTDB;
   const LRESULT lLine = Item(hDlg, IDC_IDBFILE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(szName));
   Item(hDlg, IDC_IDBFILE, CB_SETCURSEL, lLine >= 0 ? static_cast<WPARAM>(lLine) : 0);
