@@ -2,6 +2,7 @@
 // set-up of an MPU-401 card, to a manager that loads the installed driver and plays through the
 // emulated card; each window saved as a picture on the way.
 #include "program_fixture.h"
+#include "setup_fixture.h"
 
 #include "cards.h"
 #include "display/headless.h"
@@ -28,47 +29,20 @@ namespace fs = std::filesystem;
 using namespace program_test;
 using Bytes = std::vector<BYTE>;
 
+using namespace setup_test;
+
 namespace {
 
 constexpr const char* MAIN_CAPTION = "Linkora Port Installer v2.0";
 constexpr const char* PROMPT_CAPTION = "Linkora Port Installer";
 constexpr const char* SETUP_CAPTION = "Setup Port";
 
-std::string OutputPath(const std::string& sName) {
-  const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
-  const fs::path stDir = lpDir ? lpDir : ".";
-  fs::create_directories(stDir);
-  return (stDir / sName).string();
-}
 
 int RunHookUp(const std::string& sArguments, const std::function<void()>& drive) {
-  const std::string sCommand = "HOOKUP.EXE " + sArguments;
-  platform::StartTask([sCommand, &drive] {
-    EXPECT_GE(WinExec(sCommand.c_str(), SW_SHOWNORMAL), 32u);
-    drive();
-    return 0;
-  });
-  return platform::WaitForSessionEnd();
+  return RunProgram("HOOKUP.EXE " + sArguments, drive);
 }
 
-HWND WaitForWindow(const char* lpCaption) {
-  HWND hWnd = 0;
-  WaitFor([&] { return (hWnd = FindWindow(nullptr, lpCaption)) != 0 && IsWindowVisible(hWnd); });
-  return hWnd;
-}
 
-// Saves the window once two looks a moment apart see the same pixels; what was shown.
-std::optional<platform::display::Image> SavePicture(HWND hWnd, const std::string& sName) {
-  std::optional<platform::display::Image> stShown;
-  WaitFor([&] {
-    std::optional<platform::display::Image> stBefore = platform::user::ShownPixels(hWnd);
-    WaitFor([] { return false; }, 1);
-    stShown = platform::user::ShownPixels(hWnd);
-    return stBefore == stShown;
-  });
-  EXPECT_TRUE(platform::screen::SaveWindowPng(hWnd, OutputPath(sName)));
-  return stShown;
-}
 
 void Press(HWND hDialog, int nId) { PostMessage(hDialog, WM_COMMAND, static_cast<WPARAM>(nId), 0); }
 

@@ -2,6 +2,7 @@
 // list with three inputs and twelve outputs; each window saved as a picture.
 #include "prefs.h"
 #include "program_fixture.h"
+#include "setup_fixture.h"
 
 #include "display/headless.h"
 #include "display/x11.h"
@@ -21,45 +22,18 @@
 namespace fs = std::filesystem;
 using namespace program_test;
 
+using namespace setup_test;
+
 namespace {
 
 constexpr const char* MAIN_CAPTION = "Linkora Preferences";
 constexpr const char* LIST_CAPTION = "Multimedia Drivers to Use";
 constexpr UINT BM_STATE_GET = WM_USER;
 
-std::string OutputPath(const std::string& sName) {
-  const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
-  const fs::path stDir = lpDir ? lpDir : ".";
-  fs::create_directories(stDir);
-  return (stDir / sName).string();
-}
 
-int RunPrefs(const std::function<void()>& drive) {
-  platform::StartTask([&drive] {
-    EXPECT_GE(WinExec("LKPREFS.EXE", SW_SHOWNORMAL), 32u);
-    drive();
-    return 0;
-  });
-  return platform::WaitForSessionEnd();
-}
+int RunPrefs(const std::function<void()>& drive) { return RunProgram("LKPREFS.EXE", drive); }
 
-HWND WaitForWindow(const char* lpCaption) {
-  HWND hWnd = 0;
-  WaitFor([&] { return (hWnd = FindWindow(nullptr, lpCaption)) != 0 && IsWindowVisible(hWnd); });
-  return hWnd;
-}
 
-std::optional<platform::display::Image> SavePicture(HWND hWnd, const std::string& sName) {
-  std::optional<platform::display::Image> stShown;
-  WaitFor([&] {
-    std::optional<platform::display::Image> stBefore = platform::user::ShownPixels(hWnd);
-    WaitFor([] { return false; }, 1);
-    stShown = platform::user::ShownPixels(hWnd);
-    return stBefore == stShown;
-  });
-  EXPECT_TRUE(platform::screen::SaveWindowPng(hWnd, OutputPath(sName)));
-  return stShown;
-}
 
 void Type(HWND hDlg, int nId, const char* lpText) {
   SetDlgItemText(hDlg, nId, lpText);

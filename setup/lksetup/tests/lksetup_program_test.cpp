@@ -2,6 +2,7 @@
 // error counters and the status window follow its messages, and every dialog hands its values
 // to the manager; each window saved as a picture on the way.
 #include "program_fixture.h"
+#include "setup_fixture.h"
 
 #include "display/headless.h"
 #include "display/x11.h"
@@ -20,17 +21,13 @@
 namespace fs = std::filesystem;
 using namespace program_test;
 
+using namespace setup_test;
+
 namespace {
 
 constexpr const char* PANEL_CAPTION = "Linkora Control Panel";
 constexpr UINT BM_STATE_GET = WM_USER;
 
-std::string OutputPath(const std::string& sName) {
-  const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
-  const fs::path stDir = lpDir ? lpDir : ".";
-  fs::create_directories(stDir);
-  return (stDir / sName).string();
-}
 
 template <class T>
 T& PanelGlobal(const char* lpName) {
@@ -44,32 +41,9 @@ void UseFourTestPorts() {
   WritePrivateProfileString("Linkora.Ports", "ifc_testport.dll", "9, 330, 4", "LINKORA.INI");
 }
 
-int RunPanel(const std::function<void()>& drive) {
-  platform::StartTask([&drive] {
-    EXPECT_GE(WinExec("LKSETUP.EXE", SW_SHOWNORMAL), 32u);
-    drive();
-    return 0;
-  });
-  return platform::WaitForSessionEnd();
-}
+int RunPanel(const std::function<void()>& drive) { return RunProgram("LKSETUP.EXE", drive); }
 
-HWND WaitForWindow(const char* lpCaption) {
-  HWND hWnd = 0;
-  WaitFor([&] { return (hWnd = FindWindow(nullptr, lpCaption)) != 0 && IsWindowVisible(hWnd); });
-  return hWnd;
-}
 
-std::optional<platform::display::Image> SavePicture(HWND hWnd, const std::string& sName) {
-  std::optional<platform::display::Image> stShown;
-  WaitFor([&] {
-    std::optional<platform::display::Image> stBefore = platform::user::ShownPixels(hWnd);
-    WaitFor([] { return false; }, 1);
-    stShown = platform::user::ShownPixels(hWnd);
-    return stBefore == stShown;
-  });
-  EXPECT_TRUE(platform::screen::SaveWindowPng(hWnd, OutputPath(sName)));
-  return stShown;
-}
 
 void Command(HWND hWnd, int nId, WORD wCode = 0, HWND hControl = 0) {
   SendMessage(hWnd, WM_COMMAND, static_cast<WPARAM>(nId), MAKELONG(hControl, wCode));
