@@ -6,6 +6,7 @@
 #include "display/x11.h"
 #include "song.h"
 #include "user/screen.h"
+#include "differing_pixels.h"
 #include "xvfb.h"
 
 #include <win16/menu.h>
@@ -119,11 +120,7 @@ TEST(ProgramEventListPictureTest, AnXServerShowsTheSamePixels) {
   ASSERT_TRUE(stX11);
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);
-  int nDiffering = 0;
-  for (int y = 0; y < stX11->height; ++y)
-    for (int x = 0; x < stX11->width; ++x)
-      if ((stX11->At(x, y) & 0xFFFFFF) != (stHeadless->At(x, y) & 0xFFFFFF)) ++nDiffering;
-  EXPECT_EQ(nDiffering, 0);
+  EXPECT_EQ(platform::display::testing::DifferingPixels(*stX11, *stHeadless), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "display/headless.h"
 #include "display/x11.h"
 #include "user/screen.h"
+#include "differing_pixels.h"
 #include "xvfb.h"
 
 #include <win16/dialog.h>
@@ -199,11 +200,7 @@ TEST_F(GraphicDialogsTest, AnXServerShowsEveryDialogAndPaletteWithTheSamePixels)
     ASSERT_TRUE(aX11[i]) << i;
     ASSERT_EQ(aX11[i]->width, aHeadless[i]->width) << i;
     ASSERT_EQ(aX11[i]->height, aHeadless[i]->height) << i;
-    int nDiffering = 0;
-    for (int y = 0; y < aX11[i]->height; ++y)
-      for (int x = 0; x < aX11[i]->width; ++x)
-        if ((aX11[i]->At(x, y) & 0xFFFFFF) != (aHeadless[i]->At(x, y) & 0xFFFFFF)) ++nDiffering;
-    EXPECT_EQ(nDiffering, 0) << i;
+    EXPECT_EQ(platform::display::testing::DifferingPixels(*aX11[i], *aHeadless[i]), 0) << i;
   }
 }
 

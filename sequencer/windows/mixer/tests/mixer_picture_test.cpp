@@ -9,6 +9,7 @@
 #include "display/headless.h"
 #include "display/x11.h"
 #include "user/screen.h"
+#include "differing_pixels.h"
 #include "xvfb.h"
 
 #include <editors.h>
@@ -110,11 +111,7 @@ TEST_F(MixerPictureTest, AnXServerShowsTheSamePixels) {
   ASSERT_TRUE(stX11);
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);
-  int nDiffering = 0;
-  for (int y = 0; y < stX11->height; ++y)
-    for (int x = 0; x < stX11->width; ++x)
-      if ((stX11->At(x, y) & 0xFFFFFF) != (stHeadless->At(x, y) & 0xFFFFFF)) ++nDiffering;
-  EXPECT_EQ(nDiffering, 0);
+  EXPECT_EQ(platform::display::testing::DifferingPixels(*stX11, *stHeadless), 0);
 }
 
 }  // namespace
