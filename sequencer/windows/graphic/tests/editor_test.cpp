@@ -457,4 +457,22 @@ TEST_F(EditorDialogsTest, APatternsEditorRoutesTheInputToItsPortChoosesPatternsA
   EXPECT_STREQ(szTitle, "Pattern 6 : ");
 }
 
+TEST_F(EditorDialogsTest, EachPalettesGroupsShowTheEditorsSettingsAtOnce) {
+  Set([](GRAPHSTATE& s) { s.cCtrlTool = TOOL_PEN; });
+  const auto Checked = [](int nId) { return SendDlgItemMessage(hToolPalette, nId, BM_GETCHECK, 0, 0) != 0; };
+  SendMessage(hNotes, WM_RBUTTONUP, 0, Point(40, 40));
+  ASSERT_NE(hToolPalette, 0);
+  // Arrow, grid, a quarter note of velocity 100 (p).
+  for (int nId : {804, 812, 842, 884}) EXPECT_TRUE(Checked(nId)) << nId;
+  for (int nId : {800, 813, 841, 850, 883}) EXPECT_FALSE(Checked(nId)) << nId;
+  SendMessage(hNotes, WM_RBUTTONUP, 0, Point(40, 40));
+  EXPECT_EQ(hToolPalette, 0);
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendMessage(hCtrl, WM_RBUTTONUP, 0, Point(40, 10));
+  ASSERT_NE(hToolPalette, 0);
+  for (int nId : {806, 812}) EXPECT_TRUE(Checked(nId)) << nId;
+  for (int nId : {804, 813}) EXPECT_FALSE(Checked(nId)) << nId;
+  SendMessage(hCtrl, WM_RBUTTONUP, 0, Point(40, 10));
+}
+
 }  // namespace
