@@ -176,6 +176,14 @@ void CtrlPress(HWND hwnd, LPARAM lParam) {
     return;
   }
   SaveUndo(s->nIndex, s->bIsTrack);
+  if (s->cCtrlTool == TOOL_ERASER && InsideBlock(lTick)) {
+    DeleteEvents(VisibleTypeMask(*s), s->cChannel, lpList, s->nIndex, s->bIsTrack);
+    lBlockStart = lBlockEnd = 0;
+    FinishEdit(*s, lpList);
+    UnlockList(*s);
+    RepaintEditor(hFrame);
+    return;
+  }
   if (s->cCtrlTool == TOOL_PEN && s->cViewKind == VIEW_PROGRAM) {
     RECT rc{};
     GetClientRect(hwnd, &rc);

@@ -66,6 +66,10 @@ void UnlockList(const GRAPHSTATE& s) {
   if (hList) GlobalUnlock(hList);
 }
 
+bool InsideBlock(LONG lTick) {
+  return lBlockStart != lBlockEnd && lTick >= std::min(lBlockStart, lBlockEnd) && lTick <= std::max(lBlockStart, lBlockEnd);
+}
+
 void FinishListEdit(const GRAPHSTATE& s, EVENTLIST* lpList) {
   if (s.bIsTrack) {
     stTracks[s.nIndex].lEvents = lpList->lCount;

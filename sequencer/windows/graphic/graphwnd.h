@@ -62,6 +62,9 @@ void UnlockList(const GRAPHSTATE& stState);
 // Copies the list's count into its owner and trims the list.
 void FinishListEdit(const GRAPHSTATE& stState, EVENTLIST* lpList);
 
+// A tick within the marked block, its ends included; FALSE while none is marked.
+bool InsideBlock(LONG lTick);
+
 // ---- What both panes do to the events of the view -------------------------------------------
 // After an edit: the count into the owner, the list trimmed, the other windows told (for a track
 // the track sheet and the song editor repainted too). Without a list it takes the list afresh,

@@ -318,7 +318,7 @@ void EraserPress(HWND hwnd, GRAPHSTATE& s, EVENTLIST* lpList, WPARAM wKeys, std:
     RepaintPane(hFrame, PANE_CTRL);
     return;
   }
-  if (lBlockStart != lBlockEnd && lTick >= std::min(lBlockStart, lBlockEnd) && lTick <= std::max(lBlockStart, lBlockEnd)) {
+  if (InsideBlock(lTick)) {
     DeleteEvents(VisibleTypeMask(s), s.cChannel, lpList, s.nIndex, s.bIsTrack);
     lBlockStart = lBlockEnd = 0;
     FinishEdit(s, lpList);

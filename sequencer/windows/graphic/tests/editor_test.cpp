@@ -475,4 +475,21 @@ TEST_F(EditorDialogsTest, EachPalettesGroupsShowTheEditorsSettingsAtOnce) {
   SendMessage(hCtrl, WM_RBUTTONUP, 0, Point(40, 10));
 }
 
+TEST_F(EditorDialogsTest, TheLanesEraserInsideTheBlockDeletesTheBlocksEventsThroughTheDeleteDialog) {
+  AddNote(100, 60, 50);
+  AddEvent(MakeEvent(0xB0, 200, 7, 90));
+  AddNote(2000, 60, 50);
+  lBlockStart = 0;
+  lBlockEnd = 960;
+  Set([](GRAPHSTATE& s) { s.cCtrlTool = TOOL_ERASER, s.cViewKind = VIEW_CONTROLLER, s.cController = 7, s.nTicksPerPixel = 10; });
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendWith({Press(IDOK)}, hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(30, 10));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(30, 10));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(+a[0].lTime, 2000);
+  EXPECT_EQ(lBlockStart, lBlockEnd);
+  EXPECT_EQ(bUndoAvailable, 1);
+}
+
 }  // namespace
