@@ -143,9 +143,9 @@ void DrawStep(HWND hwnd, GRAPHSTATE& s, int x, int y, LONG lTick) {
     SetNoteVelocities(nValue, lFrom, lTo, s.cChannel, s.cViewKind == VIEW_NOTEON, lpList);
   } else {
     DeleteEventRange(lFrom, lTo, TRUE, lpList, s.nIndex, s.bIsTrack, FALSE);
-    if (s.cCtrlTool == TOOL_PEN) lpList = InsertValueEvent(nValue, lTick, s, lpList);
+    if (s.cCtrlTool == TOOL_PEN) InsertValueEvent(nValue, lTick, s, lpList);
   }
-  if (lpList) UnlockList(s);
+  UnlockList(s);  // a list that could not grow stays locked where it was
   RepaintColumns(hwnd, stCtrlDrag.nLastX, x);
 }
 
@@ -194,13 +194,12 @@ void CtrlPress(HWND hwnd, LPARAM lParam) {
     return;
   }
   if (s->cCtrlTool == TOOL_FILL) {
-    lpList = FillRamp(lTick, *s, lpList);
+    FillRamp(lTick, *s, lpList);
+    UnlockList(*s);
+    FinishEdit(*s);
     s->cCtrlTool = TOOL_ARROW;
     SetPaneCursor(hwnd, nullptr);
-    if (lpList) FinishListEdit(*s, lpList);
-    UnlockList(*s);
     stEventFilter = stDefaultFilter;
-    BroadcastEdit(*s);
     InvalidateRect(hwnd, nullptr, TRUE);
     return;
   }
@@ -212,8 +211,8 @@ void CtrlPress(HWND hwnd, LPARAM lParam) {
     RECT rc{};
     GetClientRect(hwnd, &rc);
     if ((lpList = LockList(*s))) {
-      lpList = InsertValueEvent(ValueAtRow(s->cViewKind, y, rc.bottom), lTick, *s, lpList);
-      if (lpList) UnlockList(*s);
+      InsertValueEvent(ValueAtRow(s->cViewKind, y, rc.bottom), lTick, *s, lpList);
+      UnlockList(*s);
     }
     RepaintColumns(hwnd, x - 1, x + 1);
   }
@@ -286,13 +285,10 @@ void OverRange(HWND hFrame, GRAPHSTATE& s, WORK fnWork) {
   SaveUndo(s.nIndex, s.bIsTrack);
   const bool bBlock = lBlockStart != lBlockEnd;
   const LONG lFrom = bBlock ? lBlockStart : 0, lTo = bBlock ? lBlockEnd : ListEvents(lpList)[lpList->lCount - 1].lTime;
-  lpList = fnWork(lFrom, lTo, lpList);
-  if (lpList) {
-    FinishListEdit(s, lpList);
-    UnlockList(s);
-  }
+  fnWork(lFrom, lTo, lpList);
+  UnlockList(s);
+  FinishEdit(s);
   stEventFilter = stDefaultFilter;
-  BroadcastEdit(s);
   RepaintPane(hFrame, PANE_CTRL);
 }
 
@@ -307,7 +303,6 @@ void ValueCommand(HWND hFrame, GRAPHSTATE& s, WPARAM wId) {
   const GRAPHSTATE& st = s;
   OverRange(hFrame, s, [&](LONG a, LONG b, EVENTLIST* l) {
     if (RunValueOperation(eOp, 0, a, b, st, l) && eOp != VALUEOP::INVERT) RemoveDuplicates(a, b, st, l);
-    return l;
   });
 }
 
@@ -335,18 +330,12 @@ void RunCtrlCommand(HWND hwnd, WPARAM wId) {
     case IDM_ARROW: SetCtrlTool(hwnd, *s, TOOL_ARROW, nullptr); break;
     case IDM_PEN: SetCtrlTool(hwnd, *s, TOOL_PEN, "PENCIL"); break;
     case IDM_FILL: SetCtrlTool(hwnd, *s, TOOL_FILL, "FILL"); break;
-    case IDM_SMOOTH: OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { return SmoothEvents(a, b, st, l); }); break;
+    case IDM_SMOOTH: OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { SmoothEvents(a, b, st, l); }); break;
     case IDM_THIN:
-      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) {
-        ThinEvents(a, b, st, l);
-        return l;
-      });
+      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { ThinEvents(a, b, st, l); });
       break;
     case IDM_NODUPS:
-      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) {
-        RemoveDuplicates(a, b, st, l);
-        return l;
-      });
+      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { RemoveDuplicates(a, b, st, l); });
       break;
     case IDM_ACTIVATED: {
       SetPaneCursor(hwnd, ToolCursor(s->cCtrlTool));

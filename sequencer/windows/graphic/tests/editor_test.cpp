@@ -263,6 +263,26 @@ TEST_F(EditorTest, ThePenOnTheVelocityLaneSetsOnlyTheViewsChannel) {
   EXPECT_EQ(a[1].cData2, 90);
 }
 
+TEST_F(EditorTest, DrawingOnATrackThatCannotGrowLeavesItsListUnlocked) {
+  dwWinFlags |= WF_STANDARD;
+  EVENTLIST* lpList = GetTrackEvents(0);
+  for (LONG i = 0; lpList->lCount < MAX_TRACK_EVENTS_STANDARD; ++i) lpList = InsertTrackEvent(MakeEvent(0xB0, 100000 + i, 1, 0), 0, lpList);
+  GlobalUnlock(stTracks[0].hEvents);
+  {
+    LockedState s(hEditor);
+    s->cCtrlTool = TOOL_PEN;
+    s->cViewKind = VIEW_CONTROLLER;
+    s->cController = 7;
+  }
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendMessage(hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 2));
+  SendMessage(hCtrl, WM_MOUSEMOVE, MK_LBUTTON, Point(20, 4));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(20, 4));
+  dwWinFlags &= ~WF_STANDARD;
+  EXPECT_EQ(GlobalFlags(stTracks[0].hEvents) & 0xFF, 0u);
+  EXPECT_EQ(+stTracks[0].lEvents, MAX_TRACK_EVENTS_STANDARD);
+}
+
 TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
   AddNote(0, 60, 2000);
   aSentMessages.clear();
