@@ -512,4 +512,18 @@ TEST_F(EditorDialogsTest, TheLanesEraserInsideTheBlockDeletesTheBlocksEventsThro
   EXPECT_EQ(bUndoAvailable, 1);
 }
 
+TEST_F(EditorDialogsTest, InTheDrumViewThePenOnANoteAddsNothingAndADoubleClickOpensIt) {
+  AddNote(480, 36, 120);
+  Set([](GRAPHSTATE& s) { s.cNoteTool = TOOL_PEN, s.bShowLengths = 0, s.nTicksPerPixel = 10; });
+  const int y = RowOf(36);
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(49, y));
+  EXPECT_EQ(GetCapture(), 0);
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(49, y));
+  ASSERT_EQ(Notes().size(), 1u);
+  SendWith({Do([](HWND h) { SetDlgItemText(h, 100, "D2"); }), Press(IDOK)}, hNotes, WM_LBUTTONDBLCLK, MK_LBUTTON, Point(49, y));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].cData1, 38);
+}
+
 }  // namespace
