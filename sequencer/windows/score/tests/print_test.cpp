@@ -290,7 +290,7 @@ TEST_F(PrintJobTest, TheMinuetPrintsInScoreModeWithItsTitleAndPageNumbers) {
   // the first page as poppler draws it, against the picture of it looked at and kept
   const std::string page = OutputDir() + "/minuet-page";
   ASSERT_TRUE(Poppler({"pdftoppm", "-r", "50", "-f", "1", "-l", "1", "-singlefile", "-png", pdf_, page}));
-  const std::string reference = std::string(LK_SOURCE_DIR) + "/tests/printed_minuet_page1.png";
+  const std::string reference = std::string(LK_SOURCE_DIR) + "/tests/reference/printed_minuet_page1.png";
   EXPECT_LT(DifferingShare(page + ".png", reference), 0.001) << page << ".png against " << reference;
 }
 
