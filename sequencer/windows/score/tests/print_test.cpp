@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <spawn.h>
@@ -353,6 +355,30 @@ TEST_F(PrintJobTest, AGroupTallerThanThePageGivesItsMessageAndNoPage) {
   ASSERT_TRUE(Print());
   EXPECT_EQ(stServices.errors, std::vector<int>{IDS_PRINTFIT});
   EXPECT_FALSE(fs::exists(pdf_));
+}
+
+// Through the print service's queue (tools/dev test starts a private one whose queue copies each
+// job into a file): skipped without one unless LINKORA_REQUIRE_CUPS is set.
+TEST_F(PrintJobTest, TheScoreGoesToThePrintServicesQueue) {
+  const char* lpQueue = std::getenv("LINKORA_CUPS_QUEUE");
+  const char* lpOutput = std::getenv("LINKORA_CUPS_OUTPUT");
+  if (!lpQueue || !lpOutput) {
+    if (std::getenv("LINKORA_REQUIRE_CUPS")) FAIL() << "no private print service";
+    GTEST_SKIP() << "no print service";
+  }
+  fs::remove(lpOutput);
+  WriteProfileString("windows", "device", (std::string(lpQueue) + ",CUPS,CUPS:").c_str());
+  BOOL bPrinted = FALSE;
+  RunWith({Click(IDOK)}, [&] { bPrinted = PrintScore(); });  // no file to name
+  EXPECT_TRUE(bPrinted);
+  EXPECT_TRUE(stServices.errors.empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (PageCount(lpOutput) < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(Contents(lpOutput).substr(0, 4), "%PDF");
+  EXPECT_EQ(PageCount(lpOutput), 3);
+  const std::optional<std::string> text = TextOf(lpOutput);
+  if (text) EXPECT_NE(text->find("Minuet in G"), std::string::npos);
 }
 
 TEST_F(PrintJobTest, NoPrinterGivesItsMessage) {
