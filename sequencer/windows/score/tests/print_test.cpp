@@ -333,6 +333,8 @@ TEST_F(PrintJobTest, CancelInTheAbortDialogAbortsTheDocument) {
   ASSERT_TRUE(Print({[&] {
     if (!hAbortDlg) return false;
     bShown = true;
+    EXPECT_FALSE(IsWindowEnabled(hFrameWnd));  // the abort dialog alone takes input
+    EXPECT_TRUE(SavePicture(hAbortDlg, "score_print_abort.png"));
     PostMessage(hAbortDlg, WM_COMMAND, IDCANCEL, 0);
     return true;
   }}));
@@ -398,7 +400,7 @@ TEST_F(PrintJobTest, NoCopiesAreRefusedAndEscapeKeepsTheChangesWithoutPrinting) 
              EXPECT_EQ(SendDlgItemMessage(ActiveDialog(), IDC_SP_TRACKS, LB_GETSELCOUNT, 0, 0), 2);
              EXPECT_FALSE(IsWindowEnabled(GetDlgItem(ActiveDialog(), IDC_SP_FROM)));
            }),
-           SetText(IDC_SP_COPIES, "0"), Click(IDOK),
+           Picture("score_print_dialog.png"), SetText(IDC_SP_COPIES, "0"), Click(IDOK),
            Check([] {
              EXPECT_EQ(stServices.errors, std::vector<int>{IDS_PRINTRANGE});
              EXPECT_EQ(ItemText(IDC_SP_COPIES), "1");
