@@ -15,9 +15,7 @@
 #include <win16/user.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
