@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 LONG lPlayStart;
 LONG lFillWindow;
@@ -199,12 +200,60 @@ bool GrowNoteOffQueue(LONG lCapacity) {
 bool IsPatternOrLink(const TRACK& t) { return t.nMode == MODE_PATTERN || t.nMode == MODE_LINK; }
 bool HasEvents(const TRACK& t) { return t.lEvents > 1; }
 
-// A locked event list, unlocked when it goes.
+// ---- The fill's hold on its lists ------------------------------------------------------------
+// A fill reads the lists it plays once for every event it chooses: they are locked once for the
+// fill instead, and read through the addresses kept here. A wait for ring room lets messages
+// through, which may grow or free a list, so the hold is let go around it.
+class LISTHOLD {
+ public:
+  void Take() {
+    for (const TRACK& t : stTracks) {
+      Hold(t.hEvents);
+      if (t.nMode == MODE_PATTERN) Hold(t.hPatList);
+    }
+    for (const PATTERN& p : stPatterns) Hold(p.hEvents);
+  }
+  void Release() {
+    for (const HGLOBAL h : held_) {
+      GlobalUnlock(h);
+      slots_[h % slots_.size()] = SLOT{};
+    }
+    held_.clear();
+  }
+  bool Taken() const { return !held_.empty(); }
+  // The address of a held block, null for any other.
+  void* Find(HGLOBAL h) const {
+    const SLOT& stSlot = slots_[h % slots_.size()];
+    return h && stSlot.h == h ? stSlot.lp : nullptr;
+  }
+
+ private:
+  // A block whose slot is taken is simply not held: it is locked where it is read.
+  void Hold(HGLOBAL h) {
+    SLOT& stSlot = slots_[h % slots_.size()];
+    if (!h || stSlot.h) return;
+    if (void* lp = GlobalLock(h)) {
+      stSlot = SLOT{h, lp};
+      held_.push_back(h);
+    }
+  }
+  struct SLOT {
+    HGLOBAL h = 0;
+    void* lp = nullptr;
+  };
+  std::array<SLOT, 1024> slots_{};
+  std::vector<HGLOBAL> held_;
+};
+LISTHOLD stHold;
+
+// A locked event list, unlocked when it goes; a list the fill holds is read without a lock.
 class LockedList {
  public:
-  explicit LockedList(HGLOBAL hList) : h_(hList), lp_(hList ? static_cast<EVENTLIST*>(GlobalLock(hList)) : nullptr) {}
+  explicit LockedList(HGLOBAL hList) : h_(hList), lp_(static_cast<EVENTLIST*>(stHold.Find(hList))), bOwn_(!lp_) {
+    if (bOwn_ && hList) lp_ = static_cast<EVENTLIST*>(GlobalLock(hList));
+  }
   ~LockedList() {
-    if (lp_) GlobalUnlock(h_);
+    if (lp_ && bOwn_) GlobalUnlock(h_);
   }
   LockedList(const LockedList&) = delete;
   LockedList& operator=(const LockedList&) = delete;
@@ -228,6 +277,7 @@ class LockedList {
  private:
   HGLOBAL h_;
   EVENTLIST* lp_;
+  bool bOwn_;
 };
 
 struct PENDING {
@@ -238,6 +288,7 @@ struct PENDING {
 // The pattern the track's list names at its position; -1 after the last.
 int CurrentPattern(const TRACK& t) {
   if (t.nPatPos < 0 || t.nPatPos >= t.nPatCount || !t.hPatList) return -1;
+  if (const auto* lpHeld = static_cast<const std::int16_t*>(stHold.Find(t.hPatList))) return lpHeld[t.nPatPos];
   auto* lpList = static_cast<const std::int16_t*>(GlobalLock(t.hPatList));
   if (!lpList) return -1;
   const int nPattern = lpList[t.nPatPos];
@@ -566,7 +617,10 @@ bool StoreSysexPart(std::int16_t nTrack, const PENDING& p) {
   const SYSEXDATA stData = LockSysex(p.stEvent);
   const LONG lTick = static_cast<LONG>(p.dwTime);
   if (stFill.nSysexTrack != nTrack) stFill = FILLSTATE{nTrack, -1};
+  const bool bHeld = stHold.Taken();
+  if (bHeld) stHold.Release();  // the writer may wait for room
   const bool bDone = PutSysex(lpMainOut, PlayPort(stTracks[nTrack].cPort), &lTick, stData, stFill.lSysexDone);
+  if (bHeld) stHold.Take();
   UnlockSysex(stData);
   if (bDone) stFill = FILLSTATE{};
   return bDone;
@@ -714,7 +768,9 @@ void FillPlayBuffer() {
   FeedTempoMap();
   for (int i = 0; i < stSongHdr.nPlayTracks; ++i) stTracks[i].bScanned = 1;
   const KEYMAP* lpKeyMaps = LockKeyMaps();
+  stHold.Take();
   if (FinishPendingSysex()) FillPasses(lpKeyMaps);
+  stHold.Release();
   UnlockKeyMaps(lpKeyMaps);
   bFillBusy = FALSE;
 }
