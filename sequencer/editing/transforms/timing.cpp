@@ -51,11 +51,11 @@ void QuantizeDuration(TimeEdit& stEdit, EVENT& e, long long q, long long s) {
   stEdit.SetNoteEnd(e, llEnd + (m + q - d) * s / 100 - 1, 1);
 }
 
-// The random source for one walk: the program-wide seed kept where the walk can reach it without
-// memory, and given back when the walk ends. The draws are those of NextRandom, in its order.
-struct RANDOMWALK {
-  DWORD dwSeed = dwRandomSeed;
-  ~RANDOMWALK() { dwRandomSeed = dwSeed; }
+// The random source for one event: a copy of the walk's seed that the event's draws can keep
+// in a register (the event's byte stores might otherwise alias it). The draws are those of
+// NextRandom, in its order.
+struct RANDOM {
+  DWORD dwSeed;
   DWORD Next() {
     dwSeed = dwSeed * 214013u + 2531011u;
     return (dwSeed >> 16) & 0x7FFF;
@@ -69,7 +69,7 @@ class OFFSETS {
   explicit OFFSETS(long long llRange)
       : llRange_(std::max(llRange, 0LL)), dwSpan_(static_cast<DWORD>(2 * llRange_)),
         qwInverse_(dwSpan_ ? (0xFFFFFFFFull / dwSpan_) + 1 : 0) {}
-  long long Draw(RANDOMWALK& stRandom) const {
+  long long Draw(RANDOM& stRandom) const {
     const DWORD dwDraw = stRandom.Next();
     if (!dwSpan_) return 0;  // a range of 0 still draws, so that the sequence does not depend on it
     return static_cast<long long>(Remainder(dwDraw)) - llRange_;
@@ -94,36 +94,37 @@ struct HUMANIZE {
   OFFSETS stValues{PercentOf(127, nValuesPercent)};
   OFFSETS stBends{PercentOf(8192, nValuesPercent)};
   bool bStarts = bEditStarts, bDurations = bEditDurations, bVelocities = bEditVelocities, bValues = bEditValues;
-  RANDOMWALK stRandom;
+  DWORD dwSeed = dwRandomSeed;  // the program's seed, given back when the walk ends
 
-  void Bend(EVENT& e) {
+  void Bend(RANDOM& stRandom, EVENT& e) const {
     long long v = (static_cast<long long>(e.cData2) - 64) * 128 + e.cData1;
     const long long x = stBends.Draw(stRandom);
     v = std::clamp<long long>((v < 0 ? v - x : v + x) + 8192, 0, 16383);
     e.cData1 = static_cast<BYTE>(v % 128);
     e.cData2 = static_cast<BYTE>(v / 128);
   }
-  void Value(EVENT& e) {
+  void Value(RANDOM& stRandom, EVENT& e) const {
     switch (e.cStatus & 0xF0) {
       case 0xA0:
       case 0xB0: e.cData2 = ClampByte(e.cData2 + stValues.Draw(stRandom)); break;
       case 0xD0: e.cData1 = ClampByte(e.cData1 + stValues.Draw(stRandom)); break;
-      case 0xE0: Bend(e); break;
+      case 0xE0: Bend(stRandom, e); break;
       default: break;
     }
   }
-  void Note(TimeEdit& stEdit, EVENT& e) {
+  void Note(RANDOM& stRandom, TimeEdit& stEdit, EVENT& e) const {
     if (bDurations) stEdit.SetNoteEnd(e, static_cast<DWORD>(e.lOffTime) + stDurations.Draw(stRandom));
     // A note-on of velocity 0 would be a note-off: the velocity stays at least 1.
     if (bVelocities) e.cData2 = std::max<BYTE>(1, ClampByte(e.cData2 + stVelocities.Draw(stRandom)));
   }
   void Event(TimeEdit& stEdit, EVENT& e) {
+    RANDOM stRandom{dwSeed};
     if (bStarts) stEdit.MoveStart(e, Start(e) + stStarts.Draw(stRandom));
-    if (e.cStatus >= 0xF0) return;
     if (IsNote(e))
-      Note(stEdit, e);
-    else if (bValues)
-      Value(e);
+      Note(stRandom, stEdit, e);
+    else if (bValues && e.cStatus < 0xF0)
+      Value(stRandom, e);
+    dwSeed = stRandom.dwSeed;
   }
 };
 
@@ -184,6 +185,7 @@ void HumanizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   if (!Usable(lpList)) return;
   HUMANIZE stHumanize;
   TimeWalk(lFrom, lTo, lpList, [&stHumanize](TimeEdit& stEdit, EVENT& e) { stHumanize.Event(stEdit, e); });
+  dwRandomSeed = stHumanize.dwSeed;
 }
 
 void SwingBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
