@@ -273,14 +273,19 @@ LONG RescaledTicks(std::int64_t llFileTicks, std::int16_t nDivision) {
   return ClampTicks(llTicks);
 }
 
-// The one conversion from file time to song ticks. Times are converted from the absolute file
-// time, so that rounding never adds up.
-LONG FileTimeToTicks(IMPORT& s, std::int64_t llFileTime) {
-  if (s.nTicksPerFileTick) return ClampTicks(llFileTime * s.nTicksPerFileTick);
+LONG ConvertedFileTime(IMPORT& s, std::int64_t llFileTime) {
   if (!s.bSmpte) return RescaledTicks(llFileTime, s.nDivision);
   const std::int64_t llMs = s.nMsPerFileTick ? llFileTime * s.nMsPerFileTick
                                              : QuotientOf(llFileTime * 1000, s.dwFileTicksPerSecond);
   return SmpteToTicks(s, static_cast<LONG>(std::min<std::int64_t>(llMs, std::numeric_limits<LONG>::max())));
+}
+
+// The one conversion from file time to song ticks. Times are converted from the absolute file
+// time, so that rounding never adds up. A division that 480 is a multiple of, the most common,
+// is a multiply where the walk reads the time.
+inline LONG FileTimeToTicks(IMPORT& s, std::int64_t llFileTime) {
+  if (s.nTicksPerFileTick) return ClampTicks(llFileTime * s.nTicksPerFileTick);
+  return ConvertedFileTime(s, llFileTime);
 }
 
 // ---- Walking a track chunk --------------------------------------------------------------------
@@ -356,23 +361,25 @@ STEP WalkEscape(const std::vector<BYTE>& bytes, LONG lTime, PASS& pass) {
 
 // Reads messages until the end of the chunk, the end-of-track meta or a pass's stop. A message's
 // payload is skipped to its end whatever the pass read of it, so the walk stays in step.
-// A delta and a channel message (by its status or running status) wholly held in the stream's
-// buffer, read at once: most of a file, read without the stream's bookkeeping for every byte.
-// False, with nothing read, for anything else or too few bytes held.
-bool ReadHeldChannelMessage(SMFSTREAM& stStream, BYTE& cRunning, LONG& lDelta, MESSAGE& m) {
-  constexpr UINT LONGEST = MAX_VARLEN_BYTES + 3;
-  UINT wHeld;
-  const BYTE* lpBytes = HeldBytes(stStream, wHeld);
-  if (wHeld < LONGEST) return false;
-  UINT n = 0;
-  DWORD dwDelta = 0;
-  for (BYTE c = 0x80; c & 0x80;) {
-    if (n == MAX_VARLEN_BYTES) return false;  // no number a file may hold: the reader says so
-    c = lpBytes[n++];
-    dwDelta = (dwDelta << 7) | (c & 0x7Fu);
+// The most bytes a delta and a channel message take.
+constexpr UINT LONGEST_CHANNEL_MESSAGE = MAX_VARLEN_BYTES + 3;
+
+// A delta and a channel message (by its status or running status) from held bytes, at least
+// LONGEST_CHANNEL_MESSAGE of them: the bytes it took, or 0, with nothing changed, for anything
+// else.
+UINT ParseChannelMessage(const BYTE* lpBytes, BYTE& cRunning, LONG& lDelta, MESSAGE& m) {
+  UINT n = 1;
+  DWORD dwDelta = lpBytes[0];
+  if (dwDelta & 0x80) {  // a delta of more than one byte
+    dwDelta &= 0x7F;
+    for (BYTE c = 0x80; c & 0x80;) {
+      if (n == MAX_VARLEN_BYTES) return 0;  // no number a file may hold: the reader says so
+      c = lpBytes[n++];
+      dwDelta = (dwDelta << 7) | (c & 0x7Fu);
+    }
   }
   const BYTE cFirst = lpBytes[n];
-  if (cFirst >= 0xF0) return false;
+  if (cFirst >= 0xF0) return 0;
   const bool bRunning = cFirst < 0x80;
   const BYTE cStatus = bRunning ? cRunning : cFirst;
   if (!bRunning) ++n;
@@ -382,8 +389,7 @@ bool ReadHeldChannelMessage(SMFSTREAM& stStream, BYTE& cRunning, LONG& lDelta, M
   m.bRunning = bRunning ? 1 : 0;
   cRunning = cStatus;
   lDelta = static_cast<LONG>(dwDelta);
-  TakeHeldBytes(stStream, n);
-  return true;
+  return n;
 }
 
 // A pass that reads the times of its meta events alone (PASS::META_TIMES_ONLY) converts a time
@@ -399,7 +405,15 @@ STEP WalkTrack(IMPORT& s, SMFSTREAM& stStream, PASS& pass) {
     if (BytesLeft(stStream) <= 0) return STEP::STOP;  // the chunk ends without its end meta
     MESSAGE m{};
     LONG lDelta;
-    if (ReadHeldChannelMessage(stStream, cRunning, lDelta, m)) {
+    // The channel messages wholly held in the buffer are read from there at once (most of a
+    // file), the stream moved on after them; anything else is read byte by byte below.
+    UINT wHeld;
+    const BYTE* lpHeld = HeldBytes(stStream, wHeld);
+    UINT wTaken = 0;
+    STEP stepHeld = STEP::NEXT;
+    for (UINT n; stepHeld == STEP::NEXT && wHeld - wTaken >= LONGEST_CHANNEL_MESSAGE &&
+                 (n = ParseChannelMessage(lpHeld + wTaken, cRunning, lDelta, m)) > 0;) {
+      wTaken += n;
       if (lDelta) {
         llFileTime += lDelta;
         bTimeDue = true;
@@ -409,9 +423,11 @@ STEP WalkTrack(IMPORT& s, SMFSTREAM& stStream, PASS& pass) {
         bTimeDue = false;
       }
       pass.lTime = m.lTime = lTime;
-      if (const STEP step = pass.Channel(m); step != STEP::NEXT) return step;
-      continue;
+      stepHeld = pass.Channel(m);
     }
+    TakeHeldBytes(stStream, wTaken);
+    if (stepHeld != STEP::NEXT) return stepHeld;
+    if (wTaken) continue;
     lDelta = ReadVarLen(stStream);
     if (lDelta < 0) return STEP::BROKEN;
     if (lDelta) {
