@@ -366,8 +366,8 @@ constexpr UINT LONGEST_CHANNEL_MESSAGE = MAX_VARLEN_BYTES + 3;
 
 // A delta and a channel message (by its status or running status) from held bytes, at least
 // LONGEST_CHANNEL_MESSAGE of them: the bytes it took, or 0, with nothing changed, for anything
-// else.
-UINT ParseChannelMessage(const BYTE* lpBytes, BYTE& cRunning, LONG& lDelta, MESSAGE& m) {
+// else. Inlined into both passes' walks, where a call for each message was a fifth of the import.
+[[gnu::always_inline]] inline UINT ParseChannelMessage(const BYTE* lpBytes, BYTE& cRunning, LONG& lDelta, MESSAGE& m) {
   UINT n = 1;
   DWORD dwDelta = lpBytes[0];
   if (dwDelta & 0x80) {  // a delta of more than one byte
@@ -687,7 +687,8 @@ struct CONVERTPASS {
     return true;
   }
 
-  STEP Channel(const MESSAGE& m) {
+  // Inlined into the walk like the reading of the message: most of what a file holds comes here.
+  [[gnu::always_inline]] STEP Channel(const MESSAGE& m) {
     stSysex.Closed();
     if (IsNoteOff(m)) {
       CloseNote(m);
