@@ -7,6 +7,7 @@
 #include "services.h"
 #include "timeconv.h"
 #include "smfread.h"
+#include "songfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -1030,15 +1031,6 @@ bool InstallConductor(IMPORT& s) {
   return true;
 }
 
-// The song end rounded as a song file's is: an end within a beat after the first moves on.
-void SetSongLength(LONG lSongEnd) {
-  MBT stPos;
-  LONG lBeats = TicksToMBT(lSongEnd, &stPos);
-  if (stPos.nBeat != 0 && stPos.nTick != 0)
-    lSongEnd = (lSongEnd / SMF_TICKS) * SMF_TICKS + (lBeats - stPos.nBeat) * SMF_TICKS;
-  stSongHdr.lSongLength = std::max<LONG>(lSongEnd, 1);
-}
-
 // One chunk into track d. FALSE when the import is to be aborted; bUsedTrack says whether the
 // chunk took the track. A chunk with more events than a track holds keeps its first ones.
 bool ImportChunk(IMPORT& s, SMFSTREAM& stStream, const SMFCHUNK& stChunk, std::int16_t nTrack, bool bFirstChunk,
@@ -1153,7 +1145,7 @@ BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge) {
     if (!bMerge) stSongHdr.nPlayTracks = static_cast<std::int16_t>(std::min<int>(wChunks, NUM_TRACKS));
     bRead = ImportTracks(s, stStream, wChunks, nFirstTrack);
     if (!bMerge && !InstallConductor(s)) bRead = false;
-    SetSongLength(s.lSongEnd);
+    stSongHdr.lSongLength = SongLengthFor(s.lSongEnd);  // rounded as a song file's is
   }
   EndTempoMap(s);
   EndLoadProgress();
