@@ -54,6 +54,7 @@ void Layout(HWND hFrame, int nWidth, int nHeight) {
   MoveWindow(Pane(hFrame, FW_KEYLANE), l.nScale, l.nRuler + l.nRow, nWidth - l.nScale, l.nRow, TRUE);
   MoveWindow(Pane(hFrame, FW_GRAPH), l.nScale, l.nRuler + 2 * l.nRow, nWidth - l.nScale, l.nGraph, TRUE);
   MoveWindow(Pane(hFrame, FW_SCALE), 0, l.nRuler, l.nScale, nHeight - l.nRuler, TRUE);
+  RepaintPanes(hFrame);  // restored from an icon, the panes keep their sizes and would show nothing
 }
 
 std::int16_t TotalMeasures() {
