@@ -419,8 +419,8 @@ LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case UM_QUERYKIND: return SONG_EDITOR_KIND;
     case UM_FOLLOWMEASURE: return SendMessage(stView.hRuler, message, wParam, lParam);
     case UM_SONGCHANGED:
-    case UM_TRACKEDITED:
-      for (HWND h : {stView.hRuler, stView.hNames, stView.hGrid}) InvalidateRect(h, nullptr, FALSE);
+    case UM_TRACKEDITED:  // erased first: the panes invert their selection over what they draw
+      RepaintEditor();
       return 0;
     case UM_TRACKSETTINGS:
       InvalidateRect(stView.hRuler, nullptr, TRUE);

@@ -12,6 +12,8 @@
 
 #include <win16/keys.h>
 
+#include <cstring>
+
 #include <editors.h>
 #include <win16/gdi.h>
 #include <win16/menu.h>
@@ -203,6 +205,29 @@ TEST_F(SongWindowTest, ADragOutOfTheGridScrollsAndTheBlockFollows) {
   SendMessage(hGrid, UM_AUTOSCROLL, 0, 0);
   EXPECT_EQ(Word(6), 0) << "nothing left of measure 1";
   Mouse(WM_LBUTTONUP, -5, 1);
+}
+
+TEST_F(SongWindowTest, TheRulerNamesTheBookmarksOfTheMeasuresShown) {
+  BOOKMARK aMarks[3] = {{"Intro", 0}, {"Verse", 3 * 1920}, {"", 400 * 1920}};
+  std::memset(aMarks[2].szName, 'X', sizeof aMarks[2].szName);  // a damaged name without its end
+  aMarks[1].lTime = 4 * 1920;
+  const HGLOBAL hMarks = GlobalAlloc(GMEM_MOVEABLE, sizeof aMarks);
+  std::memcpy(GlobalLock(hMarks), aMarks, sizeof aMarks);
+  GlobalUnlock(hMarks);
+  stSongHdr.hBookmarks = hMarks;
+  stSongHdr.wBookmarks = 3;
+  stSongHdr.bFollow = 1;
+  AddEvents(1, {Note(100, 60, 100, 480), Note(3 * 1920, 62, 100, 480)});
+  Mouse(WM_LBUTTONDOWN, 1 * SongEditorCell().nWidth + 1, 1);
+  Mouse(WM_MOUSEMOVE, 4 * SongEditorCell().nWidth + 1, 2 * SongEditorCell().nHeight + 1);
+  Mouse(WM_LBUTTONUP, 4 * SongEditorCell().nWidth + 1, 2 * SongEditorCell().nHeight + 1);
+  UpdateWindow(hSongEditor);
+  EXPECT_TRUE(SavePicture(hSongEditor, "songeditor-bookmarks.png"));
+  SendMessage(hSongEditor, WM_HSCROLL, SB_THUMBPOSITION, 399);
+  UpdateWindow(hSongEditor);  // the damaged name shows its 21 characters and no more
+  stSongHdr.hBookmarks = 0;
+  stSongHdr.wBookmarks = 0;
+  GlobalFree(hMarks);
 }
 
 TEST_F(SongWindowTest, TheRulerFollowsPlaybackOnlyOutOfTheMeasuresShown) {
