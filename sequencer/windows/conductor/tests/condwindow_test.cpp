@@ -137,6 +137,13 @@ TEST_F(ConductorWindowTest, TheToolBoxSendsItsButtonsToTheGraphAndClosesUnlessLo
   Press(IDT_PEN);
   EXPECT_EQ(Tool(), TT_PENCIL);
   EXPECT_EQ(TempoToolBox(), 0) << "a command closes the box";
+  const auto Cursor = [] { return static_cast<HCURSOR>(GetClassWord(Pane(FW_GRAPH), GCW_HCURSOR)); };
+  EXPECT_NE(LoadCursor(hInst, "PENCIL"), 0);
+  EXPECT_EQ(Cursor(), LoadCursor(hInst, "PENCIL"));
+  SendMessage(hConductorWnd, UM_COMMAND, 899, 0);
+  EXPECT_EQ(Cursor(), LoadCursor(0, IDC_ARROW));
+  SendMessage(hConductorWnd, UM_COMMAND, 898, 0);
+  EXPECT_EQ(Cursor(), LoadCursor(hInst, "PENCIL")) << "the tool's cursor comes back";
 
   bLockTools = 1;
   SendMessage(hConductorWnd, UM_COMMAND, 553, 0);  // Show Tools
