@@ -128,6 +128,15 @@ TEST_F(SongWindowTest, TheFrameKeepsWholeRowsAndAnswersItsKind) {
     EXPECT_EQ(ClientHeight(hGrid), 8 * nRow);
   }
   EXPECT_EQ(SendMessage(hSongEditor, UM_QUERYKIND, 0, 0), 2);
+
+  // Restored from its icon the panes keep their sizes: the size message alone repaints them.
+  SendMessage(hSongEditor, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  UpdateWindow(hSongEditor);
+  SendMessage(hMDIClient, WM_MDIRESTORE, hSongEditor, 0);
+  for (HWND hPane : {hRuler, hNames, hGrid}) {
+    RECT rc{};
+    EXPECT_TRUE(GetUpdateRect(hPane, &rc, FALSE));
+  }
 }
 
 TEST_F(SongWindowTest, TheNamesSelectByClickShiftCtrlAndDrag) {
