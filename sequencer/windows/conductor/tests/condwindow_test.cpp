@@ -99,8 +99,11 @@ TEST_F(ConductorWindowTest, ZoomStopsAtFourAnd160TicksPerPixel) {
   EXPECT_EQ(TicksPerPixel(hConductorWnd), 5);  // 20, 10, 5: halving 5 would go below 4
   for (int i = 0; i < 8; ++i) SendMessage(hConductorWnd, UM_COMMAND, IDT_ZOOMOUT, 0);
   EXPECT_EQ(TicksPerPixel(hConductorWnd), 160);
+}
 
-  // Restored from its icon the panes keep their sizes: the size message alone repaints them.
+// Restored from its icon the panes keep their sizes: the size message alone repaints them.
+TEST_F(ConductorWindowTest, RestoredFromItsIconEveryPaneRepaints) {
+  ASSERT_NE(Open(), 0);
   SendMessage(hConductorWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   UpdateWindow(hConductorWnd);
   SendMessage(hMDIClient, WM_MDIRESTORE, hConductorWnd, 0);
