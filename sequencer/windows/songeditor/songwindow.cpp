@@ -448,7 +448,9 @@ LRESULT SONGEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return SendMessage(stView.hNames, WM_RBUTTONDOWN, wParam, MAKELONG(0, HIWORD(lParam)));
     case WM_TIMER: SendMessage(hwnd, UM_AUTOSCROLL, 0, 0); return 0;
     case UM_AUTOSCROLL: GridAutoScroll(hwnd); return 0;
-    case WM_KEYDOWN: TrackCommand(static_cast<std::int16_t>(wParam)); return 0;
+    case WM_KEYDOWN:  // Insert and Delete: the track commands take the key codes
+      if (wParam == VK_INSERT || wParam == VK_DELETE) TrackCommand(static_cast<std::int16_t>(wParam));
+      return 0;
     case UM_COMMAND: TrackCommand(static_cast<std::int16_t>(wParam)); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
