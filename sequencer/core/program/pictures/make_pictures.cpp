@@ -139,7 +139,7 @@ Canvas Icon(const std::string& name) {
   return c;
 }
 
-// ---- Cursors, 32 x 32, magenta see-through ---------------------------------------------------
+// ---- Cursors, 32 x 32, magenta see-through (the editors' tools among them) --------------------
 struct CursorPicture {
   const char* name;
   int hotX, hotY;
@@ -167,6 +167,22 @@ Canvas Cursor(const std::string& name) {
     Note(c, 16, 20, kBlack);
     Note(c, 24, 16, kBlack);
     c.Line(17, 11, 25, 7, kBlack);
+  } else if (name == "PENCIL") {  // a pencil lying from the top right, its point the hot spot
+    for (int k = -3; k < 3; ++k) c.Line(27 + k, 5 + k, 10 + k, 22 + k, kYellow);  // between the diagonals
+    for (int k = -3; k <= 3; ++k) c.Line(27 + k, 4 + k, 10 + k, 21 + k, k == -3 || k == 3 ? kBlack : kYellow);
+    for (int k = -3; k <= 3; ++k) c.Line(10 + k, 21 + k, 2, 29, k == -3 || k == 3 ? kBlack : kFace);
+    c.Line(4, 27, 2, 29, kBlack);
+  } else if (name == "ERASER") {  // an eraser block and its sleeve, the lower left corner the hot spot
+    c.Fill(2, 16, 29, 29, kWhite);
+    c.Fill(2, 16, 11, 29, kRed);
+    c.Frame(2, 16, 29, 29, kBlack);
+    c.Line(11, 16, 11, 28, kBlack);
+  } else if (name == "FILL") {  // a can pouring a drop, which is the hot spot
+    c.Fill(12, 6, 28, 22, kFace);
+    c.Frame(12, 6, 28, 22, kBlack);
+    c.Line(12, 9, 6, 15, kBlack);
+    c.Line(6, 15, 12, 15, kBlack);
+    c.Disc(5, 25, 3, kBlue);
   }
   return c;
 }
@@ -204,7 +220,8 @@ int main(int argc, char** argv) {
                            "TEMPOICON", "PATICON"})
     picture(name, "ICON", Icon(name), "");
   for (const CursorPicture& cursor : {CursorPicture{"MOUSE", 16, 0}, CursorPicture{"SPLITHORZ", 16, 16},
-                                      CursorPicture{"PLAYNOTES", 2, 16}})
+                                      CursorPicture{"PLAYNOTES", 2, 16}, CursorPicture{"PENCIL", 2, 29},
+                                      CursorPicture{"ERASER", 2, 28}, CursorPicture{"FILL", 5, 28}})
     picture(cursor.name, "CURSOR", Cursor(cursor.name),
             ", " + std::to_string(cursor.hotX) + ", " + std::to_string(cursor.hotY));
   return rc.good() ? 0 : 1;
