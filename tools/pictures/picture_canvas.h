@@ -1,10 +1,13 @@
 // What the build-time picture generators share: a 24-bit canvas with the few shapes the suite's
-// pictures are drawn from, the raised or sunken button bevel, and writing the canvas as a BMP.
+// pictures are drawn from, the raised or sunken button bevel, capital lettering, and writing the
+// canvas as a BMP.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,44 @@ inline void Bevel(Canvas& c, bool pressed) {
     c.Line(i, i, i, c.h - 1 - i, light);
     c.Line(i, c.h - 1 - i, c.w - 1 - i, c.h - 1 - i, dark);
     c.Line(c.w - 1 - i, i, c.w - 1 - i, c.h - 1 - i, dark);
+  }
+}
+
+// A 5 x 7 capital alphabet of our own, enough for the button captions; a letter it lacks
+// leaves its place empty.
+inline const std::map<char, std::array<const char*, 7>> kGlyphs = {
+    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
+    {'C', {" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"}},
+    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
+    {'G', {" ####", "#    ", "#    ", "#  ##", "#   #", "#   #", " ####"}},
+    {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
+    {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+    {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
+    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
+    {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
+    {'N', {"#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"}},
+    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+    {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
+    {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
+    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
+    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
+    {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
+};
+
+inline int TextWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale - scale; }
+
+inline void Text(Canvas& c, const std::string& text, int x, int y, int scale, Colour colour) {
+  for (char ch : text) {
+    const auto glyph = kGlyphs.find(ch);
+    if (glyph != kGlyphs.end()) {
+      for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col)
+          if (glyph->second[row][col] == '#') c.Fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, colour);
+    }
+    x += 6 * scale;
   }
 }
 

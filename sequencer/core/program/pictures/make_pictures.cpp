@@ -1,6 +1,7 @@
 // Draws the sequencer's pictures as BMP files and writes the resource script that names them:
-// the transport buttons (up and pressed, in both screen sizes), the meter's background, the
-// window classes' icons and the program's cursors. Usage: tivrel_pictures <output directory>
+// the transport buttons and the song editor's BookMarks button (up and pressed, in both screen
+// sizes), the meter's background, the window classes' icons and the program's cursors.
+// Usage: tivrel_pictures <output directory>
 #include "picture_canvas.h"
 
 #include <algorithm>
@@ -23,6 +24,15 @@ void Arrow(Canvas& canvas, int x, int cy, int len, int half, int dir, Colour c) 
     const int reach = half * (len - i) / len;
     canvas.Line(x + dir * i, cy - reach, x + dir * i, cy + reach, c);
   }
+}
+
+// The song editor's BookMarks button: its caption lettered on the face, sunk a pixel when pressed.
+Canvas LetteredButton(const std::string& caption, int w, int h, bool pressed) {
+  Canvas c(w, h, kFace);
+  Bevel(c, pressed);
+  const int s = pressed ? 1 : 0;
+  Text(c, caption, (w - TextWidth(caption, 1)) / 2 + s, (h - 7) / 2 + s, 1, kBlack);
+  return c;
 }
 
 // ---- Transport buttons -----------------------------------------------------------------------
@@ -213,6 +223,10 @@ int main(int argc, char** argv) {
       picture(std::to_string(size.base + t), "BITMAP", TransportButton(which, size.w, size.h, false), "");
       picture(std::to_string(size.base + 2000 + t), "BITMAP", TransportButton(which, size.w, size.h, true), "");
     }
+  }
+  for (const Size& size : {Size{1250, 67, 32}, Size{2250, 67, 24}}) {
+    picture(std::to_string(size.base), "BITMAP", LetteredButton("BOOKMARKS", size.w, size.h, false), "");
+    picture(std::to_string(size.base + 2000), "BITMAP", LetteredButton("BOOKMARKS", size.w, size.h, true), "");
   }
   picture("METERBIT", "BITMAP", MeterBackground(36, 40), "");
   picture("METERBITEGA", "BITMAP", MeterBackground(36, 28), "");
