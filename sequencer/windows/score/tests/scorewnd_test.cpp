@@ -4,6 +4,7 @@
 #include <musictables.h>
 #include <scoremouse.h>
 #include <scorewnd.h>
+#include <staffpalette.h>
 
 #include "display/headless.h"
 #include "display/x11.h"
@@ -14,9 +15,12 @@
 #include "windows_program.h"
 
 #include <editors.h>
+#include <linkora.h>
 #include <services.h>
 #include <timeconv.h>
 #include <win16/controls.h>
+#include <win16/dialog.h>
+#include <win16/kernel.h>
 #include <win16/keys.h>
 #include <win16/menu.h>
 #include <win16/screen.h>
@@ -27,6 +31,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+namespace {
+
+std::vector<std::vector<int>> aSounded;  // the immediate output: status, key, velocity
+
+}  // namespace
+
+// The manager's immediate output, noted instead of sent.
+extern "C" INT16 STOREMIDIOUT(INT16, const BYTE* lpMessage, INT16) {
+  aSounded.push_back({lpMessage[0], lpMessage[1], lpMessage[2]});
+  return 1;
+}
 
 namespace {
 
@@ -125,11 +141,15 @@ class ScoreWindowTest : public ::testing::Test {
     StartSmfTest();
     stSongHdr.cMarkFontSize = stSongHdr.cLyricFontSize = 0;  // a new song keeps the last song's: defaults
     StartFrame();
+    hControls = LoadLibrary("OVCTRL.dll");  // the palette's and dialogs' classes
   }
   void TearDown() override {
     EndFrame();
+    if (hControls >= 32) FreeLibrary(hControls);
+    hControls = 0;
     FreeSong();
   }
+  HINSTANCE hControls = 0;
   HWND OpenScore() {
     MDICREATESTRUCT mcs{"TVScoreWClass", "Score", hInst, 0, 0, 620, 420, 0, 0};
     SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
@@ -296,10 +316,10 @@ TEST_F(ScoreEditTest, SharpenAndFlattenKeepTheNoteInRange) {
   InsertTrackEvent(Note(0, 127, 480), 0, nullptr);
   InsertTrackEvent(Note(480, 0, 480), 0, nullptr);
   GlobalUnlock(stTracks[0].hEvents);
-  SharpenFlatten(0, 0, TRUE);
-  SharpenFlatten(0, 1, FALSE);
+  SharpenFlatten(0, 0, 0, TRUE);
+  SharpenFlatten(0, 1, 480, FALSE);
   EXPECT_EQ(StoredNotes(), (std::vector<int>{127, 0}));
-  SharpenFlatten(0, 0, FALSE);
+  SharpenFlatten(0, 0, 0, FALSE);
   EXPECT_EQ(StoredNotes(), (std::vector<int>{126, 0}));
 }
 
@@ -312,15 +332,88 @@ TEST_F(ScoreEditTest, ADropOnAPatternTrackKeepsTheEventWhereItWas) {
   InsertTrackEvent(Note(0, 67, 480), 0, nullptr);
   GlobalUnlock(stTracks[0].hEvents);
   ASSERT_EQ(nRowTrack[1], 1);
-  EXPECT_FALSE(DropScoreEvent(0, 0, 960, nRowTop[1] + stScreenView.nAscent * 2, FALSE));
+  EXPECT_FALSE(DropScoreEvent(0, 0, 0, 960, nRowTop[1] + stScreenView.nAscent * 2, FALSE));
   EXPECT_EQ(StoredNotes(), std::vector<int>{67});
   // a drop on the track itself moves the note to the drop's tick and pitch
-  EXPECT_TRUE(DropScoreEvent(0, 0, 960, IndexY(41), FALSE));
+  EXPECT_TRUE(DropScoreEvent(0, 0, 0, 960, IndexY(41), FALSE));
   EVENTLIST* lpList = GetTrackEvents(0);
   EXPECT_EQ(+ListEvents(lpList)[0].lTime, 960);
   EXPECT_EQ(ListEvents(lpList)[0].cData1, 71);
   EXPECT_EQ(+ListEvents(lpList)[0].lOffTime, 1440);
   GlobalUnlock(stTracks[0].hEvents);
+}
+
+TEST_F(ScoreEditTest, F8OpensThePaletteAtTheToolAndItsButtonsChooseTools) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  SendMessage(hwnd, WM_KEYDOWN, VK_F8, 0);
+  ASSERT_NE(hStaffTools, 0);
+  EXPECT_TRUE(IsDlgButtonChecked(hStaffTools, 842));  // the note tool with its quarter
+  SendMessage(hwnd, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(hStaffTools, 0);
+  struct BUTTONCASE {
+    int nButton;
+    std::int16_t nTool;
+    BYTE cStatus;
+    BYTE cGlyph;  // of a symbol
+    LONG lEnd;    // of a note
+  };
+  for (const BUTTONCASE c : {BUTTONCASE{895, TOOL_SYMBOL, EV_SYMBOL, 85, 0}, BUTTONCASE{892, TOOL_SYMBOL, EV_SYMBOL, 0, 0},
+                             BUTTONCASE{844, TOOL_NOTE, 0x90, 0, 119}, BUTTONCASE{891, TOOL_TEXT, EV_MARK, 0, 0},
+                             BUTTONCASE{849, TOOL_ERASER, EV_MARK, 0, 0}}) {
+    SendMessage(hwnd, UM_COMMAND, 553, 0);  // Show Tools
+    ASSERT_NE(hStaffTools, 0);
+    SendMessage(hStaffTools, WM_COMMAND, static_cast<WPARAM>(c.nButton), 0);
+    EXPECT_EQ(hStaffTools, 0) << c.nButton;  // closed after its command: the toolboxes are not locked
+    EXPECT_EQ(nScoreTool, c.nTool) << c.nButton;
+    EXPECT_EQ(stInsertTemplate.cStatus, c.cStatus) << c.nButton;
+    if (c.cStatus == EV_SYMBOL) EXPECT_EQ(stInsertTemplate.cData2, c.cGlyph);
+    if (c.cStatus == 0x90) EXPECT_EQ(+stInsertTemplate.lOffTime, c.lEnd);
+  }
+  EXPECT_EQ(StaffToolButton(TOOL_SYMBOL, MakeEvent(EV_SYMBOL, 0, 0, 85)), 895);
+  EXPECT_EQ(StaffToolButton(TOOL_TEXT, MakeEvent(EV_MARK, 0)), 891);
+}
+
+TEST_F(ScoreEditTest, ADraggedNoteSoundsEachPitchItPassesAndLandsOnTheScale) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 1);  // G major
+  InsertTrackEvent(Note(0, 64, 480), 0, nullptr);  // E4
+  GlobalUnlock(stTracks[0].hEvents);
+  nScoreTool = TOOL_ARROW;
+  aSounded.clear();
+  const int x = FirstBeatX();
+  platform::screen::Drag(hwnd, POINT{x, IndexY(37)}, POINT{x, IndexY(39)}, VK_LBUTTON);  // two degrees up
+  DispatchWaiting();
+  EXPECT_EQ(StoredNotes(), std::vector<int>{67});  // E4 to G4
+  ASSERT_GE(aSounded.size(), 4u);
+  EXPECT_EQ(aSounded.front(), (std::vector<int>{0x90, 64, 100}));
+  EXPECT_EQ(aSounded.back(), (std::vector<int>{0x90, 67, 0}));  // released at the drop
+  int nOn = 0;
+  for (const auto& m : aSounded) nOn += m[2] != 0 ? 1 : -1;
+  EXPECT_EQ(nOn, 0);  // every pitch that sounded was released
+}
+
+TEST_F(ScoreEditTest, OnAPatternTrackTheNoteGoesIntoThePatternUnderTheClick) {
+  stPatterns[3].cBeats = 4;
+  stPatterns[3].cBeatUnit = 4;
+  stPatterns[3].lLength = 1920;
+  stTracks[0].nMode = MODE_PATTERN;
+  stTracks[0].nPatCount = 2;
+  stTracks[0].hPatList = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(std::int16_t));
+  auto* lpChain = static_cast<std::int16_t*>(GlobalLock(stTracks[0].hPatList));
+  lpChain[0] = lpChain[1] = 3;
+  GlobalUnlock(stTracks[0].hPatList);
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 1) + 2, IndexY(41));  // the second measure: the second entry
+  ASSERT_NE(stPatterns[3].hEvents, 0);
+  EVENTLIST* lpList = GetPatternEvents(3);
+  ASSERT_GE(lpList->lCount, 1);
+  EXPECT_EQ(+ListEvents(lpList)[0].lTime, 0);  // relative to the entry
+  EXPECT_EQ(ListEvents(lpList)[0].cData1, 71);
+  GlobalUnlock(stPatterns[3].hEvents);
+  EXPECT_EQ(stTracks[0].hEvents, 0);  // the track's own list untouched
+  nScoreTool = TOOL_PASTE;
+  const auto nBeeps = platform::dialog::BeepCount();
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 0) + 2, IndexY(45));
+  EXPECT_EQ(platform::dialog::BeepCount(), nBeeps + 1);  // a pattern track takes no paste
 }
 
 // The same window on a private X server shows the same client pixels as on the headless display.
