@@ -139,7 +139,6 @@ class ScoreWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartSmfTest();
-    stSongHdr.cMarkFontSize = stSongHdr.cLyricFontSize = 0;  // a new song keeps the last song's: defaults
     StartFrame();
     hControls = LoadLibrary("OVCTRL.dll");  // the palette's and dialogs' classes
   }
