@@ -150,6 +150,20 @@ TEST_F(DrawingTest, AnEighthAndTwoSixteenthsBeamTheSecondLevelOverTheSixteenthsO
   EXPECT_EQ(Count(calls, "poly"), 2 + 1 + 1);  // two first-level spans, one second-level span, a stub
 }
 
+TEST_F(DrawingTest, ALyricStandsBelowTheStemOfItsNote) {
+  EVENT stLyric = Sysex(0, {'t', 'o', 0});
+  stLyric.cStatus = EV_LYRIC;
+  const auto calls = Draw({Note(0, 72, 960), stLyric});  // C5: its stem goes down
+  int yStemEnd = -1, yLyric = -1;
+  for (const CALL& c : calls) {
+    if (c.sKind == "line") yStemEnd = std::max(c.values[1], c.values[3]);
+    if (c.sKind == "text" && c.sFont != "music") yLyric = c.values[1];
+  }
+  ASSERT_GE(yStemEnd, 0);
+  ASSERT_GE(yLyric, 0);
+  EXPECT_GT(yLyric, yStemEnd);
+}
+
 TEST_F(DrawingTest, ATieAcrossTheBarLineRunsToTheMeasuresEdge) {
   const auto calls = Draw({Note(1440, 67, 960)});
   std::vector<CALL> arcs;
