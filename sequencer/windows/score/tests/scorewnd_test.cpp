@@ -6,6 +6,7 @@
 #include <scorewnd.h>
 #include <staffpalette.h>
 
+#include "differing_pixels.h"
 #include "display/headless.h"
 #include "display/x11.h"
 #include "smf_bytes.h"
@@ -128,6 +129,18 @@ Bytes DrumTrack() {
   return Header(1, 2, QUARTER) + Conductor(4, 0) + NoteTrack("Drums", 9, notes);
 }
 
+struct SONG {
+  std::string sName;
+  Bytes bytes;
+  BYTE cClef;
+};
+
+std::vector<SONG> ThreeSongs() {
+  return {{"score_piano", PianoPiece(), CLEF_PIANO},
+          {"score_karaoke", KaraokeMelody(), CLEF_TREBLE},
+          {"score_drums", DrumTrack(), CLEF_PERCUSSION}};
+}
+
 std::string OutputPath(const std::string& sName) {
   const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
   const std::filesystem::path stDir = lpDir ? lpDir : ".";
@@ -154,6 +167,16 @@ class ScoreWindowTest : public ::testing::Test {
     SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
     DispatchWaiting();
     return hScoreWnd;
+  }
+  // Imported, its note tracks shown in the song's clef, beamed, without the grid.
+  static void ShowSong(const SONG& s) {
+    ASSERT_TRUE(ImportBytes(s.bytes));
+    for (TRACK& t : stTracks) {
+      t.bPlay = t.hEvents != 0;
+      if (t.hEvents) t.cClef = s.cClef;
+    }
+    stSongHdr.bBeamNotes = 1;
+    stSongHdr.bShowGrid = 0;
   }
   void Picture(const char* szName) {
     ApplyScoreSettings(1);
@@ -193,28 +216,14 @@ TEST_F(ScoreWindowTest, ZoomOutStopsAtFourPoints) {
 }
 
 TEST_F(ScoreWindowTest, PicturesOfThreeImportedSongs) {
-  struct SONG {
-    const char* szPng;
-    Bytes bytes;
-    BYTE cClef;
-  };
-  const SONG songs[] = {{"score_piano.png", PianoPiece(), CLEF_PIANO},
-                        {"score_karaoke.png", KaraokeMelody(), CLEF_TREBLE},
-                        {"score_drums.png", DrumTrack(), CLEF_PERCUSSION}};
-  for (const SONG& s : songs) {
-    SCOPED_TRACE(s.szPng);
+  for (const SONG& s : ThreeSongs()) {
+    SCOPED_TRACE(s.sName);
     TearDown();
     SetUp();  // each song in a program of its own
     ASSERT_NE(OpenScore(), 0);
-    ASSERT_TRUE(ImportBytes(s.bytes));
-    for (TRACK& t : stTracks) t.bPlay = t.lEvents > 1 || t.hEvents;
-    // the imported tracks: the first with notes gets the song's clef
-    for (TRACK& t : stTracks)
-      if (t.hEvents) t.cClef = s.cClef;
-    stSongHdr.bBeamNotes = 1;
-    stSongHdr.bShowGrid = 0;
-    Picture(s.szPng);
-    EXPECT_TRUE(std::filesystem::exists(OutputPath(s.szPng)));
+    ShowSong(s);
+    Picture((s.sName + ".png").c_str());
+    EXPECT_TRUE(std::filesystem::exists(OutputPath(s.sName + ".png")));
   }
 }
 
@@ -415,48 +424,56 @@ TEST_F(ScoreEditTest, OnAPatternTrackTheNoteGoesIntoThePatternUnderTheClick) {
   EXPECT_EQ(platform::dialog::BeepCount(), nBeeps + 1);  // a pattern track takes no paste
 }
 
+// The score's client area less its scroll bars, as the display shows it; the frame around it
+// is the display's own.
+std::optional<platform::display::Image> ClientPixels() {
+  const auto window = platform::user::ShownPixels(hScoreWnd);
+  if (!window) return std::nullopt;
+  RECT rcWindow{}, rcClient{};
+  GetWindowRect(hScoreWnd, &rcWindow);
+  GetClientRect(hScoreWnd, &rcClient);
+  POINT pt{0, 0};
+  ClientToScreen(hScoreWnd, &pt);
+  const int nScrollBar = GetSystemMetrics(SM_CXVSCROLL);
+  platform::display::Image client;
+  client.width = rcClient.right - nScrollBar;
+  client.height = rcClient.bottom - nScrollBar;
+  client.pixels.resize(static_cast<std::size_t>(client.width) * client.height);
+  for (int y = 0; y < client.height; ++y)
+    for (int x = 0; x < client.width; ++x)
+      client.pixels[static_cast<std::size_t>(y) * client.width + x] = window->At(pt.x - rcWindow.left + x, pt.y - rcWindow.top + y);
+  return client;
+}
+
 // The same window on a private X server shows the same client pixels as on the headless display.
-TEST_F(ScoreWindowTest, AnXServerShowsTheSameScore) {
+TEST_F(ScoreWindowTest, AnXServerShowsTheSameScores) {
   LK_NEED_XVFB();
-  auto shown = [this](const char* szPng) {
+  auto shown = [this](const SONG& s, const std::string& sDisplay) {
     TearDown();
     SetUp();
     EXPECT_NE(OpenScore(), 0);
-    EXPECT_TRUE(ImportBytes(KaraokeMelody()));
-    for (TRACK& t : stTracks) {
-      t.bPlay = t.hEvents != 0;
-      if (t.hEvents) t.cClef = CLEF_TREBLE;
-    }
-    stSongHdr.bShowGrid = 0;
-    Picture(szPng);
-    RECT rcWindow{}, rcClient{};
-    GetWindowRect(hScoreWnd, &rcWindow);
-    GetClientRect(hScoreWnd, &rcClient);
-    POINT pt{0, 0};
-    ClientToScreen(hScoreWnd, &pt);
-    auto image = platform::user::ShownPixels(hScoreWnd);
-    const RECT rc{pt.x - rcWindow.left, pt.y - rcWindow.top, pt.x - rcWindow.left + rcClient.right - 20,
-                  pt.y - rcWindow.top + rcClient.bottom - 20};  // the client less its scroll bars
-    return std::make_pair(image, rc);
+    ShowSong(s);
+    Picture((s.sName + "_" + sDisplay + ".png").c_str());
+    return ClientPixels();
   };
-  const auto [headless, rc] = shown("score_karaoke_headless.png");
+  const std::vector<SONG> songs = ThreeSongs();
+  std::vector<std::optional<platform::display::Image>> headless, x11;  // the clients
+  for (const SONG& s : songs) headless.push_back(shown(s, "headless"));
   auto server = platform::display::testing::XvfbServer::Start(96);
   ASSERT_TRUE(server) << "Xvfb would not start";
   TearDown();
   platform::user::UseDisplay(platform::display::X11Backend::Open(server->DisplayName(), 1));
   StartSmfTest();
   StartFrame();
-  const auto [x11, rcX] = shown("score_karaoke_x11.png");
+  for (const SONG& s : songs) x11.push_back(shown(s, "x11"));
   TearDown();
   platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
   SetUp();
-  ASSERT_TRUE(headless && x11);
-  ASSERT_EQ(rc.left, rcX.left);
-  int nDiffering = 0;
-  for (int y = rc.top; y < rc.bottom; ++y)
-    for (int x = rc.left; x < rc.right; ++x)
-      if ((headless->At(x, y) & 0xFFFFFF) != (x11->At(x, y) & 0xFFFFFF)) ++nDiffering;
-  EXPECT_EQ(nDiffering, 0);
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    SCOPED_TRACE(songs[i].sName);
+    ASSERT_TRUE(headless[i] && x11[i]);
+    EXPECT_EQ(platform::display::testing::DifferingPixels(*x11[i], *headless[i]), 0);
+  }
 }
 
 }  // namespace
