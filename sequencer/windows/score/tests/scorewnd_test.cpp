@@ -411,13 +411,13 @@ TEST_F(ScoreEditTest, OnAPatternTrackTheNoteGoesIntoThePatternUnderTheClick) {
   GlobalUnlock(stTracks[0].hPatList);
   const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
   ClickAt(hwnd, NoteAreaLeft(&stScreenView, 1) + 2, IndexY(41));  // the second measure: the second entry
-  ASSERT_NE(stPatterns[3].hEvents, 0);
+  ASSERT_NE(+stPatterns[3].hEvents, 0);
   EVENTLIST* lpList = GetPatternEvents(3);
   ASSERT_GE(lpList->lCount, 1);
   EXPECT_EQ(+ListEvents(lpList)[0].lTime, 0);  // relative to the entry
   EXPECT_EQ(ListEvents(lpList)[0].cData1, 71);
   GlobalUnlock(stPatterns[3].hEvents);
-  EXPECT_EQ(stTracks[0].hEvents, 0);  // the track's own list untouched
+  EXPECT_EQ(+stTracks[0].hEvents, 0);  // the track's own list untouched
   nScoreTool = TOOL_PASTE;
   const auto nBeeps = platform::dialog::BeepCount();
   ClickAt(hwnd, NoteAreaLeft(&stScreenView, 0) + 2, IndexY(45));
