@@ -104,7 +104,7 @@ BOOL STAFFTOOLPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
       PlaceAtCursor(hDlg);
       return FALSE;
     }
-    case WM_ERASEBKGND: EraseWithButtonFace(hDlg, reinterpret_cast<HDC>(wParam)); return TRUE;
+    case WM_ERASEBKGND: EraseWithButtonFace(hDlg, static_cast<HDC>(wParam)); return TRUE;
     case WM_CLOSE:
       if (hToolPalette == hDlg) hToolPalette = 0;
       hStaffTools = 0;
