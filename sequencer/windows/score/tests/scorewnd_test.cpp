@@ -399,6 +399,24 @@ TEST_F(ScoreEditTest, ADraggedNoteSoundsEachPitchItPassesAndLandsOnTheScale) {
   EXPECT_EQ(nOn, 0);  // every pitch that sounded was released
 }
 
+TEST_F(ScoreEditTest, ASelectionDraggedPastTheRightEdgeScrollsOnAndGrowsTheBlock) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  stSongHdr.lSongLength = 16 * 1920;  // room to scroll
+  nScoreTool = TOOL_ARROW;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const int y = IndexY(41);
+  SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(FirstBeatX(), y));
+  SendMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(rc.right + 30, y));  // out of the window
+  SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);  // a tick of the drag's timer
+  EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 1);
+  EXPECT_LT(+lBlockStart, 120);  // the anchor, on the first beat
+  EXPECT_GE(+lBlockEnd, 3 * 1920);  // past the measures that were shown
+  SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(rc.right + 30, y));
+  SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);  // released: no more scrolling
+  EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 1);
+}
+
 TEST_F(ScoreEditTest, OnAPatternTrackTheNoteGoesIntoThePatternUnderTheClick) {
   stPatterns[3].cBeats = 4;
   stPatterns[3].cBeatUnit = 4;
