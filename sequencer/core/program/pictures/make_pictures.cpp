@@ -170,12 +170,10 @@ Canvas Cursor(const std::string& name) {
   } else if (name == "NOTE") {  // a quarter note, the hot spot at its head
     c.Disc(8, 24, 3, kBlack);
     c.Line(11, 24, 11, 6, kBlack);
-  } else if (name == "ERASER") {  // a tilted block, the hot spot at its lower tip
-    for (int i = 0; i < 8; ++i) c.Line(2 + i, 28 - i, 14 + i, 16 - i, i < 3 ? kRed : kWhite);
-    c.Line(2, 28, 14, 16, kBlack);
-    c.Line(9, 21, 21, 9, kBlack);
-    c.Line(2, 28, 9, 21, kBlack);
-    c.Line(14, 16, 21, 9, kBlack);
+  } else if (name == "ERASER") {  // a block with a red end, the hot spot at that end's foot
+    c.Fill(4, 14, 24, 24, kWhite);
+    c.Fill(4, 14, 10, 24, kRed);
+    c.Frame(4, 14, 24, 24, kBlack);
   } else if (name == "PASTE") {  // a clipboard, the hot spot at its top left
     c.Fill(2, 4, 16, 22, kFace);
     c.Frame(2, 4, 16, 22, kBlack);
@@ -236,7 +234,7 @@ int main(int argc, char** argv) {
     picture(name, "ICON", Icon(name), "");
   for (const CursorPicture& cursor : {CursorPicture{"MOUSE", 16, 0}, CursorPicture{"SPLITHORZ", 16, 16},
                                       CursorPicture{"PLAYNOTES", 2, 16}, CursorPicture{"NOTE", 8, 24},
-                                      CursorPicture{"ERASER", 2, 28}, CursorPicture{"PASTE", 2, 4},
+                                      CursorPicture{"ERASER", 4, 23}, CursorPicture{"PASTE", 2, 4},
                                       CursorPicture{"SHARP", 16, 16}, CursorPicture{"FLAT", 15, 20},
                                       CursorPicture{"TEXT", 16, 26}, CursorPicture{"SYMBOL", 16, 19}})
     picture(cursor.name, "CURSOR", Cursor(cursor.name),
