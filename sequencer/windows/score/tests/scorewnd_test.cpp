@@ -18,6 +18,7 @@
 
 #include <editors.h>
 #include <linkora.h>
+#include <program.h>
 #include <services.h>
 #include <timeconv.h>
 #include <win16/controls.h>
@@ -345,8 +346,12 @@ TEST_F(ScoreEditTest, F8OpensThePaletteAtTheToolAndItsButtonsChooseTools) {
     EXPECT_EQ(hStaffTools, 0) << c.nButton;  // closed after its command: the toolboxes are not locked
     EXPECT_EQ(nScoreTool, c.nTool) << c.nButton;
     EXPECT_EQ(stInsertTemplate.cStatus, c.cStatus) << c.nButton;
-    if (c.cStatus == EV_SYMBOL) EXPECT_EQ(stInsertTemplate.cData2, c.cGlyph);
-    if (c.cStatus == 0x90) EXPECT_EQ(+stInsertTemplate.lOffTime, c.lEnd);
+    if (c.cStatus == EV_SYMBOL) {
+      EXPECT_EQ(stInsertTemplate.cData2, c.cGlyph);
+    }
+    if (c.cStatus == 0x90) {
+      EXPECT_EQ(+stInsertTemplate.lOffTime, c.lEnd);
+    }
   }
   EXPECT_EQ(StaffToolButton(TOOL_SYMBOL, MakeEvent(EV_SYMBOL, 0, 0, 85)), 895);
   EXPECT_EQ(StaffToolButton(TOOL_TEXT, MakeEvent(EV_MARK, 0)), 891);
@@ -386,6 +391,31 @@ TEST_F(ScoreEditTest, ASelectionDraggedPastTheRightEdgeScrollsOnAndGrowsTheBlock
   SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(rc.right + 30, y));
   SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);  // released: no more scrolling
   EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 1);
+}
+
+// Answers the modal dialog a click opens with OK, once it is up.
+UINT wAnswerTimer;
+void AnswerOk(HWND, UINT, UINT, DWORD) {
+  const HWND hActive = GetActiveWindow();
+  if (!hActive || hActive == hFrameWnd || GetParent(hActive) == hMDIClient) return;
+  KillTimer(0, wAnswerTimer);
+  SendMessage(hActive, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(ScoreEditTest, TheEraserInsideTheBlockDeletesTheBlockThroughTheDeleteDialog) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  for (const LONG lTime : {0, 480, 960, 2400}) InsertTrackEvent(Note(lTime, 67, 240), 0, nullptr);
+  GlobalUnlock(stTracks[0].hEvents);
+  ClearTrackSelection();
+  stSelected[0] = 1;
+  lBlockStart = 0;
+  lBlockEnd = 1920;
+  nScoreTool = TOOL_ERASER;
+  wAnswerTimer = SetTimer(0, 0, 10, AnswerOk);
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 0) + NoteAreaWidth(&stScreenView, 0) / 2, IndexY(45));
+  KillTimer(0, wAnswerTimer);
+  EXPECT_EQ(StoredNotes(), std::vector<int>{67});  // the note after the block stays
+  EXPECT_EQ(+lBlockStart, +lBlockEnd);             // the block is cleared
 }
 
 TEST_F(ScoreEditTest, OnAPatternTrackTheNoteGoesIntoThePatternUnderTheClick) {
