@@ -16,6 +16,7 @@
 #include "test_events.h"
 #include "windows_program.h"
 
+#include <editing.h>
 #include <editors.h>
 #include <linkora.h>
 #include <program.h>
@@ -393,12 +394,10 @@ TEST_F(ScoreEditTest, ASelectionDraggedPastTheRightEdgeScrollsOnAndGrowsTheBlock
   EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 1);
 }
 
-// Answers the modal dialog a click opens with OK, once it is up.
-UINT wAnswerTimer;
+// Answers each modal dialog an edit opens with OK, once it is up.
 void AnswerOk(HWND, UINT, UINT, DWORD) {
   const HWND hActive = GetActiveWindow();
   if (!hActive || hActive == hFrameWnd || GetParent(hActive) == hMDIClient) return;
-  KillTimer(0, wAnswerTimer);
   SendMessage(hActive, WM_COMMAND, IDOK, 0);
 }
 
@@ -411,11 +410,29 @@ TEST_F(ScoreEditTest, TheEraserInsideTheBlockDeletesTheBlockThroughTheDeleteDial
   lBlockStart = 0;
   lBlockEnd = 1920;
   nScoreTool = TOOL_ERASER;
-  wAnswerTimer = SetTimer(0, 0, 10, AnswerOk);
+  const UINT wTimer = SetTimer(0, 0, 10, AnswerOk);
   ClickAt(hwnd, NoteAreaLeft(&stScreenView, 0) + NoteAreaWidth(&stScreenView, 0) / 2, IndexY(45));
-  KillTimer(0, wAnswerTimer);
+  KillTimer(0, wTimer);
   EXPECT_EQ(StoredNotes(), std::vector<int>{67});  // the note after the block stays
   EXPECT_EQ(+lBlockStart, +lBlockEnd);             // the block is cleared
+}
+
+TEST_F(ScoreEditTest, ThePasteToolPastesTheClipboardAtTheClick) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  EVENTLIST* lpTrack = InsertTrackEvent(Note(0, 72, 240), 0, nullptr);
+  const UINT wTimer = SetTimer(0, 0, 10, AnswerOk);
+  CutCopyEvents(0, 479, 0, 1, 0, lpTrack);  // the first beat to the clipboard
+  GlobalUnlock(stTracks[0].hEvents);
+  nScoreTool = TOOL_PASTE;
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 1), IndexY(45));  // the second measure's start
+  KillTimer(0, wTimer);
+  EVENTLIST* lpList = GetTrackEvents(0);
+  std::vector<LONG> times;
+  for (LONG i = 0; i < lpList->lCount; ++i)
+    if ((ListEvents(lpList)[i].cStatus & 0xF0) == 0x90) times.push_back(+ListEvents(lpList)[i].lTime);
+  GlobalUnlock(stTracks[0].hEvents);
+  EXPECT_EQ(times, (std::vector<LONG>{0, 1920}));
+  EXPECT_EQ(nScoreTool, TOOL_PASTE);  // the paste tool stays
 }
 
 TEST_F(ScoreEditTest, OnAPatternTrackTheNoteGoesIntoThePatternUnderTheClick) {
