@@ -34,6 +34,7 @@ BOOL InitText(HWND hDlg) {
     return FALSE;
   }
   SetDlgItemText(hDlg, IDC_TEXT, szText);
+  PlaceAtCursor(hDlg);  // beside the click, as the other event editors open
   ShowEventPosition(hDlg, stEditEvent.lTime);
   CheckRadioButton(hDlg, IDC_LYRIC, IDC_MARK, stEditEvent.cStatus == EV_LYRIC ? IDC_LYRIC : IDC_MARK);
   SetFocus(GetDlgItem(hDlg, IDC_TEXT));
@@ -107,6 +108,7 @@ BOOL LYRICEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
 BOOL SYMBOLEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
   if (DialogHelp(hDlg, message, wParam, "symbol edit")) return TRUE;
   if (message == WM_INITDIALOG) {
+    PlaceAtCursor(hDlg);
     ShowEventPosition(hDlg, stEditEvent.lTime);
     FillSymbols(hDlg);
     SetFocus(GetDlgItem(hDlg, IDC_SYMBOLS));
