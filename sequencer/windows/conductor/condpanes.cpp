@@ -57,6 +57,37 @@ struct PAINT {
   }
 };
 
+// The measure of the play position, inverted in the lower half of the scale.
+void InvertPlayMeasure(HDC hdc, HWND hFrame, int x0, const RECT& rc) {
+  const LONG lStart = MeasureView(ConductorFirstMeasure(hFrame)).lStart;
+  const MEASUREVIEW v = MeasureView(MeasureAt(INFOMIDI(INFO_POSITION)));
+  if (v.lStart < lStart) return;
+  const std::int16_t nTicks = TicksPerPixel(hFrame);
+  const int x = x0 + static_cast<int>((v.lStart - lStart) / nTicks);
+  if (x >= rc.right) return;
+  RECT rcMeasure{x + 1, rc.bottom / 2 + 1, x + std::max(1, v.Width(nTicks)), rc.bottom};
+  InvertRect(hdc, &rcMeasure);
+}
+
+// Playback left the ticks shown: the view jumps to the measure of the play position.
+void FollowMeasure(HWND hwnd, LONG lTick) {
+  const HWND hFrame = Frame(hwnd);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const LONG lStart = MeasureView(ConductorFirstMeasure(hFrame)).lStart;
+  const LONG lEnd = lStart + static_cast<LONG>(TicksPerPixel(hFrame)) * std::max(0, rc.right - ScaleWidth(hFrame));
+  if (lTick < lStart || lTick > lEnd) SetConductorFirstMeasure(hFrame, MeasureAt(INFOMIDI(INFO_POSITION)));
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The readout of the tempo and position under the mouse: the upper half.
+void RepaintReadout(HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  rc.bottom /= 2;
+  InvalidateRect(hwnd, &rc, TRUE);
+}
+
 void PaintRuler(HWND hwnd) {
   PAINT p(hwnd);
   const HWND hFrame = Frame(hwnd);
@@ -80,6 +111,7 @@ void PaintRuler(HWND hwnd) {
     RECT rcNumber{x, nHalf + 1, x + nWidth, p.rc.bottom};
     DrawText(p.hdc, szText, -1, &rcNumber, DT_CENTER);
   });
+  if (stSongHdr.bFollow) InvertPlayMeasure(p.hdc, hFrame, nScale - 1, p.rc);
   Line(p.hdc, 0, p.rc.bottom - 1, p.rc.right, p.rc.bottom - 1);
 }
 
@@ -139,6 +171,8 @@ LRESULT LaneProc(bool bKeys, HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT TEMPOPOSWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: PaintRuler(hwnd); return 0;
+    case UM_SHOWPOS: RepaintReadout(hwnd); return 0;
+    case UM_FOLLOWMEASURE: FollowMeasure(hwnd, static_cast<LONG>(lParam)); return 0;
     case WM_LBUTTONDOWN: {
       const HWND hFrame = Frame(hwnd);
       const int x = static_cast<std::int16_t>(LOWORD(lParam)) - ScaleWidth(hFrame);

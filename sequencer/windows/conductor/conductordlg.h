@@ -17,6 +17,7 @@ struct METERPRESET {
 };
 extern METERPRESET stMeterPreset;
 
+BOOL TEMPOEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);  // parameter: index or -1
 BOOL INITIALTEMPOPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL INITIALMETERPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL METERDIALPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
@@ -27,6 +28,8 @@ BOOL SHIFTTEMPOPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // The tool bar's tempo (Track menu, Initial Tempo) and meter (Initial Meter and Key) displays.
 void InitialTempoDialog();
 void InitialMeterDialog();
+// "TempoEdit" for the record of the index, -1 for a new change; TRUE after OK.
+BOOL TempoEditDialog(HWND hOwner, int nIndex);
 // "MeterDial" with stMeterPreset; TRUE after OK.
 BOOL MeterDialog(HWND hOwner);
 // The block from..to (WHOLE_SONG: to the song's end) fitted to the clock time the dialog asks.

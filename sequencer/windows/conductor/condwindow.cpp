@@ -5,6 +5,7 @@
 #include "conductordlg.h"
 #include "condview.h"
 #include "services.h"
+#include "tempotools.h"
 #include "timeconv.h"
 
 #include <editors.h>
@@ -25,6 +26,8 @@ namespace {
 constexpr WPARAM IDM_WINDOWHELP = 901;
 constexpr LONG SCROLL_BEYOND_SONG = 48000;
 constexpr int SCROLL_RANGE = 999;
+constexpr std::int16_t CONDUCTOR_KIND = 3;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 
 struct PANECLASS {
   LPCSTR szClass;
@@ -51,6 +54,7 @@ void Layout(HWND hFrame, int nWidth, int nHeight) {
   MoveWindow(Pane(hFrame, FW_KEYLANE), l.nScale, l.nRuler + l.nRow, nWidth - l.nScale, l.nRow, TRUE);
   MoveWindow(Pane(hFrame, FW_GRAPH), l.nScale, l.nRuler + 2 * l.nRow, nWidth - l.nScale, l.nGraph, TRUE);
   MoveWindow(Pane(hFrame, FW_SCALE), 0, l.nRuler, l.nScale, nHeight - l.nRuler, TRUE);
+  RepaintPanes(hFrame);  // restored from an icon, the panes keep their sizes and would show nothing
 }
 
 std::int16_t TotalMeasures() {
@@ -76,10 +80,26 @@ void Scroll(HWND hFrame, WPARAM wCode, int nThumb) {
     case SB_THUMBPOSITION: nFirst = nThumb * nTotal / SCROLL_RANGE; break;
     default: return;
   }
-  nFirst = std::clamp(nFirst, 0, nLast);
-  SetWindowWord(hFrame, FW_FIRSTMEASURE, static_cast<WORD>(nFirst));
-  SetScrollPos(hFrame, SB_HORZ, nFirst * SCROLL_RANGE / nTotal, TRUE);
-  Repaint(hFrame, {FW_KEYLANE, FW_GRAPH, FW_RULER, FW_METERLANE});
+  SetConductorFirstMeasure(hFrame, static_cast<std::int16_t>(std::clamp(nFirst, 0, nLast)));
+}
+
+// Word 2 names the window that last took the mouse: a click while it is not the frame only
+// activates.
+LRESULT MouseActivate(HWND hFrame, LPARAM lParam) {
+  if (GetWindowWord(hFrame, FW_LASTMOUSE) == hFrame || LOWORD(lParam) != HTCLIENT) return -1;
+  SendMessage(hMDIClient, WM_MDIACTIVATE, hFrame, 0);
+  return MA_ACTIVATEANDEAT;
+}
+
+void Activate(HWND hFrame, WPARAM wParam, LPARAM lParam) {
+  if (!wParam) {
+    SetWindowWord(hFrame, FW_LASTMOUSE, 0);
+    CloseTempoTools();
+    return;
+  }
+  bPatternWindowActive = 0;
+  const HWND hOther = static_cast<HWND>(HIWORD(lParam));
+  SetWindowWord(hFrame, FW_LASTMOUSE, hOther ? hOther : hFrame);
 }
 
 void CreatePanes(HWND hFrame) {
@@ -124,6 +144,12 @@ CONDLAYOUT ConductorLayout(int nRow, int nScale, int, int nHeight) {
   return {nRow, nRuler, nScale, std::max(0, nHeight - nRuler - 2 * nRow)};
 }
 
+void SetConductorFirstMeasure(HWND hFrame, std::int16_t nFirst) {
+  SetWindowWord(hFrame, FW_FIRSTMEASURE, static_cast<WORD>(nFirst));
+  SetScrollPos(hFrame, SB_HORZ, nFirst * SCROLL_RANGE / TotalMeasures(), TRUE);
+  Repaint(hFrame, {FW_KEYLANE, FW_GRAPH, FW_RULER, FW_METERLANE});
+}
+
 void RepaintConductor() {
   if (hConductorWnd) RepaintPanes(hConductorWnd);
 }
@@ -136,9 +162,13 @@ LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_HSCROLL: Scroll(hwnd, wParam, LOWORD(lParam)); return 0;
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
-    case WM_MDIACTIVATE:
-      if (wParam) bPatternWindowActive = 0;
+    case WM_MDIACTIVATE: Activate(hwnd, wParam, lParam); break;
+    case WM_MOUSEACTIVATE:
+      if (const LRESULT lEat = MouseActivate(hwnd, lParam); lEat >= 0) return lEat;
       break;
+    case WM_SETCURSOR: SetWindowWord(hwnd, FW_LASTMOUSE, hwnd); break;
+    case UM_QUERYKIND: return CONDUCTOR_KIND;
+    case UM_FOLLOWMEASURE: return SendMessage(Pane(hwnd, FW_RULER), message, wParam, lParam);
     case WM_DESTROY:
       if (hConductorWnd == hwnd) hConductorWnd = 0;
       break;

@@ -26,7 +26,7 @@ constexpr unsigned IDT_ERASE = 800, IDT_ADD = 801, IDT_GOTO = 803, IDT_ARROW = 8
                    IDT_SCALE = 821, IDT_FILL = 824, IDT_SHIFT = 825, IDT_NODUPS = 827, IDT_REMOVE = 828,
                    IDT_FIT = 860, IDT_DELETE = 594, IDT_GOTOPOSITION = 203;
 
-enum TEMPOTOOL : std::int16_t { TOOL_ARROW = 0, TOOL_ERASER = 1, TOOL_PENCIL = 2, TOOL_FILL = 3 };
+enum TEMPOTOOL : std::int16_t { TT_ARROW = 0, TT_ERASER = 1, TT_PENCIL = 2, TT_FILL = 3 };
 
 std::int16_t ConductorFirstMeasure(HWND hFrame);
 std::int16_t TicksPerPixel(HWND hFrame);
@@ -40,6 +40,9 @@ struct CONDLAYOUT {
   int nGraph;  // the tempo graph's height
 };
 CONDLAYOUT ConductorLayout(int nRow, int nScale, int nWidth, int nHeight);
+
+// The first measure shown; the scroll thumb follows and the panes over the time axis repaint.
+void SetConductorFirstMeasure(HWND hFrame, std::int16_t nFirst);
 
 // Every pane of the conductor window repaints (nothing while it does not exist).
 void RepaintConductor();

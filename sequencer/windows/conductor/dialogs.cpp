@@ -281,7 +281,86 @@ bool RefusedDuringPlayback() {
   return true;
 }
 
+// ---- One tempo change ------------------------------------------------------------------
+// The record the dialog edits and its index; -1 for a new change.
+int nTempoEditIndex = -1;
+CONDEVENT stTempoEdit;
+
+bool LoadTempoEdit(int nIndex) {
+  nTempoEditIndex = nIndex;
+  if (nIndex < 0) {
+    stTempoEdit = CONDEVENT{CT_TEMPO, 0, 120};
+    return true;
+  }
+  ConductorBlock stBlock(false);
+  if (!stBlock.Exists() || nIndex >= stBlock.Count()) return false;
+  stTempoEdit = stBlock[nIndex];
+  return true;
+}
+
+// The same tick keeps the record where it is; a change at tick 0 is the initial tempo too.
+void RewriteTempoInPlace(std::int16_t nTempo) {
+  {
+    ConductorBlock stBlock(false);
+    if (!stBlock.Exists() || nTempoEditIndex >= stBlock.Count()) return;
+    stBlock[nTempoEditIndex].nValue = nTempo;
+  }
+  if (stTempoEdit.lTime != 0) return;
+  stSongHdr.nTempo = nTempo;
+  if (INFOMIDI(INFO_POSITION) == 0) ShowTempo(nTempo);
+}
+
+BOOL AcceptTempoEdit(HWND hDlg) {
+  BOOL bValid;
+  const LONG lTempo = ReadNumber(hDlg, IDC_CONDVALUE, &bValid);
+  if (!bValid || lTempo < MIN_TEMPO || lTempo > MAX_TEMPO) return Refused(hDlg, IDC_CONDVALUE);
+  for (int nId : {IDC_MEASURE, IDC_MEASURE + 1}) {  // measure and beat count from 1
+    if (ReadNumber(hDlg, nId, &bValid) < 1 || !bValid) return Refused(hDlg, nId);
+  }
+  if (ReadNumber(hDlg, IDC_MEASURE + 2, &bValid) < 0 || !bValid) return Refused(hDlg, IDC_MEASURE + 2);
+  LONG lTime;
+  {
+    const SONGMETER stSongMeter;
+    lTime = ReadPositionFields(hDlg, IDC_MEASURE);
+  }
+  const auto nTempo = static_cast<std::int16_t>(lTempo);
+  if (nTempoEditIndex >= 0 && lTime == stTempoEdit.lTime) {
+    RewriteTempoInPlace(nTempo);
+  } else {
+    if (nTempoEditIndex >= 0) DeleteConductorRecord(nTempoEditIndex);
+    InsertTempo(nTempo, lTime);
+  }
+  EndDialog(hDlg, 1);
+  return TRUE;
+}
+
 }  // namespace
+
+BOOL TEMPOEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (DialogHelp(hDlg, message, wParam, "tempo map")) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG:
+      if (!LoadTempoEdit(static_cast<int>(lParam))) {
+        EndDialog(hDlg, 0);
+        return TRUE;
+      }
+      {
+        const SONGMETER stSongMeter;
+        ShowPositionFields(hDlg, IDC_MEASURE, stTempoEdit.lTime);
+      }
+      SetField(hDlg, IDC_CONDVALUE, stTempoEdit.nValue);
+      return TRUE;
+    case WM_COMMAND:
+      switch (wParam) {
+        case IDC_VALUEUP: StepField(hDlg, IDC_CONDVALUE, 1, MIN_TEMPO, MAX_TEMPO); return TRUE;
+        case IDC_VALUEDOWN: StepField(hDlg, IDC_CONDVALUE, -1, MIN_TEMPO, MAX_TEMPO); return TRUE;
+        case IDOK: return AcceptTempoEdit(hDlg);
+        case IDCANCEL: EndDialog(hDlg, 0); return TRUE;
+        default: return FALSE;
+      }
+    default: return FALSE;
+  }
+}
 
 BOOL INITIALTEMPOPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   if (DialogHelp(hDlg, message, wParam, "initial tempo")) return TRUE;
@@ -388,6 +467,10 @@ BOOL SHIFTTEMPOPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
 void InitialTempoDialog() { DialogBox(hInst, "INITIALTEMPO", hFrameWnd, INITIALTEMPOPROC); }
 
 void InitialMeterDialog() { DialogBox(hInst, "INITIALMETER", hFrameWnd, INITIALMETERPROC); }
+
+BOOL TempoEditDialog(HWND hOwner, int nIndex) {
+  return DialogBoxParam(hInst, "TempoEdit", hOwner, TEMPOEDITPROC, static_cast<LPARAM>(nIndex)) == 1;
+}
 
 BOOL MeterDialog(HWND hOwner) { return DialogBox(hInst, "MeterDial", hOwner, METERDIALPROC) == 1; }
 

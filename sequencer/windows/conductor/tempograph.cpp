@@ -6,6 +6,7 @@
 #include "condview.h"
 #include "editing.h"
 #include "services.h"
+#include "tempotools.h"
 #include "timeconv.h"
 
 #include <editors.h>
@@ -18,10 +19,15 @@
 namespace {
 
 constexpr COLORREF TEMPO_LINE = RGB(64, 64, 255);
+constexpr UINT AUTOSCROLL_TIMER = 10;
+constexpr UINT AUTOSCROLL_MS = 120;
+constexpr WPARAM IDT_SHOWTOOLS = 553, IDT_TOOLCURSOR = 898, IDT_ARROWCURSOR = 899;
 
 enum class DRAG { NONE, BLOCK, STROKE };
 DRAG eDrag = DRAG::NONE;
 LONG lAnchor, lLastTick;
+// A block drag outside the pane scrolls by the timer toward the side it left by.
+bool bScrollTimer, bScrollRight;
 
 HWND Frame(HWND hGraph) { return GetParent(hGraph); }
 std::int16_t Tool(HWND hGraph) { return static_cast<std::int16_t>(GetWindowWord(Frame(hGraph), FW_TOOL)); }
@@ -114,7 +120,7 @@ void ShowPointer(HWND hwnd, std::int16_t nTempo, LONG lTick) {
   const HWND hRuler = static_cast<HWND>(GetWindowWord(Frame(hwnd), FW_RULER));
   SetWindowWord(hRuler, RW_TEMPO, static_cast<WORD>(nTempo));
   SetWindowLong(hRuler, RW_TICK, lTick);
-  InvalidateRect(hRuler, nullptr, TRUE);
+  SendMessage(hRuler, UM_SHOWPOS, 0, 0);
 }
 
 void StrokeTo(HWND hwnd, std::int16_t nTempo, LONG lTick) {
@@ -123,7 +129,7 @@ void StrokeTo(HWND hwnd, std::int16_t nTempo, LONG lTick) {
     DeleteTempoRange(lLastTick + 1, lTick + nTicks - 1);
   else
     DeleteTempoRange(lTick, lLastTick > 0 ? lLastTick - 1 : 0);
-  if (Tool(hwnd) == TOOL_PENCIL) InsertTempo(nTempo, lTick);
+  if (Tool(hwnd) == TT_PENCIL) InsertTempo(nTempo, lTick);
   lLastTick = lTick;
   InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -136,11 +142,18 @@ void ButtonDown(HWND hwnd, int x, int y) {
   const std::int16_t nTicks = TicksPerPixel(Frame(hwnd));
   ShowPointer(hwnd, nTempo, lTick);
   switch (Tool(hwnd)) {
-    case TOOL_ARROW:
+    case TT_ARROW: {
+      const int nHit = FindTempoNear(nTempo, lTick - nTicks, lTick + 2 * nTicks);
+      if (nHit >= 0) {
+        SaveUndo(-1, 1);
+        if (TempoEditDialog(hFrameWnd, nHit)) InvalidateRect(hwnd, nullptr, TRUE);
+        return;
+      }
       lBlockStart = lBlockEnd = lAnchor = lTick;
       eDrag = DRAG::BLOCK;
       break;
-    case TOOL_ERASER:
+    }
+    case TT_ERASER:
       SaveUndo(-1, 1);
       if (lBlockStart != lBlockEnd && lTick >= lBlockStart && lTick <= lBlockEnd) {
         DeleteTempoRange(lBlockStart, lBlockEnd);
@@ -150,14 +163,14 @@ void ButtonDown(HWND hwnd, int x, int y) {
       lLastTick = lTick;
       eDrag = DRAG::STROKE;
       break;
-    case TOOL_PENCIL:
+    case TT_PENCIL:
       SaveUndo(-1, 1);
       DeleteTempoRange(lTick, lTick + nTicks);
       InsertTempo(nTempo, lTick);
       lLastTick = lTick;
       eDrag = DRAG::STROKE;
       break;
-    case TOOL_FILL:
+    case TT_FILL:
       SaveUndo(-1, 1);
       FillTempoRamp(lTick);
       break;
@@ -167,29 +180,77 @@ void ButtonDown(HWND hwnd, int x, int y) {
   RepaintGraphAndLanes(hwnd);
 }
 
+void StopScrollTimer(HWND hwnd) {
+  if (bScrollTimer) KillTimer(hwnd, AUTOSCROLL_TIMER);
+  bScrollTimer = false;
+}
+
+// Outside the pane the timer runs, remembering the side; back inside it stops.
+void FollowBlockDragOut(HWND hwnd, int x, int nWidth) {
+  if (x >= 0 && x < nWidth) {
+    StopScrollTimer(hwnd);
+    return;
+  }
+  bScrollRight = x >= nWidth;
+  if (!bScrollTimer) bScrollTimer = SetTimer(hwnd, AUTOSCROLL_TIMER, AUTOSCROLL_MS, nullptr) != 0;
+}
+
+void SetBlockTo(LONG lTick) {
+  lBlockStart = std::min(lAnchor, lTick);
+  lBlockEnd = std::max(lAnchor, lTick);
+}
+
+// One measure toward the side the drag left by, the block reaching to the new edge.
+void AutoScroll(HWND hwnd) {
+  if (eDrag != DRAG::BLOCK) {
+    StopScrollTimer(hwnd);
+    return;
+  }
+  const HWND hFrame = Frame(hwnd);
+  const std::int16_t nFirst = ConductorFirstMeasure(hFrame);
+  if (!bScrollRight && nFirst == 0) return;
+  SetConductorFirstMeasure(hFrame, static_cast<std::int16_t>(bScrollRight ? nFirst + 1 : nFirst - 1));
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const LONG lStart = ViewStart(hwnd);
+  SetBlockTo(bScrollRight ? lStart + static_cast<LONG>(rc.right) * TicksPerPixel(hFrame) : lStart);
+}
+
 void MouseMove(HWND hwnd, int x, int y) {
   RECT rc;
   GetClientRect(hwnd, &rc);
+  if (eDrag == DRAG::BLOCK) FollowBlockDragOut(hwnd, x, rc.right);
   x = std::clamp(x, 0, static_cast<int>(rc.right));
   const std::int16_t nTempo = TempoAtY(y, rc.bottom);
   const LONG lTick = TickAtX(hwnd, x);
   ShowPointer(hwnd, nTempo, lTick);
   if (eDrag == DRAG::BLOCK) {
-    lBlockStart = std::min(lAnchor, lTick);
-    lBlockEnd = std::max(lAnchor, lTick);
+    SetBlockTo(lTick);
     RepaintGraphAndLanes(hwnd);
   }
   if (eDrag == DRAG::STROKE) StrokeTo(hwnd, nTempo, lTick);
 }
 
-void ButtonUp() {
+void ButtonUp(HWND hwnd) {
+  StopScrollTimer(hwnd);
   if (eDrag == DRAG::NONE) return;
   eDrag = DRAG::NONE;
   ReleaseCapture();
   RepaintChildren(hConductorWnd);
 }
 
-void SetTool(HWND hwnd, std::int16_t nTool) { SetWindowWord(Frame(hwnd), FW_TOOL, static_cast<WORD>(nTool)); }
+void ShowToolCursor(HWND hwnd, bool bArrow) {
+  static constexpr LPCSTR CURSORS[] = {nullptr, "ERASER", "PENCIL", "FILL"};
+  const std::int16_t nTool = Tool(hwnd);
+  const LPCSTR szCursor = bArrow || nTool <= TT_ARROW || nTool > TT_FILL ? nullptr : CURSORS[nTool];
+  const HCURSOR hCursor = szCursor ? LoadCursor(hInst, szCursor) : 0;
+  SetClassWord(hwnd, GCW_HCURSOR, hCursor ? hCursor : LoadCursor(0, IDC_ARROW));
+}
+
+void SetTool(HWND hwnd, std::int16_t nTool) {
+  SetWindowWord(Frame(hwnd), FW_TOOL, static_cast<WORD>(nTool));
+  ShowToolCursor(hwnd, false);
+}
 
 void Zoom(HWND hwnd, bool bIn) {
   const std::int16_t nTicks = TicksPerPixel(Frame(hwnd));
@@ -203,12 +264,31 @@ void Zoom(HWND hwnd, bool bIn) {
 LONG ScopeEnd() { return lBlockStart == lBlockEnd ? WHOLE_SONG : lBlockEnd; }
 LONG ScopeStart() { return lBlockStart == lBlockEnd ? 0 : lBlockStart; }
 
+// A scope operation after its undo snapshot.
+template <class OPERATION>
+void OverScope(OPERATION fnOperation) {
+  SaveUndo(-1, 1);
+  fnOperation(ScopeStart(), ScopeEnd());
+}
+
+void AddTempoChange(HWND hwnd) {
+  SaveUndo(-1, 1);
+  if (TempoEditDialog(hFrameWnd, -1)) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void Command(HWND hwnd, WPARAM wId) {
   switch (wId) {
-    case IDT_ARROW: SetTool(hwnd, TOOL_ARROW); return;
-    case IDT_ERASE: SetTool(hwnd, TOOL_ERASER); return;
-    case IDT_PEN: SetTool(hwnd, TOOL_PENCIL); return;
-    case IDT_FILL: SetTool(hwnd, TOOL_FILL); return;
+    case IDT_SHOWTOOLS: ShowTempoTools(hwnd); return;
+    case IDT_TOOLCURSOR: ShowToolCursor(hwnd, false); return;
+    case IDT_ARROWCURSOR: ShowToolCursor(hwnd, true); return;
+    default: break;
+  }
+  CloseTempoToolsUnlessLocked();
+  switch (wId) {
+    case IDT_ARROW: SetTool(hwnd, TT_ARROW); break;
+    case IDT_ERASE: SetTool(hwnd, TT_ERASER); break;
+    case IDT_PEN: SetTool(hwnd, TT_PENCIL); break;
+    case IDT_FILL: SetTool(hwnd, TT_FILL); break;
     case IDT_ZOOMIN: Zoom(hwnd, true); return;
     case IDT_ZOOMOUT: Zoom(hwnd, false); return;
     case IDT_GRIDON:
@@ -220,14 +300,12 @@ void Command(HWND hwnd, WPARAM wId) {
       if (lBlockStart != lBlockEnd) DeleteTempoRange(lBlockStart, lBlockEnd);
       lBlockStart = lBlockEnd = 0;
       break;
-    case IDT_NODUPS:
-      SaveUndo(-1, 1);
-      RemoveDuplicateTempos(ScopeStart(), ScopeEnd());
-      break;
-    case IDT_FIT:
-      SaveUndo(-1, 1);
-      FitBlockToTime(ScopeStart(), ScopeEnd());
-      break;
+    case IDT_ADD: AddTempoChange(hwnd); return;
+    case IDT_NODUPS: OverScope(RemoveDuplicateTempos); break;
+    case IDT_FIT: OverScope(FitBlockToTime); break;
+    case IDT_LIMIT: OverScope(LimitTempos); break;
+    case IDT_SHIFT: OverScope(ShiftTempos); break;
+    case IDT_SCALE: OverScope(ScaleTemposCommand); break;
     default: return;
   }
   InvalidateRect(hwnd, nullptr, TRUE);
@@ -241,8 +319,14 @@ LRESULT TEMPOMAPWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: PaintTempoGraph(hwnd); return 0;
     case WM_LBUTTONDOWN: ButtonDown(hwnd, x, y); return 0;
     case WM_MOUSEMOVE: MouseMove(hwnd, x, y); return 0;
-    case WM_LBUTTONUP: ButtonUp(); return 0;
-    case UM_COMMAND: Command(hwnd, wParam); return 0;
+    case WM_LBUTTONUP: ButtonUp(hwnd); return 0;
+    case WM_RBUTTONUP: ToggleTempoTools(hwnd); return 0;
+    case WM_TIMER: SendMessage(hwnd, UM_AUTOSCROLL, 0, 0); return 0;
+    case UM_AUTOSCROLL: AutoScroll(hwnd); return 0;
+    case UM_COMMAND:
+      Command(hwnd, wParam);
+      SyncTempoTools();
+      return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }

@@ -12,12 +12,18 @@ LONG HeaderMeasureLength() {
   return static_cast<LONG>(1920 / nUnit) * nBeats;
 }
 
-LONG SongMeasureStart(std::int16_t nMeasure) {
+// A conversion through the song's own meter, whatever editor is active.
+template <class CONVERSION>
+auto InSongMeter(CONVERSION fnConvert) {
   const BOOL16 bSaved = bPatternWindowActive;
   bPatternWindowActive = 0;
-  const LONG lStart = MBTToTicks(MBT{nMeasure, 0, 0});
+  const auto result = fnConvert();
   bPatternWindowActive = bSaved;
-  return lStart;
+  return result;
+}
+
+LONG SongMeasureStart(std::int16_t nMeasure) {
+  return InSongMeter([=] { return MBTToTicks(MBT{nMeasure, 0, 0}); });
 }
 
 // From the table while the measure is shown, else through the conversion.
@@ -65,4 +71,14 @@ void SetBlockFromMeasures(std::int16_t nFrom, std::int16_t nTo, std::int16_t nFi
   if (nFrom != -1) lBlockStart = StartOf(nFrom, nFirstMeasure, stStarts);
   if (nTo >= 1) lBlockEnd = StartOf(nTo, nFirstMeasure, stStarts) - 1;
   if (lBlockEnd < lBlockStart) lBlockEnd = lBlockStart;
+}
+
+std::int16_t MeasureOfTick(LONG lTick) {
+  if (lTick <= 0) return 0;
+  if (!stSongHdr.hConductor) return static_cast<std::int16_t>(std::min<LONG>(lTick / HeaderMeasureLength(), 0x7FFF));
+  return InSongMeter([=] {
+    MBT stAt{};
+    TicksToMBT(lTick, &stAt);
+    return stAt.nMeasure;
+  });
 }

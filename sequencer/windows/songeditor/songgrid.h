@@ -15,6 +15,9 @@ std::vector<LONG> MeasureStarts(std::int16_t nFirstMeasure, int nColumns);
 // One flag per shown measure: the track holds an event (its end included) inside it.
 std::vector<bool> CellFlags(std::int16_t nTrack, const std::vector<LONG>& stStarts);
 
+// The measure (0-based) a tick lies in, by the same meter as the starts.
+std::int16_t MeasureOfTick(LONG lTick);
+
 struct GRIDCELL {
   std::int16_t nMeasure;
   std::int16_t nTrack;

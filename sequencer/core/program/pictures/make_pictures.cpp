@@ -139,7 +139,7 @@ Canvas Icon(const std::string& name) {
   return c;
 }
 
-// ---- Cursors, 32 x 32, magenta see-through ---------------------------------------------------
+// ---- Cursors, 32 x 32, magenta see-through (the editors' tools among them) --------------------
 struct CursorPicture {
   const char* name;
   int hotX, hotY;
@@ -167,13 +167,25 @@ Canvas Cursor(const std::string& name) {
     Note(c, 16, 20, kBlack);
     Note(c, 24, 16, kBlack);
     c.Line(17, 11, 25, 7, kBlack);
+  } else if (name == "PENCIL") {  // a pencil lying from the top right, its point the hot spot
+    for (int k = -3; k < 3; ++k) c.Line(27 + k, 5 + k, 10 + k, 22 + k, kYellow);  // between the diagonals
+    for (int k = -3; k <= 3; ++k) c.Line(27 + k, 4 + k, 10 + k, 21 + k, k == -3 || k == 3 ? kBlack : kYellow);
+    for (int k = -3; k <= 3; ++k) c.Line(10 + k, 21 + k, 2, 29, k == -3 || k == 3 ? kBlack : kFace);
+    c.Line(4, 27, 2, 29, kBlack);
+  } else if (name == "ERASER") {  // an eraser block and its sleeve, the lower left corner the hot spot
+    c.Fill(2, 16, 29, 29, kWhite);
+    c.Fill(2, 16, 11, 29, kRed);
+    c.Frame(2, 16, 29, 29, kBlack);
+    c.Line(11, 16, 11, 28, kBlack);
+  } else if (name == "FILL") {  // a can pouring a drop, which is the hot spot
+    c.Fill(12, 6, 28, 22, kFace);
+    c.Frame(12, 6, 28, 22, kBlack);
+    c.Line(12, 9, 6, 15, kBlack);
+    c.Line(6, 15, 12, 15, kBlack);
+    c.Disc(5, 25, 3, kBlue);
   } else if (name == "NOTE") {  // a quarter note, the hot spot at its head
     c.Disc(8, 24, 3, kBlack);
     c.Line(11, 24, 11, 6, kBlack);
-  } else if (name == "ERASER") {  // a block with a red end, the hot spot at that end's foot
-    c.Fill(4, 14, 24, 24, kWhite);
-    c.Fill(4, 14, 10, 24, kRed);
-    c.Frame(4, 14, 24, 24, kBlack);
   } else if (name == "PASTE") {  // a clipboard, the hot spot at its top left
     c.Fill(2, 4, 16, 22, kFace);
     c.Frame(2, 4, 16, 22, kBlack);
@@ -233,8 +245,9 @@ int main(int argc, char** argv) {
                            "TEMPOICON", "PATICON"})
     picture(name, "ICON", Icon(name), "");
   for (const CursorPicture& cursor : {CursorPicture{"MOUSE", 16, 0}, CursorPicture{"SPLITHORZ", 16, 16},
-                                      CursorPicture{"PLAYNOTES", 2, 16}, CursorPicture{"NOTE", 8, 24},
-                                      CursorPicture{"ERASER", 4, 23}, CursorPicture{"PASTE", 2, 4},
+                                      CursorPicture{"PLAYNOTES", 2, 16}, CursorPicture{"PENCIL", 2, 29},
+                                      CursorPicture{"ERASER", 2, 28}, CursorPicture{"FILL", 5, 28},
+                                      CursorPicture{"NOTE", 8, 24}, CursorPicture{"PASTE", 2, 4},
                                       CursorPicture{"SHARP", 16, 16}, CursorPicture{"FLAT", 15, 20},
                                       CursorPicture{"TEXT", 16, 26}, CursorPicture{"SYMBOL", 16, 19}})
     picture(cursor.name, "CURSOR", Cursor(cursor.name),

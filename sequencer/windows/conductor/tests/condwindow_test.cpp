@@ -1,10 +1,14 @@
 // The conductor window in an MDI client of the test's frame: its panes, zoom, the tools of the
 // tempo graph, and its picture on a song with tempo, meter and key changes.
 #include "conductor_fixture.h"
+#include "conductor_ids.h"
 #include "condview.h"
 #include "condwindow.h"
 
 #include "services.h"
+#include "tempotools.h"
+#include "test_services.h"
+#include "timeconv.h"
 
 #include <editors.h>
 #include <win16/gdi.h>
@@ -58,6 +62,19 @@ class ConductorWindowTest : public ConductorTest {
     while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   }
   static void Mouse(UINT message, int x, int y) { SendMessage(Pane(FW_GRAPH), message, 0, MAKELONG(x, y)); }
+  static int GraphHeight() {
+    RECT rc;
+    GetClientRect(Pane(FW_GRAPH), &rc);
+    return rc.bottom;
+  }
+  static int GraphWidth() {
+    RECT rc;
+    GetClientRect(Pane(FW_GRAPH), &rc);
+    return rc.right;
+  }
+  static bool Checked(int nId) { return SendDlgItemMessage(TempoToolBox(), nId, BM_GETCHECK, 0, 0) != 0; }
+  static void Press(int nId) { SendMessage(TempoToolBox(), WM_COMMAND, static_cast<WPARAM>(nId), 0); }
+  static std::int16_t Tool() { return static_cast<std::int16_t>(GetWindowWord(hConductorWnd, FW_TOOL)); }
 };
 
 TEST_F(ConductorWindowTest, PicturesASongWithTempoMeterAndKeyChanges) {
@@ -84,6 +101,18 @@ TEST_F(ConductorWindowTest, ZoomStopsAtFourAnd160TicksPerPixel) {
   EXPECT_EQ(TicksPerPixel(hConductorWnd), 160);
 }
 
+// Restored from its icon the panes keep their sizes: the size message alone repaints them.
+TEST_F(ConductorWindowTest, RestoredFromItsIconEveryPaneRepaints) {
+  ASSERT_NE(Open(), 0);
+  SendMessage(hConductorWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  UpdateWindow(hConductorWnd);
+  SendMessage(hMDIClient, WM_MDIRESTORE, hConductorWnd, 0);
+  for (int nWord : {FW_RULER, FW_METERLANE, FW_KEYLANE, FW_GRAPH, FW_SCALE}) {
+    RECT rc{};
+    EXPECT_TRUE(GetUpdateRect(Pane(nWord), &rc, FALSE)) << nWord;
+  }
+}
+
 TEST_F(ConductorWindowTest, ThePencilDrawsOneChangePerPositionAndTheArrowMarksABlockEitherWay) {
   stSongHdr.lSongLength = 20000;
   ASSERT_NE(Open(), 0);
@@ -107,6 +136,135 @@ TEST_F(ConductorWindowTest, ThePencilDrawsOneChangePerPositionAndTheArrowMarksAB
   SendMessage(hConductorWnd, UM_COMMAND, IDT_REMOVE, 0);  // nothing in the block, which goes
   EXPECT_EQ(Conductor().size(), 4u);
   EXPECT_EQ(+lBlockStart, +lBlockEnd);
+}
+
+TEST_F(ConductorWindowTest, TheToolBoxSendsItsButtonsToTheGraphAndClosesUnlessLocked) {
+  ASSERT_NE(Open(), 0);
+  Mouse(WM_RBUTTONUP, 40, 40);
+  ASSERT_NE(TempoToolBox(), 0);
+  EXPECT_TRUE(Checked(IDT_ARROW));
+  EXPECT_TRUE(Checked(IDT_GRIDON)) << "the tool's focus leaves the grid buttons alone";
+  UpdateWindow(TempoToolBox());
+  EXPECT_TRUE(SavePicture(TempoToolBox(), "conductor-tools.png"));
+  Press(IDT_PEN);
+  EXPECT_EQ(Tool(), TT_PENCIL);
+  EXPECT_EQ(TempoToolBox(), 0) << "a command closes the box";
+  const auto Cursor = [] { return static_cast<HCURSOR>(GetClassWord(Pane(FW_GRAPH), GCW_HCURSOR)); };
+  EXPECT_NE(LoadCursor(hInst, "PENCIL"), 0);
+  EXPECT_EQ(Cursor(), LoadCursor(hInst, "PENCIL"));
+  SendMessage(hConductorWnd, UM_COMMAND, 899, 0);
+  EXPECT_EQ(Cursor(), LoadCursor(0, IDC_ARROW));
+  SendMessage(hConductorWnd, UM_COMMAND, 898, 0);
+  EXPECT_EQ(Cursor(), LoadCursor(hInst, "PENCIL")) << "the tool's cursor comes back";
+
+  bLockTools = 1;
+  SendMessage(hConductorWnd, UM_COMMAND, 553, 0);  // Show Tools
+  ASSERT_NE(TempoToolBox(), 0);
+  EXPECT_TRUE(Checked(IDT_PEN));
+  Press(IDT_FILL);
+  Press(IDT_GRIDOFF);
+  ASSERT_NE(TempoToolBox(), 0) << "locked, the box stays";
+  EXPECT_TRUE(Checked(IDT_FILL));
+  EXPECT_FALSE(Checked(IDT_PEN));
+  EXPECT_TRUE(Checked(IDT_GRIDOFF));
+  EXPECT_EQ(GetWindowWord(hConductorWnd, FW_SHOWGRID), 0);
+  Mouse(WM_RBUTTONUP, 40, 40);
+  EXPECT_EQ(TempoToolBox(), 0) << "a right click closes the open box";
+  bLockTools = 0;
+
+  SendMessage(hConductorWnd, UM_COMMAND, 553, 0);
+  ASSERT_NE(TempoToolBox(), 0);
+  SendMessage(hConductorWnd, WM_MDIACTIVATE, 0, 0);
+  EXPECT_EQ(TempoToolBox(), 0) << "deactivating the window closes its box";
+  EXPECT_EQ(SendMessage(hConductorWnd, UM_QUERYKIND, 0, 0), 3);
+}
+
+TEST_F(ConductorWindowTest, TheArrowOnAChangeEditsItAndAddPutsANewOne) {
+  stSongHdr.lSongLength = 20000;
+  stSongHdr.nTempo = 120;
+  SetConductor({Tempo(0, 120), Tempo(1920, 90), End(20000)});
+  ASSERT_NE(Open(), 0);
+  const int h = GraphHeight();
+  // 1920 ticks at 20 per pixel: x 96; moved to measure 3 at 100, a tempo of 301 refused first
+  RunWith({Check([] { EXPECT_EQ(ItemText(IDC_MEASURE), "2"); }), Check([] { EXPECT_EQ(ItemText(IDC_CONDVALUE), "90"); }),
+           Picture("conductor-tempo-edit.png"), SetText(IDC_CONDVALUE, "301"), Click(IDOK), SetText(IDC_MEASURE, "3"),
+           SetText(IDC_CONDVALUE, "100"), Click(IDOK)},
+          [&] { Mouse(WM_LBUTTONDOWN, 96, YOfTempo(90, h)); });
+  EXPECT_EQ(stServices.errors, std::vector<int>{1079});
+  EXPECT_EQ(Conductor(), (std::vector<Record>{Tempo(0, 120), Tempo(3840, 100), End(20000)}));
+  EXPECT_EQ(+lBlockStart, +lBlockEnd) << "a hit starts no block";
+
+  // the same tick keeps the record in place; at tick 0 it is the initial tempo too
+  RunWith({Click(IDC_VALUEUP), Click(IDOK)}, [&] { Mouse(WM_LBUTTONDOWN, 0, YOfTempo(120, h)); });
+  EXPECT_EQ(Conductor().front(), Tempo(0, 121));
+  EXPECT_EQ(+stSongHdr.nTempo, 121);
+
+  RunWith({SetText(IDC_MEASURE, "2"), SetText(131, "3"), SetText(IDC_CONDVALUE, "140"), Click(IDOK)},
+          [] { SendMessage(hConductorWnd, UM_COMMAND, IDT_ADD, 0); });
+  EXPECT_EQ(Conductor(), (std::vector<Record>{Tempo(0, 121), Tempo(2880, 140), Tempo(3840, 100), End(20000)}));
+  RunWith({SetText(IDC_MEASURE, "0"), Click(IDOK), Click(IDCANCEL)}, [] { SendMessage(hConductorWnd, UM_COMMAND, IDT_ADD, 0); });
+  EXPECT_EQ(Conductor().size(), 4u) << "a position before the first measure is refused, Cancel adds nothing";
+}
+
+TEST_F(ConductorWindowTest, LimitShiftAndScaleTakeTheirValuesFromTheValueDialogs) {
+  stSongHdr.lSongLength = 20000;
+  ASSERT_NE(Open(), 0);
+  const struct {
+    unsigned nCommand;
+    std::vector<Step> stSteps;
+    int nFirst, nSecond;  // from 100 and 200
+  } cases[] = {
+      {IDT_SCALE, {Check([] { EXPECT_EQ(ItemText(300), "100"); }), SetText(300, "200"), Click(IDOK)}, 200, 300},
+      {IDT_LIMIT, {SetText(300, "120"), SetText(301, "180"), Click(IDOK)}, 120, 180},
+      {IDT_SHIFT, {SetText(300, "-150"), Click(IDOK)}, 1, 50},
+      {IDT_SHIFT, {SetText(300, "50"), SetText(302, "150"), Click(IDOK)}, 100, 250},  // only 150..300 change
+      {IDT_SCALE, {SetText(300, "200"), Click(IDCANCEL)}, 100, 200},
+  };
+  for (const auto& c : cases) {
+    SetConductor({Tempo(0, 100), Tempo(1920, 200), End(20000)});
+    RunWith(c.stSteps, [&] { SendMessage(hConductorWnd, UM_COMMAND, c.nCommand, 0); });
+    EXPECT_EQ(Conductor(), (std::vector<Record>{Tempo(0, c.nFirst), Tempo(1920, c.nSecond), End(20000)})) << c.nCommand;
+  }
+  // a block narrows the scope
+  SetConductor({Tempo(0, 100), Tempo(1920, 200), End(20000)});
+  lBlockStart = 1000;
+  lBlockEnd = 3000;
+  RunWith({SetText(300, "50"), Click(IDOK)}, [] { SendMessage(hConductorWnd, UM_COMMAND, IDT_SCALE, 0); });
+  EXPECT_EQ(Conductor(), (std::vector<Record>{Tempo(0, 100), Tempo(1920, 100), End(20000)}));
+}
+
+TEST_F(ConductorWindowTest, ABlockDragOutOfThePaneScrollsAMeasureAtEachTick) {
+  stSongHdr.lSongLength = 100000;
+  ASSERT_NE(Open(), 0);
+  const int w = GraphWidth();
+  Mouse(WM_LBUTTONDOWN, 48, 10);  // tick 960
+  Mouse(WM_MOUSEMOVE, w + 30, 10);
+  SendMessage(Pane(FW_GRAPH), UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(ConductorFirstMeasure(hConductorWnd), 1);
+  EXPECT_EQ(+lBlockStart, 960);
+  EXPECT_EQ(+lBlockEnd, 1920 + w * 20);
+  Mouse(WM_MOUSEMOVE, -30, 10);
+  SendMessage(Pane(FW_GRAPH), UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(ConductorFirstMeasure(hConductorWnd), 0);
+  EXPECT_EQ(+lBlockStart, 0);
+  EXPECT_EQ(+lBlockEnd, 960);
+  SendMessage(Pane(FW_GRAPH), UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(ConductorFirstMeasure(hConductorWnd), 0) << "nothing left of measure 1";
+  Mouse(WM_LBUTTONUP, -30, 10);
+  SendMessage(Pane(FW_GRAPH), UM_AUTOSCROLL, 0, 0);
+  EXPECT_EQ(+lBlockStart, 0) << "after the drag a tick changes nothing";
+}
+
+TEST_F(ConductorWindowTest, TheRulerFollowsPlaybackOutOfTheMeasuresShown) {
+  stSongHdr.lSongLength = 200000;
+  ASSERT_NE(Open(), 0);
+  stServices.lPosition = 1920 * 2;
+  SendMessage(hConductorWnd, UM_FOLLOWMEASURE, 0, stServices.lPosition);
+  EXPECT_EQ(ConductorFirstMeasure(hConductorWnd), 0) << "measure 3 is in view";
+  stServices.lPosition = 1920 * 40 + 100;
+  SendMessage(hConductorWnd, UM_FOLLOWMEASURE, 0, stServices.lPosition);
+  EXPECT_EQ(ConductorFirstMeasure(hConductorWnd), 40);
+  EXPECT_EQ(GetScrollPos(hConductorWnd, SB_HORZ), 40 * 999 / ((200000 + 48000) / 1920));
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // What the program gives playback and the editor windows, for the editing tests' frame
 // (which keeps the frame window and program information of its own): no connections, no rings,
-// no tool bar, score or conductor window.
+// no tool bar, score, conductor window or sheets, no palette.
 #include "playback.h"
 #include "services.h"
 
-HWND hToolBar, hConductorWnd, hScoreWnd, hSongEditor, hMDIClient;
+HWND hToolBar, hConductorWnd, hScoreWnd, hSongEditor, hMDIClient, hToolPalette, hTrackSheet, hPatternSheet, hTrackMixer;
+BOOL16 bLockTools;
 
 INT16 nMainConn;
 INT16 nSecondConn;
 MIDIRING* lpMainIn;
+MIDIRING* lpSecondIn;
 MIDIRING* lpMainOut;
 MIDIRING* lpSecondOut;
 MIDIRING* lpTempoRing;
