@@ -40,7 +40,7 @@ void DrawShape(MUSICSHAPE shape, double space, gdi::Glyph& g) {
       break;
     }
     case MS_LEDGER:
-      Blank(g, 0, 0, Px(1.7, space), t);
+      Blank(g, 0, 0, Px(2.0, space), t);  // a third of a space beyond a head on either side
       Fill(g, 0, 0, g.width, t);
       g.advance = g.width;
       break;

@@ -75,6 +75,12 @@ void TrackCommand(std::int16_t nCommand);
 // the event editing provides it.
 void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack);
 
+// The score's editors of a music symbol ("SYMBOLDIAL") and of a lyric or performance mark
+// ("LYRICSDIAL"), on the event editing's stEditEvent; the event editing opens them for those
+// events.
+extern "C" BOOL SYMBOLEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+extern "C" BOOL LYRICEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Checks one of the transport radio buttons 300..304 of the tool bar (nothing without it).
 void CheckTransportButton(int nId);
 // The song position at a tick in the tool bar's displays.

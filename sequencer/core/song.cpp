@@ -77,6 +77,8 @@ void SetSongDefaults() {
   h.bFollow = 1;
   h.bShowComments = 0;
   std::fill(std::begin(h.szKeyMapFile), std::end(h.szKeyMapFile), '\0');
+  h.cMarkFontSize = 0;  // the score's 8 points
+  h.cLyricFontSize = 0;  // and 12
   h.nNoteFontSize = 18;
   h.cScoreWidth = 65;
   h.bFillBeats = 1;
@@ -168,6 +170,8 @@ BOOL NewSong() {
   for (std::int16_t n = 0; n < NUM_PATTERNS; ++n) InitPattern(n);
   SetSongDefaults();
   for (std::int16_t n = 0; n < NUM_TRACKS; ++n) InitTrack(n);
+  // InitTrack keeps a track's score layout; a new song starts without the last song's.
+  for (TRACK& t : stTracks) t.cClef = t.cSplitNote = t.cResolution = 0;
   if (ReadDefaultSettings()) return TRUE;
   lstrcpy(szFileDir, szProgramDir);
   return FALSE;

@@ -7,6 +7,7 @@
 #include "sysex.h"
 
 #include <msgbox.h>
+#include <services.h>
 
 #include <win16/dialog.h>
 
@@ -42,13 +43,17 @@ std::int16_t RunEditor(HWND hOwner, std::int16_t bIsTrack, LONG lLowerBound) {
     szTemplate = "BENDEREDIT", lpProc = BENDEREDITPROC;
   } else if (cStatus == EV_SYSEX) {
     szTemplate = "SYSEXDIAL", lpProc = SYSEXEDITPROC;
+  } else if (cStatus == EV_SYMBOL) {
+    szTemplate = "SYMBOLDIAL", lpProc = SYMBOLEDITPROC;
+  } else if (cStatus == EV_LYRIC || cStatus == EV_MARK) {
+    szTemplate = "LYRICSDIAL", lpProc = LYRICEDITPROC;
   } else if (cStatus == EV_MCI) {
     szTemplate = "MCIDIAL", lpProc = MCIEDITPROC;
   } else if (cStatus == EV_END) {
     if (!bIsTrack) return 0;
     szTemplate = "TRACKENDEDIT", lpProc = TRACKENDEDITPROC;
   }
-  if (!lpProc) {  // symbols, lyrics and marks have no editor here yet
+  if (!lpProc) {  // a kind no editor knows
     WarningBox(IDS_NOTIMPLEMENTED);
     return 0;
   }

@@ -103,6 +103,9 @@ STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
 }
 
 STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
+STAND_IN BOOL SYMBOLEDITPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+STAND_IN BOOL LYRICEDITPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 STAND_IN void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack) {
   Call("SaveUndo " + std::to_string(nOwner) + " " + std::to_string(bIsTrack));
 }

@@ -16,7 +16,7 @@ constexpr double MUSIC_DESCENT_SPACES = 2.25;
 enum MUSICSHAPE : BYTE {
   MS_GLYPHS,       // the engraving font's glyphs of `names`, side by side
   MS_STAFF,        // five staff lines, the lowest on the baseline
-  MS_LEDGER,       // one ledger line on the baseline, a little wider than a head
+  MS_LEDGER,       // one ledger line on the baseline, standing out on both sides of a head
   MS_BARLINE,      // a thin line from the baseline up the staff
   MS_STEM,         // a stem's thickness, a stem long
   MS_BEAM,         // a beam's thickness

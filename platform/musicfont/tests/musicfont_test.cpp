@@ -74,6 +74,14 @@ TEST_F(MusicFontTest, HeadsAndAccidentalsAreCentredOneAscentBelowTheOrigin) {
   EXPECT_NEAR(head.bottom - head.top + 1, Space(), 1.5);  // a head fills one space
 }
 
+TEST_F(MusicFontTest, ALedgerLineStandsOutOnBothSidesOfAHead) {
+  ABC head{}, ledger{};
+  ASSERT_TRUE(GetCharABCWidths(canvas_.dc(), 113, 113, &head));
+  ASSERT_TRUE(GetCharABCWidths(canvas_.dc(), 95, 95, &ledger));
+  // centred on the head by half the difference: at least a pixel and a half beyond each side
+  EXPECT_GE(static_cast<int>(ledger.abcB) - static_cast<int>(head.abcB), 3);
+}
+
 TEST_F(MusicFontTest, ClefsSitOnTheirLines) {
   const int bottomLine = 20 + tm_.tmAscent;
   // the treble clef's curl round the G line, one space up; the bass clef's dots round the F

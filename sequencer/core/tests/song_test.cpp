@@ -52,7 +52,12 @@ TEST_F(SongTest, ANewSongWithoutDefaultSettingsHasTheseDefaults) {
   lstrcpy(szProgramDir, "/opt/tivrel/");
   lstrcpy(szFileDir, "/home/music/");
   stSongHdr.nTempo = 77;
+  stSongHdr.cMarkFontSize = stSongHdr.cLyricFontSize = 40;  // the last song's score layout
+  stTracks[3].cClef = 2;
+  stTracks[3].cSplitNote = 48;
+  stTracks[3].cResolution = 8;
   EXPECT_FALSE(NewSong());
+  EXPECT_EQ(stTracks[3].cClef + stTracks[3].cSplitNote + stTracks[3].cResolution, 0);  // the score's defaults
   const SONGHDR& h = stSongHdr;
   struct Field {
     const char* szName;
@@ -76,6 +81,7 @@ TEST_F(SongTest, ANewSongWithoutDefaultSettingsHasTheseDefaults) {
       {"nBeats", h.nBeats, 4},            {"nBeatUnit", h.nBeatUnit, 4},
       {"lSongLength", h.lSongLength, 1},  {"bFollow", h.bFollow, 1},
       {"bShowComments", h.bShowComments, 0}, {"nNoteFontSize", h.nNoteFontSize, 18},
+      {"cMarkFontSize", h.cMarkFontSize, 0}, {"cLyricFontSize", h.cLyricFontSize, 0},
       {"cScoreWidth", h.cScoreWidth, 65}, {"bFillBeats", h.bFillBeats, 1},
       {"nInitialKey", h.nInitialKey, 0},  {"bBeamNotes", h.bBeamNotes, 1},
       {"cGrouping", h.cGrouping, 32},     {"bShowGrid", h.bShowGrid, 1},

@@ -274,6 +274,17 @@ void DrawBeams(HDC hdc, const MEASUREFRAME& f, NOTELIST& l) {
   close();
 }
 
+// Lyrics stand half the grand staff gap below the staff, between the staves of a grand staff.
+// Under a single staff they also keep clear of a stem drawn down from the middle line, so that
+// a syllable under a B4 or C5 is not crossed by its stem.
+int LyricTop(const MEASUREFRAME& f, std::int16_t nClefRow, std::int16_t nTrack) {
+  const SCOREVIEW& v = *f.v;
+  const int yBetweenStaves = f.a + v.nGrandGap / 2 - Trunc(2 * v.fStep) + v.nMarkHeight;
+  if (stTracks[nTrack].cClef == CLEF_PIANO) return yBetweenStaves;
+  const int yBelowStems = f.PitchY(ClefTable[nClefRow].cThreshold) + v.nAscent + v.nStemLength + Trunc(v.fStep);
+  return std::max(yBetweenStaves, yBelowStems);
+}
+
 }  // namespace
 
 void StartLineState(const SCOREVIEW* lpView, int nFirstSlot) {
@@ -349,7 +360,7 @@ void DrawMeasureTexts(HDC hdc, const SCOREVIEW* lpView, int yRef, int nSlot, con
     char szText[TEXT_SIZE];
     if (!GetEventText(t.wHandle, szText, TEXT_SIZE - 1)) continue;
     const bool bMark = t.cStatus == EV_MARK;
-    const int y = bMark ? f.a - v.nAscent : f.a + v.nGrandGap / 2 - Trunc(2 * v.fStep) + v.nMarkHeight;
+    const int y = bMark ? f.a - v.nAscent : LyricTop(f, nClefRow, nTrack);
     const HGDIOBJ hOld = SelectObject(hdc, bMark ? v.hMarkFont : v.hLyricFont);
     ScoreText(hdc, x, y, bMark ? SF_MARKS : SF_LYRICS, szText, static_cast<int>(std::strlen(szText)));
     SelectObject(hdc, hOld);

@@ -356,6 +356,11 @@ LONG BuildTrackMeasure(SCOREVIEW* lpView, NOTATIONBUF* lpBuf, std::int16_t nSlot
   return i;
 }
 
+LONG PatternEntryLength(const PATTERN& p) {
+  const LONG lPatMeasure = p.cBeatUnit ? 1920L / p.cBeatUnit * p.cBeats : 0;
+  return lPatMeasure > 0 ? p.lLength / lPatMeasure * lPatMeasure : 0;
+}
+
 void BuildPatternMeasure(SCOREVIEW* lpView, NOTATIONBUF* lpBuf, std::int16_t nSlot, std::int16_t nTrack,
                          std::int16_t nHighNote, std::int16_t nLowNote, BOOL16 bLyrics, BOOL16 bMarks,
                          std::int16_t nClefRow) {
@@ -369,8 +374,7 @@ void BuildPatternMeasure(SCOREVIEW* lpView, NOTATIONBUF* lpBuf, std::int16_t nSl
     const int nPattern = lpChain[nEntry];
     if (nPattern < 0 || nPattern >= NUM_PATTERNS) break;
     const PATTERN& p = stPatterns[nPattern];
-    const LONG lPatMeasure = p.cBeatUnit ? 1920L / p.cBeatUnit * p.cBeats : 0;
-    const LONG lLength = lPatMeasure > 0 ? p.lLength / lPatMeasure * lPatMeasure : 0;
+    const LONG lLength = PatternEntryLength(p);
     if (lEntryStart + lLength > lpBuf->lMeasureStart && p.hEvents) {
       if (auto* lpList = static_cast<EVENTLIST*>(GlobalLock(p.hEvents))) {
         const EVENT* lpEvents = ListEvents(lpList);

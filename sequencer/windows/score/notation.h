@@ -87,6 +87,8 @@ int NoteValueRow(int nLength);
 LONG BuildTrackMeasure(SCOREVIEW* lpView, NOTATIONBUF* lpBuf, std::int16_t nSlot, LONG lFirstEvent,
                        std::int16_t nTrack, std::int16_t nHighNote, std::int16_t nLowNote, BOOL16 bLyrics,
                        BOOL16 bMarks, std::int16_t nClefRow);
+// The span one entry of a track's pattern list takes: the pattern's whole measures.
+LONG PatternEntryLength(const PATTERN& p);
 void BuildPatternMeasure(SCOREVIEW* lpView, NOTATIONBUF* lpBuf, std::int16_t nSlot, std::int16_t nTrack,
                          std::int16_t nHighNote, std::int16_t nLowNote, BOOL16 bLyrics, BOOL16 bMarks,
                          std::int16_t nClefRow);

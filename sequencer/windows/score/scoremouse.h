@@ -24,14 +24,20 @@ int PitchAtPoint(int nRow, int y, LONG lTick);
 LONG HitTestScoreEvent(std::int16_t nTrack, LONG lTick, int y, EVENT* lpCopy);
 BOOL InsertScoreEvent(std::int16_t nTrack, LONG lTick, int y);
 BOOL EraseScoreEvent(std::int16_t nTrack, LONG lTick, int y);
-// Moves (or copies) an event to the row and tick of a drop; a drop on no pattern leaves it.
-BOOL DropScoreEvent(std::int16_t nSource, LONG lIndex, LONG lDropTick, int yDrop, BOOL bCopy);
-void SharpenFlatten(std::int16_t nTrack, LONG lIndex, BOOL bSharpen);
+// The event editor on the event hit at a tick of a track (in its pattern entry in pattern mode).
+BOOL EditScoreEvent(HWND hwnd, std::int16_t nTrack, LONG lIndex, LONG lTick);
+// Moves (or copies) the event hit at a tick to the row and tick of a drop; a drop on no pattern
+// leaves it.
+BOOL DropScoreEvent(std::int16_t nSource, LONG lIndex, LONG lHitTick, LONG lDropTick, int yDrop, BOOL bCopy);
+void SharpenFlatten(std::int16_t nTrack, LONG lIndex, LONG lTick, BOOL bSharpen);
 // The pitch under a point (-1 outside the rows), showing the ledger lines it needs as an
 // inverted cursor; drawing the same point again takes them away.
 int TrackPitchCursor(HWND hwnd, POINT pt);
 // Takes the cursor away (before the window changes under it), or forgets it once painted over.
 void ErasePitchCursor(HWND hwnd);
 void ForgetPitchCursor();
-// The window's mouse messages.
+// The window's class cursor: a picture of the program by name, the arrow for none.
+void SetToolCursor(HWND hwnd, LPCSTR szName);
+BOOL IsSelectingRange();
+// The window's mouse messages and the drag's auto-scroll timer.
 LRESULT ScoreMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,8 +6,11 @@
 #include "musictables.h"
 #include "printscore.h"
 #include "scoremouse.h"
+#include "notesettings.h"
+#include "staffpalette.h"
 
 #include <editors.h>
+#include <eventedit.h>
 #include <playback.h>
 #include <program.h>
 #include <services.h>
@@ -15,6 +18,7 @@
 
 #include <ovctrl.h>
 #include <win16/controls.h>
+#include <win16/keys.h>
 #include <win16/menu.h>
 #include <win16/user.h>
 
@@ -30,18 +34,61 @@ constexpr int SCROLL_SCALE = 32767;
 constexpr LONG SCROLL_EXTRA_TICKS = 48000;
 constexpr int MAX_POINTS = 100, MIN_POINTS = 4;
 
-// The palette's buttons: the tool each chooses.
-void OnToolCommand(WPARAM wId) {
+constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_SCORESETTINGS = 213;
+
+void ChooseTool(HWND hwnd, std::int16_t nTool, LPCSTR szCursor) {
+  nScoreTool = nTool;
+  SetToolCursor(hwnd, szCursor);
+}
+
+LPCSTR CursorOfTool(std::int16_t nTool) {
+  switch (nTool) {
+    case TOOL_ERASER: return "ERASER";
+    case TOOL_PASTE: return "PASTE";
+    case TOOL_NOTE: return "NOTE";
+    case TOOL_SYMBOL: return "SYMBOL";
+    case TOOL_SHARP: return "SHARP";
+    case TOOL_FLAT: return "FLAT";
+    case TOOL_TEXT: return "TEXT";
+    default: return nullptr;
+  }
+}
+
+// The note settings of the graphic editor on a copy of the note template; OK takes the note tool.
+void EditNoteTemplate(HWND hwnd) {
+  EVENT stNote = stScoreNoteTemplate;
+  if (!EditNoteSettings(hwnd, &stNote)) return;
+  stScoreNoteTemplate = stInsertTemplate = stNote;
+  ChooseTool(hwnd, TOOL_NOTE, "NOTE");
+}
+
+// The palette's buttons: the tool each chooses, with the event the palette prepared.
+void OnToolCommand(HWND hwnd, WPARAM wId) {
+  if (!bLockTools) CloseStaffTools();
+  if (wId != 840 && wId != 878 && wId != 894) ErasePitchCursor(hwnd);
   switch (wId) {
     case 840:
-      nScoreTool = TOOL_NOTE;
-      stInsertTemplate = stScoreNoteTemplate;
+      stScoreNoteTemplate = stInsertTemplate = stEditEvent;
+      ChooseTool(hwnd, TOOL_NOTE, "NOTE");
       break;
-    case 848: nScoreTool = TOOL_ARROW; break;
-    case 849: nScoreTool = TOOL_ERASER; break;
-    case 593: nScoreTool = TOOL_PASTE; break;
-    case 880: nScoreTool = TOOL_SHARP; break;
-    case 881: nScoreTool = TOOL_FLAT; break;
+    case 593: ChooseTool(hwnd, TOOL_PASTE, "PASTE"); break;
+    case 848: ChooseTool(hwnd, TOOL_ARROW, nullptr); break;
+    case 849: ChooseTool(hwnd, TOOL_ERASER, "ERASER"); break;
+    case 878: EditNoteTemplate(hwnd); break;
+    case 880: ChooseTool(hwnd, TOOL_SHARP, "SHARP"); break;
+    case 881: ChooseTool(hwnd, TOOL_FLAT, "FLAT"); break;
+    case 890:
+    case 891:
+      stInsertTemplate = stEditEvent;
+      ChooseTool(hwnd, TOOL_TEXT, "TEXT");
+      break;
+    case 894: SendMessage(hFrameWnd, WM_COMMAND, IDM_SCORESETTINGS, 0); break;
+    case 896:
+      stInsertTemplate = stEditEvent;
+      ChooseTool(hwnd, TOOL_SYMBOL, "SYMBOL");
+      break;
+    case 898: SetToolCursor(hwnd, CursorOfTool(nScoreTool)); break;
+    case 899: SetToolCursor(hwnd, nullptr); break;
     default: break;
   }
 }
@@ -142,6 +189,7 @@ void OnCommand(HWND hwnd, WPARAM wId) {
       stSongHdr.bShowGrid = wId == IDM_SHOWGRID;
       InvalidateRect(hwnd, nullptr, TRUE);
       break;
+    case IDM_SHOWTOOLS: ToggleStaffTools(); break;
     case IDM_WINDOWHELP:
       WinHelp(hFrameWnd, stProgramInfo.szHelpFile, HELP_KEY, reinterpret_cast<LPARAM>("score window"));
       break;
@@ -237,6 +285,7 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: OnCreate(hwnd); return 0;
     case WM_DESTROY:
+      CloseStaffTools();
       DeleteScoreFonts(&stScreenView);
       if (hScoreWnd == hwnd) hScoreWnd = 0;
       return 0;
@@ -252,7 +301,20 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
-    case WM_MDIACTIVATE: SetWord(hwnd, WW_ACTIVE, wParam ? hwnd : 0); break;
+    case WM_MDIACTIVATE:
+      SetWord(hwnd, WW_ACTIVE, wParam ? hwnd : 0);
+      if (!wParam) CloseStaffTools();
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_F8) {
+        ToggleStaffTools();
+        return 0;
+      }
+      break;
+    case WM_RBUTTONUP:
+      if (hStaffTools) CloseStaffTools();
+      else if (!IsSelectingRange()) ToggleStaffTools();
+      return 0;
     case WM_NCMOUSEMOVE:
     case WM_KILLFOCUS: ErasePitchCursor(hwnd); break;
     case WM_HSCROLL: OnHScroll(hwnd, wParam, LOWORD(lParam)); return 0;
@@ -261,10 +323,14 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SONGCHANGED:
     case UM_TRACKSETTINGS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case UM_COMMAND: OnCommand(hwnd, wParam); return 0;
-    case UM_TOOLCOMMAND: OnToolCommand(wParam); return 0;
+    case UM_TOOLCOMMAND: OnToolCommand(hwnd, wParam); return 0;
+    case UM_QUERYKIND: return 5;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_MOUSEMOVE: return ScoreMouse(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_TIMER:
+    case UM_AUTOSCROLL: return ScoreMouse(hwnd, message, wParam, lParam);
     default: break;
   }
   return OVCLDEFMDICHILDPROC(hwnd, message, wParam, lParam);

@@ -1,7 +1,7 @@
 // Draws the sequencer's pictures as BMP files and writes the resource script that names them:
 // the transport buttons and the song editor's BookMarks button (up and pressed, in both screen
-// sizes), the meter's background, the window classes' icons and the program's cursors.
-// Usage: tivrel_pictures <output directory>
+// sizes), the meter's background, the window classes' icons and the program's cursors (the
+// editors' tools among them). Usage: tivrel_pictures <output directory>
 #include "picture_canvas.h"
 
 #include <algorithm>
@@ -193,6 +193,31 @@ Canvas Cursor(const std::string& name) {
     c.Line(12, 9, 6, 15, kBlack);
     c.Line(6, 15, 12, 15, kBlack);
     c.Disc(5, 25, 3, kBlue);
+  } else if (name == "NOTE") {  // a quarter note, the hot spot at its head
+    c.Disc(8, 24, 3, kBlack);
+    c.Line(11, 24, 11, 6, kBlack);
+  } else if (name == "PASTE") {  // a clipboard, the hot spot at its top left
+    c.Fill(2, 4, 16, 22, kFace);
+    c.Frame(2, 4, 16, 22, kBlack);
+    c.Fill(6, 2, 12, 6, kBlack);
+    for (int l = 0; l < 3; ++l) c.Line(5, 10 + 4 * l, 13, 10 + 4 * l, kBlue);
+  } else if (name == "SHARP") {  // a sharp sign, the hot spot at its centre
+    c.Line(13, 8, 13, 24, kBlack);
+    c.Line(18, 7, 18, 23, kBlack);
+    c.Fill(10, 12, 22, 14, kBlack);
+    c.Fill(10, 18, 22, 20, kBlack);
+  } else if (name == "FLAT") {  // a flat sign, the hot spot at its bowl
+    c.Line(12, 4, 12, 24, kBlack);
+    c.Line(12, 24, 19, 18, kBlack);
+    c.Line(12, 16, 17, 14, kBlack);
+    c.Line(17, 14, 19, 18, kBlack);
+  } else if (name == "TEXT") {  // an I-beam, the hot spot at its foot
+    c.Line(16, 4, 16, 26, kBlack);
+    c.Line(12, 4, 20, 4, kBlack);
+    c.Line(12, 26, 20, 26, kBlack);
+  } else if (name == "SYMBOL") {  // a fermata, the hot spot at its dot
+    for (int x = -8; x <= 8; ++x) c.Set(16 + x, 20 - (64 - x * x) / 6, kBlack);
+    c.Disc(16, 19, 2, kBlack);
   }
   return c;
 }
@@ -235,7 +260,10 @@ int main(int argc, char** argv) {
     picture(name, "ICON", Icon(name), "");
   for (const CursorPicture& cursor : {CursorPicture{"MOUSE", 16, 0}, CursorPicture{"SPLITHORZ", 16, 16},
                                       CursorPicture{"PLAYNOTES", 2, 16}, CursorPicture{"PENCIL", 2, 29},
-                                      CursorPicture{"ERASER", 2, 28}, CursorPicture{"FILL", 5, 28}})
+                                      CursorPicture{"ERASER", 2, 28}, CursorPicture{"FILL", 5, 28},
+                                      CursorPicture{"NOTE", 8, 24}, CursorPicture{"PASTE", 2, 4},
+                                      CursorPicture{"SHARP", 16, 16}, CursorPicture{"FLAT", 15, 20},
+                                      CursorPicture{"TEXT", 16, 26}, CursorPicture{"SYMBOL", 16, 19}})
     picture(cursor.name, "CURSOR", Cursor(cursor.name),
             ", " + std::to_string(cursor.hotX) + ", " + std::to_string(cursor.hotY));
   return rc.good() ? 0 : 1;

@@ -70,11 +70,11 @@ class DrawingTest : public ::testing::Test {
     FreeSong();
   }
   // Draws the first line of track 0 and returns what was drawn.
-  std::vector<CALL> Draw(std::initializer_list<EVENT> events) {
+  std::vector<CALL> Draw(std::initializer_list<EVENT> events, BYTE cClef = CLEF_TREBLE) {
     for (const EVENT& e : events) InsertTrackEvent(e, 0, nullptr);
     LayoutMeasures(0, 0, &stView_, 0);
     const HGDIOBJ hOld = SelectObject(hdc_, stView_.hMusicFont);
-    DrawTrackLine(hdc_, &stView_, 40, 0, 0, CLEF_TREBLE);
+    DrawTrackLine(hdc_, &stView_, 40, 0, 0, cClef);
     SelectObject(hdc_, hOld);
     std::vector<CALL> calls;
     for (const std::string& s : recorder_.calls) calls.push_back(Parse(s));
@@ -150,6 +150,20 @@ TEST_F(DrawingTest, AnEighthAndTwoSixteenthsBeamTheSecondLevelOverTheSixteenthsO
   EXPECT_EQ(Count(calls, "poly"), 2 + 1 + 1);  // two first-level spans, one second-level span, a stub
 }
 
+TEST_F(DrawingTest, ALyricStandsBelowTheStemOfItsNote) {
+  EVENT stLyric = Sysex(0, {'t', 'o', 0});
+  stLyric.cStatus = EV_LYRIC;
+  const auto calls = Draw({Note(0, 72, 960), stLyric});  // C5: its stem goes down
+  int yStemEnd = -1, yLyric = -1;
+  for (const CALL& c : calls) {
+    if (c.sKind == "line") yStemEnd = std::max(c.values[1], c.values[3]);
+    if (c.sKind == "text" && c.sFont != "music") yLyric = c.values[1];
+  }
+  ASSERT_GE(yStemEnd, 0);
+  ASSERT_GE(yLyric, 0);
+  EXPECT_GT(yLyric, yStemEnd);
+}
+
 TEST_F(DrawingTest, ATieAcrossTheBarLineRunsToTheMeasuresEdge) {
   const auto calls = Draw({Note(1440, 67, 960)});
   std::vector<CALL> arcs;
@@ -158,6 +172,22 @@ TEST_F(DrawingTest, ATieAcrossTheBarLineRunsToTheMeasuresEdge) {
   ASSERT_EQ(arcs.size(), 1u);  // into the next measure, which shows no signature, no arc
   EXPECT_EQ(arcs[0].values[2], stView_.stSlots[0].nX + stView_.stSlots[0].nWidth);
   EXPECT_EQ(arcs[0].sFont, "lower");  // G4 stems up: the tie bends below
+}
+
+TEST_F(DrawingTest, LowNotesOnABassStaffStandOnTheirLedgerLines) {
+  stTracks[0].cClef = CLEF_BASS;
+  const auto calls = Draw({Note(0, 36, 480), Note(480, 38, 480), Note(960, 40, 480)}, CLEF_BASS);
+  const auto heads = Texts(calls, 246);
+  const auto ledgers = Texts(calls, 95);
+  ASSERT_EQ(heads.size(), 3u);
+  ASSERT_EQ(ledgers.size(), 4u);  // C2 two, D2 and E2 one each
+  const int yE2 = heads[2].values[1];
+  EXPECT_EQ(ledgers[0].values[1], yE2);
+  EXPECT_EQ(ledgers[1].values[1], heads[0].values[1]);  // C2 on its own line
+  EXPECT_EQ(ledgers[2].values[1], yE2);                 // D2 hangs from E2's
+  const int nOwner[] = {0, 0, 1, 2};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ledgers[i].values[0], heads[nOwner[i]].values[0] + stView_.nLedgerOffset);
+  EXPECT_LT(stView_.nLedgerOffset, -1);  // wider than the head: it stands out on both sides
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <musictables.h>
 #include <scoremouse.h>
 #include <scorewnd.h>
+#include <staffpalette.h>
 
+#include "differing_pixels.h"
 #include "display/headless.h"
 #include "display/x11.h"
 #include "note_tracks.h"
@@ -14,10 +16,15 @@
 #include "test_events.h"
 #include "windows_program.h"
 
+#include <editing.h>
 #include <editors.h>
+#include <linkora.h>
+#include <program.h>
 #include <services.h>
 #include <timeconv.h>
 #include <win16/controls.h>
+#include <win16/dialog.h>
+#include <win16/kernel.h>
 #include <win16/keys.h>
 #include <win16/menu.h>
 #include <win16/screen.h>
@@ -28,6 +35,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+namespace {
+
+std::vector<std::vector<int>> aSounded;  // the immediate output: status, key, velocity
+
+}  // namespace
+
+// The manager's immediate output, noted instead of sent.
+extern "C" INT16 STOREMIDIOUT(INT16, const BYTE* lpMessage, INT16) {
+  aSounded.push_back({lpMessage[0], lpMessage[1], lpMessage[2]});
+  return 1;
+}
 
 namespace {
 
@@ -83,6 +102,18 @@ Bytes DrumTrack() {
   return Header(1, 2, QUARTER) + Conductor(4, 0) + NoteTrack("Drums", 9, notes);
 }
 
+struct SONG {
+  std::string sName;
+  Bytes bytes;
+  BYTE cClef;
+};
+
+std::vector<SONG> ThreeSongs() {
+  return {{"score_piano", PianoPiece(), CLEF_PIANO},
+          {"score_karaoke", KaraokeMelody(), CLEF_TREBLE},
+          {"score_drums", DrumTrack(), CLEF_PERCUSSION}};
+}
+
 std::string OutputPath(const std::string& sName) {
   const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
   const std::filesystem::path stDir = lpDir ? lpDir : ".";
@@ -94,18 +125,31 @@ class ScoreWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartSmfTest();
-    stSongHdr.cMarkFontSize = stSongHdr.cLyricFontSize = 0;  // a new song keeps the last song's: defaults
     StartFrame();
+    hControls = LoadLibrary("OVCTRL.dll");  // the palette's and dialogs' classes
   }
   void TearDown() override {
     EndFrame();
+    if (hControls >= 32) FreeLibrary(hControls);
+    hControls = 0;
     FreeSong();
   }
+  HINSTANCE hControls = 0;
   HWND OpenScore() {
     MDICREATESTRUCT mcs{"TVScoreWClass", "Score", hInst, 0, 0, 620, 420, 0, 0};
     SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
     DispatchWaiting();
     return hScoreWnd;
+  }
+  // Imported, its note tracks shown in the song's clef, beamed, without the grid.
+  static void ShowSong(const SONG& s) {
+    ASSERT_TRUE(ImportBytes(s.bytes));
+    for (TRACK& t : stTracks) {
+      t.bPlay = t.hEvents != 0;
+      if (t.hEvents) t.cClef = s.cClef;
+    }
+    stSongHdr.bBeamNotes = 1;
+    stSongHdr.bShowGrid = 0;
   }
   void Picture(const char* szName) {
     ApplyScoreSettings(1);
@@ -145,28 +189,14 @@ TEST_F(ScoreWindowTest, ZoomOutStopsAtFourPoints) {
 }
 
 TEST_F(ScoreWindowTest, PicturesOfThreeImportedSongs) {
-  struct SONG {
-    const char* szPng;
-    Bytes bytes;
-    BYTE cClef;
-  };
-  const SONG songs[] = {{"score_piano.png", PianoPiece(), CLEF_PIANO},
-                        {"score_karaoke.png", KaraokeMelody(), CLEF_TREBLE},
-                        {"score_drums.png", DrumTrack(), CLEF_PERCUSSION}};
-  for (const SONG& s : songs) {
-    SCOPED_TRACE(s.szPng);
+  for (const SONG& s : ThreeSongs()) {
+    SCOPED_TRACE(s.sName);
     TearDown();
     SetUp();  // each song in a program of its own
     ASSERT_NE(OpenScore(), 0);
-    ASSERT_TRUE(ImportBytes(s.bytes));
-    for (TRACK& t : stTracks) t.bPlay = t.lEvents > 1 || t.hEvents;
-    // the imported tracks: the first with notes gets the song's clef
-    for (TRACK& t : stTracks)
-      if (t.hEvents) t.cClef = s.cClef;
-    stSongHdr.bBeamNotes = 1;
-    stSongHdr.bShowGrid = 0;
-    Picture(s.szPng);
-    EXPECT_TRUE(std::filesystem::exists(OutputPath(s.szPng)));
+    ShowSong(s);
+    Picture((s.sName + ".png").c_str());
+    EXPECT_TRUE(std::filesystem::exists(OutputPath(s.sName + ".png")));
   }
 }
 
@@ -267,10 +297,10 @@ TEST_F(ScoreEditTest, SharpenAndFlattenKeepTheNoteInRange) {
   InsertTrackEvent(Note(0, 127, 480), 0, nullptr);
   InsertTrackEvent(Note(480, 0, 480), 0, nullptr);
   GlobalUnlock(stTracks[0].hEvents);
-  SharpenFlatten(0, 0, TRUE);
-  SharpenFlatten(0, 1, FALSE);
+  SharpenFlatten(0, 0, 0, TRUE);
+  SharpenFlatten(0, 1, 480, FALSE);
   EXPECT_EQ(StoredNotes(), (std::vector<int>{127, 0}));
-  SharpenFlatten(0, 0, FALSE);
+  SharpenFlatten(0, 0, 0, FALSE);
   EXPECT_EQ(StoredNotes(), (std::vector<int>{126, 0}));
 }
 
@@ -283,10 +313,10 @@ TEST_F(ScoreEditTest, ADropOnAPatternTrackKeepsTheEventWhereItWas) {
   InsertTrackEvent(Note(0, 67, 480), 0, nullptr);
   GlobalUnlock(stTracks[0].hEvents);
   ASSERT_EQ(nRowTrack[1], 1);
-  EXPECT_FALSE(DropScoreEvent(0, 0, 960, nRowTop[1] + stScreenView.nAscent * 2, FALSE));
+  EXPECT_FALSE(DropScoreEvent(0, 0, 0, 960, nRowTop[1] + stScreenView.nAscent * 2, FALSE));
   EXPECT_EQ(StoredNotes(), std::vector<int>{67});
   // a drop on the track itself moves the note to the drop's tick and pitch
-  EXPECT_TRUE(DropScoreEvent(0, 0, 960, IndexY(41), FALSE));
+  EXPECT_TRUE(DropScoreEvent(0, 0, 0, 960, IndexY(41), FALSE));
   EVENTLIST* lpList = GetTrackEvents(0);
   EXPECT_EQ(+ListEvents(lpList)[0].lTime, 960);
   EXPECT_EQ(ListEvents(lpList)[0].cData1, 71);
@@ -294,48 +324,192 @@ TEST_F(ScoreEditTest, ADropOnAPatternTrackKeepsTheEventWhereItWas) {
   GlobalUnlock(stTracks[0].hEvents);
 }
 
+TEST_F(ScoreEditTest, F8OpensThePaletteAtTheToolAndItsButtonsChooseTools) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  SendMessage(hwnd, WM_KEYDOWN, VK_F8, 0);
+  ASSERT_NE(hStaffTools, 0);
+  EXPECT_TRUE(IsDlgButtonChecked(hStaffTools, 842));  // the note tool with its quarter
+  SendMessage(hwnd, WM_KEYDOWN, VK_F8, 0);
+  EXPECT_EQ(hStaffTools, 0);
+  struct BUTTONCASE {
+    int nButton;
+    std::int16_t nTool;
+    BYTE cStatus;
+    BYTE cGlyph;  // of a symbol
+    LONG lEnd;    // of a note
+  };
+  for (const BUTTONCASE c : {BUTTONCASE{895, TOOL_SYMBOL, EV_SYMBOL, 85, 0}, BUTTONCASE{892, TOOL_SYMBOL, EV_SYMBOL, 0, 0},
+                             BUTTONCASE{844, TOOL_NOTE, 0x90, 0, 119}, BUTTONCASE{891, TOOL_TEXT, EV_MARK, 0, 0},
+                             BUTTONCASE{849, TOOL_ERASER, EV_MARK, 0, 0}}) {
+    SendMessage(hwnd, UM_COMMAND, 553, 0);  // Show Tools
+    ASSERT_NE(hStaffTools, 0);
+    SendMessage(hStaffTools, WM_COMMAND, static_cast<WPARAM>(c.nButton), 0);
+    EXPECT_EQ(hStaffTools, 0) << c.nButton;  // closed after its command: the toolboxes are not locked
+    EXPECT_EQ(nScoreTool, c.nTool) << c.nButton;
+    EXPECT_EQ(stInsertTemplate.cStatus, c.cStatus) << c.nButton;
+    if (c.cStatus == EV_SYMBOL) {
+      EXPECT_EQ(stInsertTemplate.cData2, c.cGlyph);
+    }
+    if (c.cStatus == 0x90) {
+      EXPECT_EQ(+stInsertTemplate.lOffTime, c.lEnd);
+    }
+  }
+  EXPECT_EQ(StaffToolButton(TOOL_SYMBOL, MakeEvent(EV_SYMBOL, 0, 0, 85)), 895);
+  EXPECT_EQ(StaffToolButton(TOOL_TEXT, MakeEvent(EV_MARK, 0)), 891);
+}
+
+TEST_F(ScoreEditTest, ADraggedNoteSoundsEachPitchItPassesAndLandsOnTheScale) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 1);  // G major
+  InsertTrackEvent(Note(0, 64, 480), 0, nullptr);  // E4
+  GlobalUnlock(stTracks[0].hEvents);
+  nScoreTool = TOOL_ARROW;
+  aSounded.clear();
+  const int x = FirstBeatX();
+  platform::screen::Drag(hwnd, POINT{x, IndexY(37)}, POINT{x, IndexY(39)}, VK_LBUTTON);  // two degrees up
+  DispatchWaiting();
+  EXPECT_EQ(StoredNotes(), std::vector<int>{67});  // E4 to G4
+  ASSERT_GE(aSounded.size(), 4u);
+  EXPECT_EQ(aSounded.front(), (std::vector<int>{0x90, 64, 100}));
+  EXPECT_EQ(aSounded.back(), (std::vector<int>{0x90, 67, 0}));  // released at the drop
+  int nOn = 0;
+  for (const auto& m : aSounded) nOn += m[2] != 0 ? 1 : -1;
+  EXPECT_EQ(nOn, 0);  // every pitch that sounded was released
+}
+
+TEST_F(ScoreEditTest, ASelectionDraggedPastTheRightEdgeScrollsOnAndGrowsTheBlock) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  stSongHdr.lSongLength = 16 * 1920;  // room to scroll
+  nScoreTool = TOOL_ARROW;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const int y = IndexY(41);
+  SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(FirstBeatX(), y));
+  SendMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELONG(rc.right + 30, y));  // out of the window
+  SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);  // a tick of the drag's timer
+  EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 1);
+  EXPECT_LT(+lBlockStart, 120);  // the anchor, on the first beat
+  EXPECT_GE(+lBlockEnd, 3 * 1920);  // past the measures that were shown
+  SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELONG(rc.right + 30, y));
+  SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);  // released: no more scrolling
+  EXPECT_EQ(GetWindowWord(hwnd, WW_FIRSTMEASURE), 1);
+}
+
+// Answers each modal dialog an edit opens with OK, once it is up.
+void AnswerOk(HWND, UINT, UINT, DWORD) {
+  const HWND hActive = GetActiveWindow();
+  if (!hActive || hActive == hFrameWnd || GetParent(hActive) == hMDIClient) return;
+  SendMessage(hActive, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(ScoreEditTest, TheEraserInsideTheBlockDeletesTheBlockThroughTheDeleteDialog) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  for (const LONG lTime : {0, 480, 960, 2400}) InsertTrackEvent(Note(lTime, 67, 240), 0, nullptr);
+  GlobalUnlock(stTracks[0].hEvents);
+  ClearTrackSelection();
+  stSelected[0] = 1;
+  lBlockStart = 0;
+  lBlockEnd = 1920;
+  nScoreTool = TOOL_ERASER;
+  const UINT wTimer = SetTimer(0, 0, 10, AnswerOk);
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 0) + NoteAreaWidth(&stScreenView, 0) / 2, IndexY(45));
+  KillTimer(0, wTimer);
+  EXPECT_EQ(StoredNotes(), std::vector<int>{67});  // the note after the block stays
+  EXPECT_EQ(+lBlockStart, +lBlockEnd);             // the block is cleared
+}
+
+TEST_F(ScoreEditTest, ThePasteToolPastesTheClipboardAtTheClick) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  EVENTLIST* lpTrack = InsertTrackEvent(Note(0, 72, 240), 0, nullptr);
+  const UINT wTimer = SetTimer(0, 0, 10, AnswerOk);
+  CutCopyEvents(0, 479, 0, 1, 0, lpTrack);  // the first beat to the clipboard
+  GlobalUnlock(stTracks[0].hEvents);
+  nScoreTool = TOOL_PASTE;
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 1), IndexY(45));  // the second measure's start
+  KillTimer(0, wTimer);
+  EVENTLIST* lpList = GetTrackEvents(0);
+  std::vector<LONG> times;
+  for (LONG i = 0; i < lpList->lCount; ++i)
+    if ((ListEvents(lpList)[i].cStatus & 0xF0) == 0x90) times.push_back(+ListEvents(lpList)[i].lTime);
+  GlobalUnlock(stTracks[0].hEvents);
+  EXPECT_EQ(times, (std::vector<LONG>{0, 1920}));
+  EXPECT_EQ(nScoreTool, TOOL_PASTE);  // the paste tool stays
+}
+
+TEST_F(ScoreEditTest, OnAPatternTrackTheNoteGoesIntoThePatternUnderTheClick) {
+  stPatterns[3].cBeats = 4;
+  stPatterns[3].cBeatUnit = 4;
+  stPatterns[3].lLength = 1920;
+  stTracks[0].nMode = MODE_PATTERN;
+  stTracks[0].nPatCount = 2;
+  stTracks[0].hPatList = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(std::int16_t));
+  auto* lpChain = static_cast<std::int16_t*>(GlobalLock(stTracks[0].hPatList));
+  lpChain[0] = lpChain[1] = 3;
+  GlobalUnlock(stTracks[0].hPatList);
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 1) + 2, IndexY(41));  // the second measure: the second entry
+  ASSERT_NE(+stPatterns[3].hEvents, 0);
+  EVENTLIST* lpList = GetPatternEvents(3);
+  ASSERT_GE(lpList->lCount, 1);
+  EXPECT_EQ(+ListEvents(lpList)[0].lTime, 0);  // relative to the entry
+  EXPECT_EQ(ListEvents(lpList)[0].cData1, 71);
+  GlobalUnlock(stPatterns[3].hEvents);
+  EXPECT_EQ(+stTracks[0].hEvents, 0);  // the track's own list untouched
+  nScoreTool = TOOL_PASTE;
+  const auto nBeeps = platform::dialog::BeepCount();
+  ClickAt(hwnd, NoteAreaLeft(&stScreenView, 0) + 2, IndexY(45));
+  EXPECT_EQ(platform::dialog::BeepCount(), nBeeps + 1);  // a pattern track takes no paste
+}
+
+// The score's client area less its scroll bars, as the display shows it; the frame around it
+// is the display's own.
+std::optional<platform::display::Image> ClientPixels() {
+  const auto window = platform::user::ShownPixels(hScoreWnd);
+  if (!window) return std::nullopt;
+  RECT rcWindow{}, rcClient{};
+  GetWindowRect(hScoreWnd, &rcWindow);
+  GetClientRect(hScoreWnd, &rcClient);
+  POINT pt{0, 0};
+  ClientToScreen(hScoreWnd, &pt);
+  const int nScrollBar = GetSystemMetrics(SM_CXVSCROLL);
+  platform::display::Image client;
+  client.width = rcClient.right - nScrollBar;
+  client.height = rcClient.bottom - nScrollBar;
+  client.pixels.resize(static_cast<std::size_t>(client.width) * client.height);
+  for (int y = 0; y < client.height; ++y)
+    for (int x = 0; x < client.width; ++x)
+      client.pixels[static_cast<std::size_t>(y) * client.width + x] = window->At(pt.x - rcWindow.left + x, pt.y - rcWindow.top + y);
+  return client;
+}
+
 // The same window on a private X server shows the same client pixels as on the headless display.
-TEST_F(ScoreWindowTest, AnXServerShowsTheSameScore) {
+TEST_F(ScoreWindowTest, AnXServerShowsTheSameScores) {
   LK_NEED_XVFB();
-  auto shown = [this](const char* szPng) {
+  auto shown = [this](const SONG& s, const std::string& sDisplay) {
     TearDown();
     SetUp();
     EXPECT_NE(OpenScore(), 0);
-    EXPECT_TRUE(ImportBytes(KaraokeMelody()));
-    for (TRACK& t : stTracks) {
-      t.bPlay = t.hEvents != 0;
-      if (t.hEvents) t.cClef = CLEF_TREBLE;
-    }
-    stSongHdr.bShowGrid = 0;
-    Picture(szPng);
-    RECT rcWindow{}, rcClient{};
-    GetWindowRect(hScoreWnd, &rcWindow);
-    GetClientRect(hScoreWnd, &rcClient);
-    POINT pt{0, 0};
-    ClientToScreen(hScoreWnd, &pt);
-    auto image = platform::user::ShownPixels(hScoreWnd);
-    const RECT rc{pt.x - rcWindow.left, pt.y - rcWindow.top, pt.x - rcWindow.left + rcClient.right - 20,
-                  pt.y - rcWindow.top + rcClient.bottom - 20};  // the client less its scroll bars
-    return std::make_pair(image, rc);
+    ShowSong(s);
+    Picture((s.sName + "_" + sDisplay + ".png").c_str());
+    return ClientPixels();
   };
-  const auto [headless, rc] = shown("score_karaoke_headless.png");
+  const std::vector<SONG> songs = ThreeSongs();
+  std::vector<std::optional<platform::display::Image>> headless, x11;  // the clients
+  for (const SONG& s : songs) headless.push_back(shown(s, "headless"));
   auto server = platform::display::testing::XvfbServer::Start(96);
   ASSERT_TRUE(server) << "Xvfb would not start";
   TearDown();
   platform::user::UseDisplay(platform::display::X11Backend::Open(server->DisplayName(), 1));
   StartSmfTest();
   StartFrame();
-  const auto [x11, rcX] = shown("score_karaoke_x11.png");
+  for (const SONG& s : songs) x11.push_back(shown(s, "x11"));
   TearDown();
   platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
   SetUp();
-  ASSERT_TRUE(headless && x11);
-  ASSERT_EQ(rc.left, rcX.left);
-  int nDiffering = 0;
-  for (int y = rc.top; y < rc.bottom; ++y)
-    for (int x = rc.left; x < rc.right; ++x)
-      if ((headless->At(x, y) & 0xFFFFFF) != (x11->At(x, y) & 0xFFFFFF)) ++nDiffering;
-  EXPECT_EQ(nDiffering, 0);
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    SCOPED_TRACE(songs[i].sName);
+    ASSERT_TRUE(headless[i] && x11[i]);
+    EXPECT_EQ(platform::display::testing::DifferingPixels(*x11[i], *headless[i]), 0);
+  }
 }
 
 }  // namespace
