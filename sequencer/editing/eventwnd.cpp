@@ -16,7 +16,6 @@
 #include <win16/menu.h>
 #include <win16/user.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -106,12 +105,7 @@ class LOCKED {
 };
 
 void SetTitle(HWND hwnd, const EVENTLISTWND& stRec) {
-  char szTitle[64];
-  if (stRec.wIsTrack)
-    std::snprintf(szTitle, sizeof szTitle, "Track %d : %s", stRec.wIndex + 1, stTracks[stRec.wIndex].szName);
-  else
-    std::snprintf(szTitle, sizeof szTitle, "Pattern %d : %s", stRec.wIndex + 1, stPatterns[stRec.wIndex].szName);
-  SetWindowText(hwnd, szTitle);
+  SetOwnerTitle(hwnd, "", stRec.wIndex, stRec.wIsTrack);
 }
 
 void Broadcast(const EVENTLISTWND& stRec) { BroadcastTrackSettings(static_cast<WPARAM>(stRec.wIsTrack), stRec.wIndex); }
