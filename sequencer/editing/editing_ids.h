@@ -109,10 +109,10 @@
 // Step recording; the position, the duration, dotted and staccato as in the event editors.
 #define IDC_WHOLENOTE 840
 #define IDC_THIRTYSECOND 845
-#define IDC_TUPLET 851
+#define IDC_STEPTUPLET 851
 #define IDC_LEGATO 852
-#define IDC_TUPLETNOTES 150
-#define IDC_TUPLETIN 151
+#define IDC_STEPTUPLETNOTES 150
+#define IDC_STEPTUPLETIN 151
 #define IDC_STEPBEATS 160
 #define IDC_STEPTICKS 161
 #define IDC_REST 350

@@ -168,21 +168,21 @@ void InitStepDialog(HWND hDlg, LPARAM lParam) {
   SetOwnerTitle(hDlg, "Step Record ", stTarget.nIndex, stTarget.bIsTrack);
   ShowManagerPosition(hDlg);
   ShowLengths(hDlg, TemplateLengths());
-  SetDlgItemInt(hDlg, IDC_TUPLETNOTES, 3, FALSE);
-  SetDlgItemInt(hDlg, IDC_TUPLETIN, 2, FALSE);
+  SetDlgItemInt(hDlg, IDC_STEPTUPLETNOTES, 3, FALSE);
+  SetDlgItemInt(hDlg, IDC_STEPTUPLETIN, 2, FALSE);
   EmptyRing(lpSecondIn);
 }
 
 // The tuplet's two numbers; FALSE after refusing one that is no number above 0.
 BOOL ReadTuplet(HWND hDlg, DWORD* lpNotes, DWORD* lpIn) {
-  if (!ParseUnsigned(hDlg, IDC_TUPLETNOTES, lpNotes) || *lpNotes == 0) return RefuseField(hDlg, IDS_BADVALUE, IDC_TUPLETNOTES);
-  if (!ParseUnsigned(hDlg, IDC_TUPLETIN, lpIn) || *lpIn == 0) return RefuseField(hDlg, IDS_BADVALUE, IDC_TUPLETIN);
+  if (!ParseUnsigned(hDlg, IDC_STEPTUPLETNOTES, lpNotes) || *lpNotes == 0) return RefuseField(hDlg, IDS_BADVALUE, IDC_STEPTUPLETNOTES);
+  if (!ParseUnsigned(hDlg, IDC_STEPTUPLETIN, lpIn) || *lpIn == 0) return RefuseField(hDlg, IDS_BADVALUE, IDC_STEPTUPLETIN);
   return TRUE;
 }
 
 void LengthButton(HWND hDlg, int nId) {
   DWORD dwNotes = 3, dwIn = 2;
-  if (nId == IDC_TUPLET && !ReadTuplet(hDlg, &dwNotes, &dwIn)) return;
+  if (nId == IDC_STEPTUPLET && !ReadTuplet(hDlg, &dwNotes, &dwIn)) return;
   const STEPLENGTHS stLengths = StepButton(nId, TypedLengths(hDlg), dwNotes, dwIn);
   KeepLengths(stLengths);
   ShowLengths(hDlg, stLengths);
@@ -240,7 +240,7 @@ STEPLENGTHS StepButton(int nId, STEPLENGTHS stNow, DWORD dwTupletNotes, DWORD dw
     case IDC_EVDOTTED: return {lStep, lStep + lStep / 2};
     case IDC_LEGATO: return {lStep, lStep - 1};
     case IDC_EVSTACCATO: return {lStep, lStep / 2};
-    case IDC_TUPLET: {
+    case IDC_STEPTUPLET: {
       if (dwTupletNotes == 0) return stNow;
       const auto lTuplet = static_cast<LONG>(static_cast<long long>(lStep) * dwTupletIn / dwTupletNotes);
       return {lTuplet, lTuplet - 1};

@@ -103,6 +103,13 @@ STAND_IN std::int16_t ChooseTrack(std::int16_t nParam) {
 }
 
 STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::to_string(nCommand)); }
+STAND_IN BOOL RunListTransform(std::int16_t nCommand, LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST*&) {
+  const bool bTransform = IsListTransform(nCommand);
+  if (bTransform)
+    Call("RunListTransform " + std::to_string(nCommand) + " " + std::to_string(lFrom) + " " + std::to_string(lTo) + " " +
+         std::to_string(nOwner));
+  return bTransform;
+}
 STAND_IN void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack) {
   Call("SaveUndo " + std::to_string(nOwner) + " " + std::to_string(bIsTrack));
 }

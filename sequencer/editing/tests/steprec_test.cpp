@@ -166,7 +166,7 @@ TEST_F(StepRecordTest, TheLengthButtonsSetTheStepAndTheDuration) {
   };
   // Each button works from what the one before it left.
   const Case cases[] = {{844, "120", "119"}, {IDC_LEGATO, "120", "119"}, {IDC_EVSTACCATO, "120", "60"},
-                        {IDC_EVDOTTED, "120", "180"}, {842, "0", "479"}, {IDC_TUPLET, "320", "319"},
+                        {IDC_EVDOTTED, "120", "180"}, {842, "0", "479"}, {IDC_STEPTUPLET, "320", "319"},
                         {845, "60", "59"}};
   ASSERT_TRUE(Open());
   for (const Case& c : cases) {
@@ -179,8 +179,8 @@ TEST_F(StepRecordTest, TheLengthButtonsSetTheStepAndTheDuration) {
   EXPECT_EQ(Field(IDC_EVDURBEATS), "     3");
   EXPECT_EQ(Field(IDC_EVDURTICKS), "479");
   // A tuplet of no notes is refused and changes nothing.
-  SetDlgItemText(hStepDlg, IDC_TUPLETNOTES, "0");
-  SendMessage(hStepDlg, WM_COMMAND, IDC_TUPLET, 0);
+  SetDlgItemText(hStepDlg, IDC_STEPTUPLETNOTES, "0");
+  SendMessage(hStepDlg, WM_COMMAND, IDC_STEPTUPLET, 0);
   EXPECT_EQ(stServices.errors, std::vector<int>{IDS_BADVALUE});
   EXPECT_EQ(+stStepTemplate.lTime, 1920);
   EXPECT_EQ(+stStepTemplate.lOffTime, 1919);
