@@ -22,7 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-EVENT stStepTemplate = MakeEvent(0x90, STEP_BEAT, 60, 100);
+EVENT stStepTemplate = [] {
+  EVENT e = MakeEvent(0x90, STEP_BEAT, 60, 100);
+  e.lOffTime = STEP_BEAT - 1;
+  return e;
+}();
 std::int16_t nStepPending;
 
 namespace {

@@ -27,16 +27,11 @@ class SysexTest : public EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = TVRLHEXEDITPROC;
-    wc.cbWndExtra = 26;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = "TVHexEditWClass";
-    RegisterClass(&wc);
+    RegisterHexEditor();
     stServices.errors.clear();
   }
   void TearDown() override {
-    UnregisterClass("TVHexEditWClass", 0);
+    UnregisterHexEditor();
     EditingTest::TearDown();
   }
   static std::string Write(const std::string& sName, const std::string& sText) {
