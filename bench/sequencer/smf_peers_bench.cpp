@@ -1,7 +1,8 @@
 // Standard MIDI File import beside two peers' readers, on the same generated files in one run:
 // JUCE's MidiFile::readFrom and libsmf's smf_load. Three shapes: many small files, one large
 // file, and many tempo changes (with ticks per quarter and with time-code division). Prints
-// events a second for each reader and our ratio to the faster peer.
+// events a second for each reader (the best of runs taken in turns) and our ratio to the faster
+// peer.
 //   build/bench/smf_peers_bench [--ours-only]
 // --ours-only times this project's import alone (for a profiler).
 #include "test_services.h"
@@ -124,20 +125,33 @@ bool SmfImport(const std::string& path) {
 
 using READER = std::function<bool(const std::string&)>;
 
-// The best run, in events a second: runs repeat for a second (at most 20 of them), so a slow
-// reader runs once.
-double EventsPerSecond(const SHAPE& shape, const READER& read) {
+// One run over the shape's files, in events a second; 0 when a file was not read.
+double RunOnce(const SHAPE& shape, const READER& read) {
   using Clock = std::chrono::steady_clock;
-  double dBest = 0;
-  const auto tEnd = Clock::now() + std::chrono::seconds(1);
-  for (int run = 0; run < 20 && (run == 0 || Clock::now() < tEnd); ++run) {
-    auto tStart = Clock::now();
-    for (const std::string& path : shape.paths)
-      if (!read(path)) return 0;
-    double dSeconds = std::chrono::duration<double>(Clock::now() - tStart).count();
-    dBest = std::max(dBest, double(shape.lEvents) / dSeconds);
+  auto tStart = Clock::now();
+  for (const std::string& path : shape.paths)
+    if (!read(path)) return 0;
+  double dSeconds = std::chrono::duration<double>(Clock::now() - tStart).count();
+  return double(shape.lEvents) / dSeconds;
+}
+
+// The best run of each reader, in events a second. The readers take turns, a run each, for two
+// seconds (at most 20 turns), so that a machine busy with other work slows them alike; a turn
+// longer than that (libsmf on a large file) is the only one.
+std::vector<double> EventsPerSecond(const SHAPE& shape, const std::vector<READER>& readers) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> adBest(readers.size(), 0.0);
+  std::vector<bool> abFailed(readers.size(), false);
+  const auto tEnd = Clock::now() + std::chrono::seconds(2);
+  for (int turn = 0; turn < 20 && (turn == 0 || Clock::now() < tEnd); ++turn) {
+    for (std::size_t r = 0; r < readers.size(); ++r) {
+      if (abFailed[r]) continue;
+      const double d = RunOnce(shape, readers[r]);
+      abFailed[r] = d == 0;
+      adBest[r] = abFailed[r] ? 0 : std::max(adBest[r], d);
+    }
   }
-  return dBest;
+  return adBest;
 }
 
 bool bOursOnly = false;
@@ -146,9 +160,12 @@ void BM_ImportBesideThePeers(benchmark::State& state) {
   const SHAPE& shape = Shapes()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(shape.name);
   for (auto _ : state) {
-    double dOurs = EventsPerSecond(shape, OurImport);
-    double dJuce = bOursOnly ? 0 : EventsPerSecond(shape, JuceImport);
-    double dSmf = bOursOnly ? 0 : EventsPerSecond(shape, SmfImport);
+    std::vector<READER> readers{OurImport};
+    if (!bOursOnly) readers.insert(readers.end(), {JuceImport, SmfImport});
+    const std::vector<double> adRates = EventsPerSecond(shape, readers);
+    const double dOurs = adRates[0];
+    const double dJuce = bOursOnly ? 0 : adRates[1];
+    const double dSmf = bOursOnly ? 0 : adRates[2];
     state.counters["ours_Mev_s"] = dOurs / 1e6;
     state.counters["juce_Mev_s"] = dJuce / 1e6;
     state.counters["libsmf_Mev_s"] = dSmf / 1e6;

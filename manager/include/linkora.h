@@ -135,6 +135,9 @@ INT16 STARTMIDICLOCK(INT16 bFromZero);
 INT16 STOPMIDICLOCK();
 INT16 SETMIDIBPM(INT16 nBpm);
 INT16 SETMIDIBEATS(INT16 nBeats);
+// System exclusive data is read up to the first status byte, and never past the end of the
+// global or local block that holds lpMessage; a message held elsewhere (a local array) must
+// end in its status byte, as the suite's own messages do.
 INT16 STOREMIDIOUT(INT16 nAppId, const BYTE* lpMessage, INT16 nPort);
 INT16 OUTBUFFERSTATUS(INT16 nAppId);
 INT16 GETMIDIMESSAGEINLENGTH(INT16 nAppId);

@@ -2,7 +2,11 @@
 #include "manager.h"
 #include "ring.h"
 
+#include <win16/kernel.h>
+
 #include <atomic>
+#include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -34,11 +38,13 @@ WORD PutBytes(MIDIRING* lpRing, WORD wWrite, const BYTE* lpBytes, int nCount) {
   return wWrite;
 }
 
-// Data bytes from lpData up to the first status byte, while more than one byte stays free.
-int CopyDataBytes(MIDIRING* lpRing, WORD& wWrite, const BYTE* lpData, int nFree, bool& bEnded) {
+// Data bytes from lpData up to the first status byte, while more than one byte stays free and
+// the caller's block has bytes left.
+int CopyDataBytes(MIDIRING* lpRing, WORD& wWrite, const BYTE* lpData, int nFree, long lReadable,
+                  bool& bEnded) {
   int nCopied = 0;
   bEnded = false;
-  while (nFree > 1) {
+  while (nFree > 1 && nCopied < lReadable) {
     if (IsStatus(lpData[nCopied])) {
       bEnded = true;
       break;
@@ -49,6 +55,13 @@ int CopyDataBytes(MIDIRING* lpRing, WORD& wWrite, const BYTE* lpData, int nFree,
     --nFree;
   }
   return nCopied;
+}
+
+// How far the caller's message may be read: to the end of its block when it lies in one; else
+// the message itself marks its end.
+long ReadableBytes(const BYTE* lpMessage) {
+  const std::optional<DWORD> dwBytes = platform::BlockBytesFrom(lpMessage);
+  return dwBytes ? static_cast<long>(*dwBytes) : std::numeric_limits<long>::max();
 }
 
 }  // namespace
@@ -79,7 +92,7 @@ INT16 StoreMidiOut(APPSLOT& stApp, const BYTE* lpMessage, INT16 nPort) {
   if (!IsStatus(c)) {
     // Continuation data of system exclusive: bare bytes for the port of the last event.
     if (nFree < 2) return 0;
-    nConsumed = CopyDataBytes(lpRing, wWrite, lpMessage, nFree, bEnded);
+    nConsumed = CopyDataBytes(lpRing, wWrite, lpMessage, nFree, ReadableBytes(lpMessage), bEnded);
   } else {
     const int d = DataLength(c);
     const int nNeeded = d + (bTimed ? 7 : 3);  // a variable message counts d as -1
@@ -94,7 +107,8 @@ INT16 StoreMidiOut(APPSLOT& stApp, const BYTE* lpMessage, INT16 nPort) {
       wWrite = PutBytes(lpRing, wWrite, lpMessage + 1, nHeader);
       nConsumed = 1 + nHeader;
       if (c == 0xF0) {
-        nConsumed += CopyDataBytes(lpRing, wWrite, lpMessage + nConsumed, nFree - 2 - nStamp, bEnded);
+        nConsumed += CopyDataBytes(lpRing, wWrite, lpMessage + nConsumed, nFree - 2 - nStamp,
+                                   ReadableBytes(lpMessage) - nConsumed, bEnded);
       } else if (d < 0) {
         // Other system messages carry their fixed data; nothing after them is read.
         const int nData = SystemDataLength(c);

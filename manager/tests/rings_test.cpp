@@ -1,6 +1,10 @@
 // Storing into output rings and taking events out of input rings.
 #include "fixture.h"
 
+#include <win16/kernel.h>
+
+#include <algorithm>
+
 namespace {
 
 using RingsTest = ManagerTest;
@@ -84,6 +88,29 @@ TEST_F(RingsTest, LongSystemExclusiveStopsWithOneByteFreeAndContinuesAsData) {
   stOut->wRead = stOut->wWrite;  // the manager took it
   EXPECT_EQ(STOREMIDIOUT(nId, abSysex + nFirst, 0), 4);  // 3 data bytes and the ending F7
   EXPECT_EQ(stOut.Written(), (std::vector<BYTE>{6, 7, 8}));
+}
+
+// A message in a block is read no further than the block's end, as a segment limit stopped it:
+// the unterminated system exclusive is taken whole and stays open for the data that follows.
+TEST_F(RingsTest, SystemExclusiveWithoutEndIsReadToItsBlocksEndOnly) {
+  struct CASE {
+    INT16 nMode;
+    std::vector<BYTE> abMessage;
+    INT16 nConsumed;
+  } astCases[] = {{OM_IMMEDIATE, {0xF0, 0x41, 0x10, 0x42}, 4},
+                  {OM_TICKS, {0xF0, 0, 0, 0, 0, 0x41, 0x10}, 7},
+                  {OM_IMMEDIATE, {0x43, 0x10}, 2}};
+  for (const CASE& stCase : astCases) {
+    TestRing stOut(64);
+    const INT16 nId = Open(stCase.nMode, nullptr, &stOut);
+    const HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(stCase.abMessage.size()));
+    auto* lpMessage = static_cast<BYTE*>(GlobalLock(hBlock));
+    std::copy(stCase.abMessage.begin(), stCase.abMessage.end(), lpMessage);
+    EXPECT_EQ(STOREMIDIOUT(nId, lpMessage, 1), stCase.nConsumed) << stCase.abMessage.size();
+    GlobalUnlock(hBlock);
+    GlobalFree(hBlock);
+    CloseConnection(nId);
+  }
 }
 
 TEST_F(RingsTest, StoreRefusesUnknownIdsAndMissingRings) {

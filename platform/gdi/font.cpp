@@ -30,6 +30,7 @@ constexpr FaceAlias kAliases[] = {
     {"Helv", "Liberation Sans", 0},
     {"MS Sans Serif", "Liberation Sans", 0},
     {"Arial", "Liberation Sans", 0},
+    {"Arial Bold", "Liberation Sans", FW_BOLD},  // the printed score's title face
     {"Helvetica", "Liberation Sans", 0},
     {"System", "Liberation Sans", FW_BOLD},
     {"Courier", "Liberation Mono", 0},

@@ -7,15 +7,52 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
 
 namespace platform {
 namespace {
 
 // The largest block the 386 enhanced mode hands out: 16 MB less 64 KB.
 constexpr DWORD kLargestBlock = 0x00FF0000;
+
+// Where the storage of every block lies, so that an address inside one can be traced to the
+// block's end, as a far pointer's segment limit bounded what could be read through it.
+class StorageMap {
+ public:
+  void Place(const std::byte* begin, DWORD size) {
+    std::unique_lock guard(mutex_);
+    spans_[begin] = size;
+  }
+
+  void Remove(const std::byte* begin) {
+    std::unique_lock guard(mutex_);
+    spans_.erase(begin);
+  }
+
+  std::optional<DWORD> BytesFrom(const std::byte* address) const {
+    std::shared_lock guard(mutex_);
+    auto after = spans_.upper_bound(address);
+    if (after == spans_.begin()) return std::nullopt;
+    const auto& [begin, size] = *std::prev(after);
+    const auto offset = static_cast<std::uintptr_t>(address - begin);
+    if (offset >= std::max<DWORD>(size, 1)) return std::nullopt;
+    return static_cast<DWORD>(size - std::min<std::uintptr_t>(offset, size));
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  std::map<const std::byte*, DWORD, std::less<>> spans_;
+};
+
+StorageMap& Storages() {
+  static auto* map = new StorageMap;
+  return *map;
+}
 
 // One block. Its storage is exactly as large as asked, so that the sanitizers see any access
 // beyond GlobalSize, and a block that moves gets new storage, so that they see stale pointers.
@@ -78,6 +115,7 @@ class Block {
     std::lock_guard guard(mutex_);
     if (freed_ || lockCount_ > 0) return false;
     freed_ = true;
+    Storages().Remove(storage_.get());
     storage_.reset();
     address_ = nullptr;
     return true;
@@ -131,11 +169,14 @@ bool Block::ReAllocate(DWORD bytes, UINT flags) {
   if (!MayMove(flags)) {
     if (bytes > size_) return false;
     size_ = bytes;
+    Storages().Place(storage_.get(), size_);
     return true;
   }
   std::unique_ptr<std::byte[]> moved = NewStorage(bytes, flags & GMEM_ZEROINIT);
   if (!moved) return false;
   std::memcpy(moved.get(), storage_.get(), std::min(bytes, size_));
+  Storages().Remove(storage_.get());
+  Storages().Place(moved.get(), bytes);
   storage_ = std::move(moved);
   address_ = storage_.get();
   size_ = bytes;
@@ -150,7 +191,11 @@ class Heap {
   HANDLE Allocate(UINT flags, DWORD bytes) {
     std::unique_ptr<std::byte[]> storage = NewStorage(bytes, flags & GMEM_ZEROINIT);
     if (!storage) return 0;
-    return blocks_.Add(std::make_shared<Block>(flags, std::move(storage), bytes));
+    const std::byte* begin = storage.get();
+    Storages().Place(begin, bytes);  // before the handle exists, so no free can come first
+    const HANDLE handle = blocks_.Add(std::make_shared<Block>(flags, std::move(storage), bytes));
+    if (!handle) Storages().Remove(begin);
+    return handle;
   }
 
   std::shared_ptr<Block> Find(HANDLE handle) const { return blocks_.Find(handle); }
@@ -266,5 +311,9 @@ void* LocalLock(HLOCAL mem) { return LockBlock(LocalHeap(), mem); }
 BOOL LocalUnlock(HLOCAL mem) { return UnlockBlock(LocalHeap(), mem); }
 
 HLOCAL LocalFree(HLOCAL mem) { return LocalHeap().Free(mem); }
+
+std::optional<DWORD> platform::BlockBytesFrom(const void* address) {
+  return platform::Storages().BytesFrom(static_cast<const std::byte*>(address));
+}
 
 DWORD GetWinFlags() { return WF_PMODE | WF_CPU386 | WF_ENHANCED; }

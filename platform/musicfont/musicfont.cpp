@@ -106,8 +106,8 @@ constexpr ENTRY ENTRIES[] = {
     {161, Named("pedal.Ped")},
     {42, Named("pedal.*")},
     // the brace of a printed grand staff, upper and lower half
-    {167, Named("brackettips.up", 0, 0, 2)},
-    {234, Named("brackettips.down", 0, 0, 2)},
+    {167, Named("brackettips.up", 0, -3.5f, 2)},
+    {234, Named("brackettips.down", 0, 3.875f, 2)},
     // further marks the symbol list offers
     {36, Named("scripts.segno")},
     {37, Named("scripts.coda")},

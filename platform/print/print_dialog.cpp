@@ -276,6 +276,13 @@ std::string AskOutputFile(const std::string& suggestion) {
   return ask.name;
 }
 
+// The printer the user picked becomes the system's default: the device line every program
+// that prints without a dialog of its own reads.
+void MakeDefault(const PrinterName& p) {
+  const std::string line = p.device + "," + p.driver + "," + p.port;
+  WriteProfileString("windows", "device", line.c_str());
+}
+
 }  // namespace platform::print
 
 BOOL PrintDlg(PRINTDLG* pd) {
@@ -297,6 +304,7 @@ BOOL PrintDlg(PRINTDLG* pd) {
     const DialogTemplate form = (pd->Flags & PD_PRINTSETUP) ? SetupForm() : PrintForm();
     if (platform::dialog::DialogBoxFromTemplate(0, form, pd->hwndOwner, PrintDlgProc, reinterpret_cast<LPARAM>(&c)) != IDOK)
       return FALSE;
+    MakeDefault(c.printers[c.printer]);
   }
   const PrinterName& chosen = c.printers[c.printer];
   pd->hDevNames = StoreDevNames(pd->hDevNames, chosen, chosen.device == fallback.device);

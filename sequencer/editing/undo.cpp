@@ -5,6 +5,7 @@
 
 #include "filestream.h"
 #include "services.h"
+#include "seekindex.h"
 #include "songfile.h"
 
 #include <algorithm>
@@ -197,6 +198,7 @@ void RemoveFile(LPCSTR szPath) {
 }  // namespace
 
 void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack) {
+  ForgetSeekIndexes(nOwner, bIsTrack);  // what is about to change may change in place
   DeleteUndo();
   if (!GetTempFileName(0, "TVX", 0, szUndoPath)) {
     szUndoPath[0] = '\0';

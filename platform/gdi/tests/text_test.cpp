@@ -54,6 +54,16 @@ TEST(Fonts, FaceNamesMapToTheFontsDebianShips) {
     EXPECT_EQ(FamilyOf(font), c.family);
     DeleteObject(font);
   }
+  // a face that names its weight has it whatever the weight asked
+  Canvas canvas(10, 10);
+  HFONT bold = MakeFont("Arial Bold", -12, 0);
+  HGDIOBJ old = SelectObject(canvas.dc(), bold);
+  TEXTMETRIC tm{};
+  GetTextMetrics(canvas.dc(), &tm);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_EQ(FamilyOf(bold), "Liberation Sans");
+  SelectObject(canvas.dc(), old);
+  DeleteObject(bold);
 }
 
 TEST(Fonts, NegativeHeightIsTheCharacterHeightPositiveTheCell) {

@@ -4,6 +4,7 @@
 #include <win16/types.h>
 
 #include <cstdarg>
+#include <optional>
 
 // ---- Global memory --------------------------------------------------------------------------
 constexpr UINT GMEM_FIXED = 0x0000;
@@ -33,6 +34,12 @@ HGLOBAL GlobalFree(HGLOBAL mem);      // 0 on success, the handle on failure (a 
 UINT GlobalFlags(HGLOBAL mem);        // lock count in the low byte, GMEM_SHARE, GMEM_DISCARDABLE
 UINT GlobalPageLock(HGLOBAL mem);     // the page-lock count; locking changes nothing here
 UINT GlobalPageUnlock(HGLOBAL mem);
+
+namespace platform {
+// The bytes from an address to the end of the global or local block that holds it, as a far
+// pointer's segment limit bounded a read through it; none for memory outside every block.
+std::optional<DWORD> BlockBytesFrom(const void* address);
+}  // namespace platform
 
 constexpr UINT LMEM_FIXED = 0x0000;
 constexpr UINT LMEM_MOVEABLE = 0x0002;

@@ -170,6 +170,26 @@ TEST(GlobalMemoryDeathTest, AStalePointerAfterReAllocationIsCaught) {
 }
 #endif
 
+// A far pointer's reach ends with its block, wherever the block moved or shrank to.
+TEST(GlobalMemory, AnAddressReachesToItsBlocksEndOnly) {
+  const HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, 10);
+  auto* lpBytes = static_cast<BYTE*>(GlobalLock(hBlock));
+  EXPECT_EQ(platform::BlockBytesFrom(lpBytes), 10u);
+  EXPECT_EQ(platform::BlockBytesFrom(lpBytes + 9), 1u);
+  GlobalUnlock(hBlock);
+  ASSERT_EQ(GlobalReAlloc(hBlock, 40, GMEM_MOVEABLE), hBlock);
+  lpBytes = static_cast<BYTE*>(GlobalLock(hBlock));
+  EXPECT_EQ(platform::BlockBytesFrom(lpBytes + 30), 10u);
+  GlobalUnlock(hBlock);
+  const HLOCAL hLocal = LocalAlloc(LMEM_FIXED, 4);
+  EXPECT_EQ(platform::BlockBytesFrom(LocalLock(hLocal)), 4u);
+  LocalUnlock(hLocal);
+  LocalFree(hLocal);
+  BYTE abStack[4] = {};
+  EXPECT_EQ(platform::BlockBytesFrom(abStack), std::nullopt);
+  GlobalFree(hBlock);
+}
+
 TEST(LocalMemory, AllocLockFree) {
   HLOCAL mem = LocalAlloc(LHND, 40);
   ASSERT_NE(mem, 0);

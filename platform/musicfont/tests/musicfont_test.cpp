@@ -86,6 +86,18 @@ TEST_F(MusicFontTest, ClefsSitOnTheirLines) {
   }
 }
 
+// Where the printed score places them (the upper half one step above a staff's origin, the lower
+// one 2 steps and half an ascent above the lower staff's), the brace's halves meet the grand
+// staff's top and bottom lines.
+TEST_F(MusicFontTest, TheBraceHalvesEndAtTheGrandStaffsOuterLines) {
+  const double step = tm_.tmAscent * 2 / 23.0;
+  const int y = 30, gap = tm_.tmHeight;
+  const INK upper = InkOf(canvas_, 167, 10, y - static_cast<int>(step));
+  EXPECT_NEAR(upper.bottom, y + tm_.tmAscent - 4 * Space(), Space());
+  const INK lower = InkOf(canvas_, 234, 10, y + gap - static_cast<int>(2 * step + tm_.tmAscent / 2));
+  EXPECT_NEAR(lower.top, y + gap + tm_.tmAscent, Space());
+}
+
 TEST_F(MusicFontTest, EveryCodeASymbolCanHoldDrawsSomething) {
   ABC widths[256];
   ASSERT_TRUE(GetCharABCWidths(canvas_.dc(), 33, 254, widths + 33));

@@ -319,6 +319,9 @@ TEST_F(PrintTest, TheSetupFormChoosesPaperAndOrientationAndKeepsThemForTheNextCa
   EXPECT_EQ(DeviceOf(pd.hDevNames), kPdfFilePrinter);
   EXPECT_EQ(ModeOf(pd.hDevMode).dmPaperSize, DMPAPER_A4);
   EXPECT_EQ(ModeOf(pd.hDevMode).dmOrientation, DMORIENT_LANDSCAPE);
+  char line[81] = "";
+  GetProfileString("windows", "device", "", line, sizeof line);
+  EXPECT_STREQ(line, "PDF file,PDF,FILE:");  // the picked printer is the default from now on
   ASSERT_NE(pd.hDC, 0);
   EXPECT_EQ(GetDeviceCaps(pd.hDC, HORZRES), 3508);
   DeleteDC(pd.hDC);
@@ -329,8 +332,10 @@ TEST_F(PrintTest, TheSetupFormChoosesPaperAndOrientationAndKeepsThemForTheNextCa
           EXPECT_EQ(IsDlgButtonChecked(Dialog(), IDC_LANDSCAPE), 1u);
         }),
         Click(IDCANCEL)});
+  WriteProfileString("windows", "device", nullptr);
   EXPECT_FALSE(PrintDlg(&pd));
   EXPECT_EQ(ModeOf(pd.hDevMode).dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(GetProfileString("windows", "device", "", line, sizeof line), 0);  // Cancel picks none
   GlobalFree(pd.hDevNames);
   GlobalFree(pd.hDevMode);
 }

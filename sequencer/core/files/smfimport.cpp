@@ -7,6 +7,7 @@
 #include "services.h"
 #include "timeconv.h"
 #include "smfread.h"
+#include "songfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,6 +53,27 @@ std::int64_t QuotientOf(std::int64_t llDividend, DWORD dwDivisor) {
   return llDividend / dwDivisor;
 }
 
+// A divisor fixed for many divisions: each quotient of a 32-bit dividend comes from one multiply
+// by the divisor's inverse, exact for every dividend and divisor (the high half of a 64 x 64-bit
+// product by floor(2^64 / d) + 1).
+class FIXEDDIVISOR {
+ public:
+  explicit FIXEDDIVISOR(DWORD dwDivisor = 1)
+      : dwDivisor_(std::max<DWORD>(dwDivisor, 1)), qwInverse_(dwDivisor_ > 1 ? ~0ull / dwDivisor_ + 1 : 0) {}
+  DWORD Divisor() const { return dwDivisor_; }
+  DWORD Quotient(DWORD dwDividend) const {
+    if (dwDivisor_ == 1) return dwDividend;
+    // The high half of the product, from the inverse's two halves.
+    const std::uint64_t qwLow = (qwInverse_ & 0xFFFFFFFFu) * dwDividend;
+    const std::uint64_t qwHigh = (qwInverse_ >> 32) * dwDividend;
+    return static_cast<DWORD>((qwHigh + (qwLow >> 32)) >> 32);
+  }
+
+ private:
+  DWORD dwDivisor_;
+  std::uint64_t qwInverse_;
+};
+
 // Time code through one tempo segment, divided by the segment's tempo: a track's times grow by
 // small steps, so each quotient is carried on from the last with a short divide, also far past
 // the map's last tempo where the dividends outgrow 32 bits.
@@ -59,28 +81,42 @@ class SEGMENTQUOTIENT {
  public:
   std::int64_t Of(std::int64_t llSegment, DWORD dwDivisor, std::int64_t llDividend) {
     const std::int64_t llStep = llDividend - llDividend_;
-    const bool bCarried = llSegment == llSegment_ && dwDivisor == dwDivisor_ && llStep >= 0 &&
+    const bool bSameDivisor = dwDivisor == stDivisor_.Divisor();
+    if (!bSameDivisor) stDivisor_ = FIXEDDIVISOR(dwDivisor);
+    const bool bCarried = llSegment == llSegment_ && bSameDivisor && llStep >= 0 &&
                           llStep <= std::numeric_limits<std::uint32_t>::max() - dwDivisor;
     if (bCarried) {
       const auto dwSum = static_cast<std::uint32_t>(llStep) + static_cast<std::uint32_t>(llRest_);
-      llQuotient_ += dwSum / dwDivisor;
-      llRest_ = dwSum % dwDivisor;
+      const DWORD dwQuotient = stDivisor_.Quotient(dwSum);
+      llQuotient_ += dwQuotient;
+      llRest_ = dwSum - static_cast<std::int64_t>(dwQuotient) * dwDivisor;
     } else {
       llQuotient_ = QuotientOf(llDividend, dwDivisor);
       llRest_ = llDividend - llQuotient_ * dwDivisor;
     }
     llSegment_ = llSegment;
-    dwDivisor_ = dwDivisor;
     llDividend_ = llDividend;
     return llQuotient_;
   }
 
  private:
   std::int64_t llSegment_ = -1;
-  DWORD dwDivisor_ = 0;
+  FIXEDDIVISOR stDivisor_;
   std::int64_t llDividend_ = 0;
   std::int64_t llQuotient_ = 0;
   std::int64_t llRest_ = 0;
+};
+
+// The latest open note by channel and key (-1 for none), kept from chunk to chunk: a chunk's
+// conversion leaves every key it opened closed again, so only those keys need a look at its end.
+struct OPENNOTES {
+  std::vector<LONG> alLatest = std::vector<LONG>(16 * 256, -1);
+  std::vector<std::uint16_t> anOpened;  // keys opened in this chunk, some more than once
+
+  LONG& Latest(std::size_t nKey) { return alLatest[nKey]; }
+  void Opened(std::size_t nKey) {
+    if (alLatest[nKey] < 0) anOpened.push_back(static_cast<std::uint16_t>(nKey));
+  }
 };
 
 struct IMPORT {
@@ -109,6 +145,7 @@ struct IMPORT {
   BOOL16 bIncomplete;    // a chunk was cut short, broken or too long for one list
   BOOL16 bTempoLimited;  // a tempo lay outside what the song holds
   BOOL16 bMapFull;       // the file's map did not fit the conductor
+  OPENNOTES stOpen;
 };
 
 BYTE* ConductorRecords(CONDHEADER* lpConductor) { return reinterpret_cast<BYTE*>(lpConductor + 1); }
@@ -237,14 +274,19 @@ LONG RescaledTicks(std::int64_t llFileTicks, std::int16_t nDivision) {
   return ClampTicks(llTicks);
 }
 
-// The one conversion from file time to song ticks. Times are converted from the absolute file
-// time, so that rounding never adds up.
-LONG FileTimeToTicks(IMPORT& s, std::int64_t llFileTime) {
-  if (s.nTicksPerFileTick) return ClampTicks(llFileTime * s.nTicksPerFileTick);
+LONG ConvertedFileTime(IMPORT& s, std::int64_t llFileTime) {
   if (!s.bSmpte) return RescaledTicks(llFileTime, s.nDivision);
   const std::int64_t llMs = s.nMsPerFileTick ? llFileTime * s.nMsPerFileTick
                                              : QuotientOf(llFileTime * 1000, s.dwFileTicksPerSecond);
   return SmpteToTicks(s, static_cast<LONG>(std::min<std::int64_t>(llMs, std::numeric_limits<LONG>::max())));
+}
+
+// The one conversion from file time to song ticks. Times are converted from the absolute file
+// time, so that rounding never adds up. A division that 480 is a multiple of, the most common,
+// is a multiply where the walk reads the time.
+inline LONG FileTimeToTicks(IMPORT& s, std::int64_t llFileTime) {
+  if (s.nTicksPerFileTick) return ClampTicks(llFileTime * s.nTicksPerFileTick);
+  return ConvertedFileTime(s, llFileTime);
 }
 
 // ---- Walking a track chunk --------------------------------------------------------------------
@@ -320,23 +362,87 @@ STEP WalkEscape(const std::vector<BYTE>& bytes, LONG lTime, PASS& pass) {
 
 // Reads messages until the end of the chunk, the end-of-track meta or a pass's stop. A message's
 // payload is skipped to its end whatever the pass read of it, so the walk stays in step.
+// The most bytes a delta and a channel message take.
+constexpr UINT LONGEST_CHANNEL_MESSAGE = MAX_VARLEN_BYTES + 3;
+
+// A delta and a channel message (by its status or running status) from held bytes, at least
+// LONGEST_CHANNEL_MESSAGE of them: the bytes it took, or 0, with nothing changed, for anything
+// else. Inlined into both passes' walks, where a call for each message was a fifth of the import.
+[[gnu::always_inline]] inline UINT ParseChannelMessage(const BYTE* lpBytes, BYTE& cRunning, LONG& lDelta, MESSAGE& m) {
+  UINT n = 1;
+  DWORD dwDelta = lpBytes[0];
+  if (dwDelta & 0x80) {  // a delta of more than one byte
+    dwDelta &= 0x7F;
+    for (BYTE c = 0x80; c & 0x80;) {
+      if (n == MAX_VARLEN_BYTES) return 0;  // no number a file may hold: the reader says so
+      c = lpBytes[n++];
+      dwDelta = (dwDelta << 7) | (c & 0x7Fu);
+    }
+  }
+  const BYTE cFirst = lpBytes[n];
+  if (cFirst >= 0xF0) return 0;
+  const bool bRunning = cFirst < 0x80;
+  const BYTE cStatus = bRunning ? cRunning : cFirst;
+  if (!bRunning) ++n;
+  m.cStatus = cStatus;
+  m.cData1 = lpBytes[n++];
+  m.cData2 = DataBytes(cStatus) == 2 ? lpBytes[n++] : BYTE{0};
+  m.bRunning = bRunning ? 1 : 0;
+  cRunning = cStatus;
+  lDelta = static_cast<LONG>(dwDelta);
+  return n;
+}
+
+// A pass that reads the times of its meta events alone (PASS::META_TIMES_ONLY) converts a time
+// only there, unless rounding halves in turn makes every conversion count.
 template <class PASS>
 STEP WalkTrack(IMPORT& s, SMFSTREAM& stStream, PASS& pass) {
+  const bool bEveryTime = !PASS::META_TIMES_ONLY || (!s.bSmpte && !s.nTicksPerFileTick);
   std::int64_t llFileTime = 0;
   LONG lTime = 0;
+  bool bTimeDue = false;
   BYTE cRunning = 0x90;
   for (;;) {
     if (BytesLeft(stStream) <= 0) return STEP::STOP;  // the chunk ends without its end meta
-    LONG lDelta = ReadVarLen(stStream);
+    MESSAGE m{};
+    LONG lDelta;
+    // The channel messages wholly held in the buffer are read from there at once (most of a
+    // file), the stream moved on after them; anything else is read byte by byte below.
+    UINT wHeld;
+    const BYTE* lpHeld = HeldBytes(stStream, wHeld);
+    UINT wTaken = 0;
+    STEP stepHeld = STEP::NEXT;
+    for (UINT n; stepHeld == STEP::NEXT && wHeld - wTaken >= LONGEST_CHANNEL_MESSAGE &&
+                 (n = ParseChannelMessage(lpHeld + wTaken, cRunning, lDelta, m)) > 0;) {
+      wTaken += n;
+      if (lDelta) {
+        llFileTime += lDelta;
+        bTimeDue = true;
+      }
+      if (bTimeDue && bEveryTime) {
+        lTime = FileTimeToTicks(s, llFileTime);
+        bTimeDue = false;
+      }
+      pass.lTime = m.lTime = lTime;
+      stepHeld = pass.Channel(m);
+    }
+    TakeHeldBytes(stStream, wTaken);
+    if (stepHeld != STEP::NEXT) return stepHeld;
+    if (wTaken) continue;
+    lDelta = ReadVarLen(stStream);
     if (lDelta < 0) return STEP::BROKEN;
     if (lDelta) {
       llFileTime += lDelta;
-      lTime = FileTimeToTicks(s, llFileTime);
+      bTimeDue = true;
     }
-    pass.lTime = lTime;
     int nByte = ReadByte(stStream);
     if (nByte < 0) return STEP::BROKEN;
-    MESSAGE m{lTime, static_cast<BYTE>(nByte), 0, 0, 0, 0, 0};
+    if (bTimeDue && (bEveryTime || nByte == META)) {
+      lTime = FileTimeToTicks(s, llFileTime);
+      bTimeDue = false;
+    }
+    pass.lTime = lTime;
+    m = MESSAGE{lTime, static_cast<BYTE>(nByte), 0, 0, 0, 0, 0};
     STEP step;
     if (nByte == META || nByte == 0xF0 || nByte == ESCAPE) {
       if (nByte == META) {
@@ -380,6 +486,7 @@ struct SYSEXSTATE {
 
 struct COUNTPASS {
   explicit COUNTPASS(IMPORT& stImport) : s(stImport) {}
+  static constexpr bool META_TIMES_ONLY = true;  // tempo, meter and key go into the map at their times
 
   IMPORT& s;
   LONG lCount = 0;
@@ -508,6 +615,7 @@ void ReadName(char* szField, LONG lLength, SMFSTREAM& stStream) {
 struct CONVERTPASS {
   CONVERTPASS(IMPORT& stImport, std::int16_t nToTrack, EVENTLIST* lpToList)
       : s(stImport), nTrack(nToTrack), lpList(lpToList), lpEvents(ListEvents(lpToList)) {}
+  static constexpr bool META_TIMES_ONLY = false;
 
   IMPORT& s;
   std::int16_t nTrack;
@@ -520,9 +628,8 @@ struct CONVERTPASS {
   BOOL16 bNoNoteYet = 1;
   BOOL16 bNameSet = 0;
   BOOL16 bBankMsbTaken = 0, bBankLsbTaken = 0, bVolumeTaken = 0, bPanTaken = 0, bProgramTaken = 0;
-  // The latest open note by channel and key; while a note is open, its end field holds the
-  // open note of its key before it (-1 for none), and gets its own time back when it closes.
-  std::vector<LONG> lastOpen = std::vector<LONG>(16 * 256, -1);
+  // While a note is open, its end field holds the open note of its key before it (-1 for
+  // none), and gets its own time back when it closes.
 
   bool Full() const { return lMade >= lpList->lCapacity - 1; }  // one slot stays for the end
 
@@ -532,7 +639,7 @@ struct CONVERTPASS {
     return STEP::NEXT;
   }
 
-  static int KeyOf(const MESSAGE& m) { return (m.cStatus & 0x0F) * 256 + m.cData1; }
+  static std::size_t KeyOf(const MESSAGE& m) { return static_cast<std::size_t>((m.cStatus & 0x0F) * 256 + m.cData1); }
 
   // Takes the note off the open notes of its key: the one before it becomes the latest.
   LONG UnlinkOpenNote(LONG& lLatest) {
@@ -546,7 +653,7 @@ struct CONVERTPASS {
   // The latest open note of the channel and key is shown to CloseRecordNote as the last of the
   // list, so that pairing costs the same whatever lies between.
   void CloseNote(const MESSAGE& m) {
-    LONG& lLatest = lastOpen[static_cast<std::size_t>(KeyOf(m))];
+    LONG& lLatest = s.stOpen.Latest(KeyOf(m));
     if (lLatest < 0) return;
     lpList->lCount = UnlinkOpenNote(lLatest) + 1;
     CloseRecordNote(MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2), lpList);
@@ -581,7 +688,8 @@ struct CONVERTPASS {
     return true;
   }
 
-  STEP Channel(const MESSAGE& m) {
+  // Inlined into the walk like the reading of the message: most of what a file holds comes here.
+  [[gnu::always_inline]] STEP Channel(const MESSAGE& m) {
     stSysex.Closed();
     if (IsNoteOff(m)) {
       CloseNote(m);
@@ -592,7 +700,8 @@ struct CONVERTPASS {
     EVENT e = MakeEvent(m.cStatus, m.lTime, m.cData1, m.cData2);
     if ((m.cStatus & 0xF0) == 0x90) {
       if (Full()) return STEP::STOP;
-      LONG& lLatest = lastOpen[static_cast<std::size_t>(KeyOf(m))];
+      s.stOpen.Opened(KeyOf(m));
+      LONG& lLatest = s.stOpen.Latest(KeyOf(m));
       e.lOffTime = lLatest;
       lLatest = lMade;
       bNoNoteYet = 0;
@@ -704,8 +813,9 @@ struct CONVERTPASS {
   // The end event always closes the list, whether the chunk had its end-of-track meta or not.
   // A note whose note-off never came lasts to the end of its track.
   LONG Finish() {
-    for (LONG& lLatest : lastOpen)
-      while (lLatest >= 0) lpEvents[UnlinkOpenNote(lLatest)].lOffTime = lTime;
+    for (const std::uint16_t nKey : s.stOpen.anOpened)
+      for (LONG& lLatest = s.stOpen.Latest(nKey); lLatest >= 0;) lpEvents[UnlinkOpenNote(lLatest)].lOffTime = lTime;
+    s.stOpen.anOpened.clear();
     lpEvents[lMade] = MakeEvent(EV_END, lTime);
     lpList->lCount = lMade + 1;
     s.lSongEnd = std::max(s.lSongEnd, lTime);
@@ -921,15 +1031,6 @@ bool InstallConductor(IMPORT& s) {
   return true;
 }
 
-// The song end rounded as a song file's is: an end within a beat after the first moves on.
-void SetSongLength(LONG lSongEnd) {
-  MBT stPos;
-  LONG lBeats = TicksToMBT(lSongEnd, &stPos);
-  if (stPos.nBeat != 0 && stPos.nTick != 0)
-    lSongEnd = (lSongEnd / SMF_TICKS) * SMF_TICKS + (lBeats - stPos.nBeat) * SMF_TICKS;
-  stSongHdr.lSongLength = std::max<LONG>(lSongEnd, 1);
-}
-
 // One chunk into track d. FALSE when the import is to be aborted; bUsedTrack says whether the
 // chunk took the track. A chunk with more events than a track holds keeps its first ones.
 bool ImportChunk(IMPORT& s, SMFSTREAM& stStream, const SMFCHUNK& stChunk, std::int16_t nTrack, bool bFirstChunk,
@@ -1044,7 +1145,7 @@ BOOL ReadMIDIFile(HFILE hFile, std::int16_t nFirstTrack, BOOL bMerge) {
     if (!bMerge) stSongHdr.nPlayTracks = static_cast<std::int16_t>(std::min<int>(wChunks, NUM_TRACKS));
     bRead = ImportTracks(s, stStream, wChunks, nFirstTrack);
     if (!bMerge && !InstallConductor(s)) bRead = false;
-    SetSongLength(s.lSongEnd);
+    stSongHdr.lSongLength = SongLengthFor(s.lSongEnd);  // rounded as a song file's is
   }
   EndTempoMap(s);
   EndLoadProgress();

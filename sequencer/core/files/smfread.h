@@ -42,6 +42,14 @@ inline int ReadByte(SMFSTREAM& stStream) {
   return stStream.cBuffer[stStream.wNext++];
 }
 
+// The bytes held before the limit from the next one on, for a reader that takes several at once
+// and then hands them out with TakeHeldBytes.
+inline const BYTE* HeldBytes(const SMFSTREAM& stStream, UINT& wCount) {
+  wCount = stStream.wNext < stStream.wAvail ? stStream.wAvail - stStream.wNext : 0;
+  return stStream.cBuffer + stStream.wNext;
+}
+inline void TakeHeldBytes(SMFSTREAM& stStream, UINT wCount) { stStream.wNext += wCount; }
+
 DWORD ReadBigEndian(SMFSTREAM& stStream, int nCount);
 WORD ReadWord(SMFSTREAM& stStream);
 // A variable-length number of at most four bytes (28 bits); -1 at the limit or when a fifth

@@ -7,6 +7,7 @@
 #include "timeconv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -464,11 +465,15 @@ BOOL Fail(int nId) {
   return FALSE;
 }
 
+// The next measure may lie past the last tick a song holds: the length stops there.
 LONG SongLengthFor(LONG lSongEnd) {
   MBT stPosition{};
   std::int16_t nBeatsPerMeasure = TicksToMBT(lSongEnd, &stPosition);
-  if (stPosition.nBeat != 0 && stPosition.nTick != 0)
-    lSongEnd = (lSongEnd / 480) * 480 + (nBeatsPerMeasure - stPosition.nBeat) * 480;
+  if (stPosition.nBeat != 0 && stPosition.nTick != 0) {
+    const std::int64_t llRounded = static_cast<std::int64_t>(lSongEnd / 480) * 480 +
+                                   static_cast<std::int64_t>(nBeatsPerMeasure - stPosition.nBeat) * 480;
+    lSongEnd = static_cast<LONG>(std::min<std::int64_t>(llRounded, 0x7FFFFFFF));
+  }
   return lSongEnd > 0 ? lSongEnd : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "playback.h"
 
 #include "keymapfile.h"
+#include "seekindex.h"
 #include "services.h"
 
 #include <win16/hardware.h>
@@ -223,16 +224,65 @@ bool GrowNoteOffQueue(LONG lCapacity) {
 bool IsPatternOrLink(const TRACK& t) { return t.nMode == MODE_PATTERN || t.nMode == MODE_LINK; }
 bool HasEvents(const TRACK& t) { return t.lEvents > 1; }
 
-// A locked event list, unlocked when it goes.
+// ---- The fill's hold on its lists ------------------------------------------------------------
+// A fill reads the lists it plays once for every event it chooses: they are locked once for the
+// fill instead, and read through the addresses kept here. A wait for ring room lets messages
+// through, which may grow or free a list, so the hold is let go around it.
+class LISTHOLD {
+ public:
+  void Take() {
+    for (const TRACK& t : stTracks) {
+      Hold(t.hEvents);
+      if (t.nMode == MODE_PATTERN) Hold(t.hPatList);
+    }
+    for (const PATTERN& p : stPatterns) Hold(p.hEvents);
+  }
+  void Release() {
+    for (const HGLOBAL h : held_) {
+      GlobalUnlock(h);
+      slots_[h % slots_.size()] = SLOT{};
+    }
+    held_.clear();
+  }
+  bool Taken() const { return !held_.empty(); }
+  // The address of a held block, null for any other.
+  void* Find(HGLOBAL h) const {
+    const SLOT& stSlot = slots_[h % slots_.size()];
+    return h && stSlot.h == h ? stSlot.lp : nullptr;
+  }
+
+ private:
+  // A block whose slot is taken is simply not held: it is locked where it is read.
+  void Hold(HGLOBAL h) {
+    SLOT& stSlot = slots_[h % slots_.size()];
+    if (!h || stSlot.h) return;
+    if (void* lp = GlobalLock(h)) {
+      stSlot = SLOT{h, lp};
+      held_.push_back(h);
+    }
+  }
+  struct SLOT {
+    HGLOBAL h = 0;
+    void* lp = nullptr;
+  };
+  std::array<SLOT, 1024> slots_{};
+  std::vector<HGLOBAL> held_;
+};
+LISTHOLD stHold;
+
+// A locked event list, unlocked when it goes; a list the fill holds is read without a lock.
 class LockedList {
  public:
-  explicit LockedList(HGLOBAL hList) : h_(hList), lp_(hList ? static_cast<EVENTLIST*>(GlobalLock(hList)) : nullptr) {}
+  explicit LockedList(HGLOBAL hList) : h_(hList), lp_(static_cast<EVENTLIST*>(stHold.Find(hList))), bOwn_(!lp_) {
+    if (bOwn_ && hList) lp_ = static_cast<EVENTLIST*>(GlobalLock(hList));
+  }
   ~LockedList() {
-    if (lp_) GlobalUnlock(h_);
+    if (lp_ && bOwn_) GlobalUnlock(h_);
   }
   LockedList(const LockedList&) = delete;
   LockedList& operator=(const LockedList&) = delete;
   EVENTLIST* operator->() const { return lp_; }
+  EVENTLIST* Get() const { return lp_; }
   explicit operator bool() const { return lp_ != nullptr; }
   // The event at the index, or null at or past the end record.
   const EVENT* At(LONG lIndex) const {
@@ -251,6 +301,7 @@ class LockedList {
  private:
   HGLOBAL h_;
   EVENTLIST* lp_;
+  bool bOwn_;
 };
 
 struct PENDING {
@@ -261,6 +312,7 @@ struct PENDING {
 // The pattern the track's list names at its position; -1 after the last.
 int CurrentPattern(const TRACK& t) {
   if (t.nPatPos < 0 || t.nPatPos >= t.nPatCount || !t.hPatList) return -1;
+  if (const auto* lpHeld = static_cast<const std::int16_t*>(stHold.Find(t.hPatList))) return lpHeld[t.nPatPos];
   auto* lpList = static_cast<const std::int16_t*>(GlobalLock(t.hPatList));
   if (!lpList) return -1;
   const int nPattern = lpList[t.nPatPos];
@@ -371,21 +423,116 @@ void RecordMixerMove(std::int16_t nTrack, const BYTE cController, BYTE cValue) {
   if (cController == stSongHdr.cFx2Ctrl) stMoves.cFx2 = cValue;
 }
 
+// What a seek does with the events it passes on one track.
+struct SEEKWALK {
+  std::int16_t nTrack;
+  bool bSend;   // chase on, or a track whose state is always sent
+  bool bMixer;  // a track the mixer follows: it learns the controllers passed
+};
+
+// Chases the indexed events from lFrom up to lTo; false when an indexed place no longer holds
+// such an event (the list changed unannounced), with nothing sent.
+bool ChaseIndexed(const SEEKWALK& w, EVENTLIST* lpList, const SEEKINDEX& stIndex, LONG lFrom, LONG lTo) {
+  const EVENT* lpEvents = ListEvents(lpList);
+  const auto itFirst = std::lower_bound(stIndex.alChase.begin(), stIndex.alChase.end(), lFrom);
+  const auto itLast = std::lower_bound(itFirst, stIndex.alChase.end(), lTo);
+  if (std::any_of(itFirst, itLast, [&](LONG i) { return i >= lpList->lCount || !IsChaseEvent(lpEvents[i].cStatus); }))
+    return false;
+  const TRACK& t = stTracks[w.nTrack];
+  for (auto it = itFirst; it != itLast; ++it) {
+    const EVENT& e = lpEvents[*it];
+    if (w.bSend) SendState(t, e);
+    if (w.bMixer && (e.cStatus & 0xF0) == 0xB0) {
+      RecordMixerMove(w.nTrack, e.cData1, e.cData2);
+      stMixerMoves[w.nTrack].lIndex = *it + 1;
+    }
+  }
+  return true;
+}
+
+// One pass over a list from lFrom: chases what lies before the start (everything, for a pass
+// that sends all) and returns where the pass stopped, the end record's place when it ran out.
+struct PASS {
+  LONG lStop;
+  LONG lEnd;
+  LONG lEndTick;
+};
+
+PASS SeekPass(const SEEKWALK& w, HGLOBAL hList, LONG lFrom, LONG lOffset, LONG lStart, bool bWhole) {
+  LockedList stList(hList);
+  if (!stList) return {0, 0, 0};
+  EVENTLIST* lpList = stList.Get();
+  const SEEKINDEX* lpIndex = &SeekIndexOf(hList, lpList);
+  const auto Stop = [&] { return bWhole ? lpIndex->lEnd : FirstAtOrAfter(lpList, *lpIndex, lFrom, lOffset, lStart); };
+  LONG lStop = Stop();
+  if (!ChaseIndexed(w, lpList, *lpIndex, lFrom, lStop)) {
+    ForgetSeekIndex(hList);
+    lpIndex = &SeekIndexOf(hList, lpList);
+    lStop = Stop();
+    ChaseIndexed(w, lpList, *lpIndex, lFrom, lStop);
+  }
+  const EVENT* lpEvents = ListEvents(lpList);
+  const LONG lEnd = lpIndex->lEnd;
+  const LONG lEndTick = lEnd < lpList->lCount ? lpEvents[lEnd].lTime : lEnd > 0 ? lpEvents[lEnd - 1].lTime : 0;
+  return {lStop, lEnd, lEndTick};
+}
+
+void SetPlayIndex(HGLOBAL hList, LONG lIndex) {
+  LockedList stList(hList);
+  if (stList) stList->lPlayIndex = lIndex;
+}
+
+// Linear, Loop and Setup tracks: from the play index; a Loop starts its list again with the
+// offset grown by its length until an event reaches the start.
+void SeekOwnList(TRACK& t, const SEEKWALK& w, LONG lStart) {
+  const bool bSetup = t.nMode == MODE_SETUP;
+  for (LONG lFrom = PlayIndex(w.nTrack);;) {
+    const PASS p = SeekPass(w, t.hEvents, lFrom, t.lPassOffset, lStart, bSetup);
+    const bool bWrap = t.nMode == MODE_LOOP && p.lStop >= p.lEnd && p.lEndTick > 0;
+    if (!bWrap) {
+      SetPlayIndex(t.hEvents, p.lStop);
+      return;
+    }
+    t.lPassOffset += p.lEndTick;
+    lFrom = 0;
+  }
+}
+
+// Link tracks: through the linked tracks in turn, each starting where the one before ended.
+void SeekLinks(TRACK& t, const SEEKWALK& w, LONG lStart) {
+  while (t.nLinkPos >= 0 && t.nLinkPos < NUM_TRACKS) {
+    const int nLinked = t.cLinks[t.nLinkPos];
+    if (nLinked < 1 || nLinked > NUM_TRACKS) return;
+    const PASS p = SeekPass(w, stTracks[nLinked - 1].hEvents, t.lElemIndex, t.lPassOffset, lStart, false);
+    if (p.lStop < p.lEnd) {
+      t.lElemIndex = p.lStop;
+      return;
+    }
+    t.lPassOffset += p.lEndTick;
+    ++t.nLinkPos;
+    t.lElemIndex = 0;
+  }
+}
+
+// Pattern tracks walk event by event: patterns are short, and all of their state is sent.
+void SeekPatterns(std::int16_t nTrack, LONG lStart) {
+  TRACK& t = stTracks[nTrack];
+  t.lPassOffset = 0;
+  PENDING p;
+  while (FindPending(nTrack, p) && static_cast<LONG>(p.dwTime) < lStart) {
+    SendState(t, p.stEvent);
+    AdvanceTrack(nTrack);
+  }
+}
+
 void SeekTrack(std::int16_t nTrack, LONG lStart) {
   TRACK& t = stTracks[nTrack];
   const bool bSetup = t.nMode == MODE_SETUP;
-  const bool bPattern = t.nMode == MODE_PATTERN;
-  const bool bMixerTrack = !bPattern && t.nMode != MODE_LINK;
-  if (bPattern) t.lPassOffset = 0;
-  PENDING p;
-  while (FindPending(nTrack, p)) {
-    if (!bSetup && static_cast<LONG>(p.dwTime) >= lStart) break;
-    if (bPattern || bSetup || stSongHdr.bChase) SendState(t, p.stEvent);
-    AdvanceTrack(nTrack);
-    if (bMixerTrack && (p.stEvent.cStatus & 0xF0) == 0xB0) {
-      RecordMixerMove(nTrack, p.stEvent.cData1, p.stEvent.cData2);
-      stMixerMoves[nTrack].lIndex = PlayIndex(nTrack);
-    }
+  const SEEKWALK w{nTrack, bSetup || stSongHdr.bChase != 0, t.nMode != MODE_LINK};
+  switch (t.nMode) {
+    case MODE_PATTERN: SeekPatterns(nTrack, lStart); break;
+    case MODE_LINK: SeekLinks(t, w, lStart); break;
+    default: SeekOwnList(t, w, lStart); break;
   }
 }
 
@@ -494,7 +641,10 @@ bool StoreSysexPart(std::int16_t nTrack, const PENDING& p) {
   const SYSEXDATA stData = LockSysex(p.stEvent);
   const LONG lTick = static_cast<LONG>(p.dwTime);
   if (stFill.nSysexTrack != nTrack) stFill = FILLSTATE{nTrack, -1};
+  const bool bHeld = stHold.Taken();
+  if (bHeld) stHold.Release();  // the writer may wait for room
   const bool bDone = PutSysex(lpMainOut, PlayPort(stTracks[nTrack].cPort), &lTick, stData, stFill.lSysexDone);
+  if (bHeld) stHold.Take();
   UnlockSysex(stData);
   if (bDone) stFill = FILLSTATE{};
   return bDone;
@@ -628,6 +778,7 @@ void PrimePlayBuffer() {
   const WAITSCOPE stWait;
   bFillBusy = TRUE;
   FeedTempoMap();
+  PruneSeekIndexes();
   for (std::int16_t i = 0; i < stSongHdr.nPlayTracks; ++i) {
     TRACK& t = stTracks[i];
     // A track not yet filled is sought as well: left where it is, it would send at the first
@@ -644,7 +795,9 @@ void FillPlayBuffer() {
   FeedTempoMap();
   for (int i = 0; i < stSongHdr.nPlayTracks; ++i) stTracks[i].bScanned = 1;
   const KEYMAP* lpKeyMaps = LockKeyMaps();
+  stHold.Take();
   if (FinishPendingSysex()) FillPasses(lpKeyMaps);
+  stHold.Release();
   UnlockKeyMaps(lpKeyMaps);
   // A fill while stopped (a rewind prepares the start) runs nothing: the clock has not started.
   if (INFOMIDI(II_RUNNING)) RunDueMciCommands(INFOMIDI(II_TICKPOS));

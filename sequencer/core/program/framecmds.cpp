@@ -30,7 +30,6 @@
 #include <win16/kernel.h>
 #include <win16/menu.h>
 #include <win16/mmsystem.h>
-#include <win16/print.h>
 
 #include <cstdio>
 #include <cstring>
@@ -410,14 +409,6 @@ BOOL IsTrackCommand(WPARAM wId) {
   }
 }
 
-// The commands of Parts that are not there yet.
-BOOL IsNotImplemented(WPARAM wId) {
-  switch (wId) {
-    case IDM_PRINT: return TRUE;
-    default: return FALSE;
-  }
-}
-
 // Going to a position while the song plays would leave playback behind: refused.
 BOOL LocateCommand(WPARAM wId) {
   if (wId != IDM_GOTOPOS && wId != IDM_GOTOTIME && wId != IDM_BOOKMARKS) return FALSE;
@@ -565,20 +556,11 @@ void SetSongTitle(BOOL bLoaded) {
   SetTitle(szTitle);
 }
 
-// The print dialog record the frame owns: the device mode and names of the last set-up stay in
-// it until the next print job takes them.
-PRINTDLG stPrintDlg = {sizeof(PRINTDLG), 0, 0, 0, 0, PD_RETURNDC | PD_NOSELECTION, 0, 0, 0, 0, 1, 0};
-
-void PrinterSetup() {
-  stPrintDlg.hwndOwner = hFrameWnd;
-  stPrintDlg.Flags |= PD_PRINTSETUP;
-  PrintDlg(&stPrintDlg);
-  stPrintDlg.Flags &= ~PD_PRINTSETUP;
-  if (stPrintDlg.hDC) DeleteDC(stPrintDlg.hDC);  // the set-up only chooses; a job makes its own
-  stPrintDlg.hDC = 0;
-}
-
 BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
+  if (wId == IDM_PRINT) {
+    PrintScore();
+    return TRUE;
+  }
   if (wId == IDM_PRINTSETUP) {
     PrinterSetup();
     return TRUE;
@@ -593,10 +575,6 @@ BOOL FrameCommand(HWND, WPARAM wId, LPARAM lParam) {
   }
   if (IsTrackCommand(wId)) {
     TrackCommand(static_cast<std::int16_t>(wId));
-    return TRUE;
-  }
-  if (IsNotImplemented(wId)) {
-    NotImplemented();
     return TRUE;
   }
   if (wId == IDM_MIXSETTINGS) {

@@ -13,7 +13,7 @@ HWND hMDIClient;
 HWND hToolBar;
 HWND hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd;
 HWND hPatternSheet;
-HWND hStepDlg, hProgressDlg, hAbortDlg, hToolPalette;
+HWND hStepDlg, hProgressDlg, hToolPalette;  // hAbortDlg is the abort dialog's own
 
 HBRUSH hbrButtonFace;
 HPEN hpenShadow2;

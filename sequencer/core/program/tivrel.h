@@ -10,7 +10,6 @@
 #include "services.h"
 #include "song.h"
 
-#include <win16/print.h>
 #include <win16/types.h>
 
 #include <cstdint>
@@ -24,10 +23,6 @@ extern int nLineHeight;   // tmHeight + tmExternalLeading
 extern int nToolBarHeight;
 extern HCURSOR hHourGlass;
 extern BOOL16 bLockTools;
-// The frame's print dialog record (device mode and names of the last set-up) and the Printer
-// Setup command that fills it.
-extern PRINTDLG stPrintDlg;
-void PrinterSetup();
 
 // ---- Transport state (the frame's flags; bPlaying, bRecording, bPatternMode in song.h and
 // playback.h) ------------------------------------------------------------------------------------

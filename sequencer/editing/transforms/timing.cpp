@@ -3,6 +3,7 @@
 #include "walk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 LONG lQuantizeGrid = 240;
@@ -25,13 +26,6 @@ namespace {
 bool Usable(const EVENTLIST* lpList) { return lpList && lpList->lCount >= 2; }
 
 long long Start(const EVENT& e) { return static_cast<DWORD>(e.lTime); }
-
-// A draw from -r to r - 1; a range of 0 still draws, so that the sequence does not depend on it.
-// Ranges are at most a few times 8,192: the remainder is taken in 32 bits, which is faster.
-long long RandomOffset(long long llRange) {
-  const auto dwDraw = static_cast<DWORD>(NextRandom());
-  return llRange > 0 ? static_cast<long long>(dwDraw % static_cast<DWORD>(2 * llRange)) - llRange : 0;
-}
 
 // Times and grids lie within 0..0x7FFFFFFF, so their sum with half a grid still fits 32 bits
 // unsigned, where division is faster than in 64.
@@ -57,42 +51,82 @@ void QuantizeDuration(TimeEdit& stEdit, EVENT& e, long long q, long long s) {
   stEdit.SetNoteEnd(e, llEnd + (m + q - d) * s / 100 - 1, 1);
 }
 
-BYTE HumanizedValue(BYTE cValue) { return ClampByte(cValue + RandomOffset(PercentOf(127, nValuesPercent))); }
-
-void HumanizeBend(EVENT& e) {
-  long long v = (static_cast<long long>(e.cData2) - 64) * 128 + e.cData1;
-  const long long x = RandomOffset(PercentOf(8192, nValuesPercent));
-  v = std::clamp<long long>((v < 0 ? v - x : v + x) + 8192, 0, 16383);
-  e.cData1 = static_cast<BYTE>(v % 128);
-  e.cData2 = static_cast<BYTE>(v / 128);
-}
-
-void HumanizeValue(EVENT& e) {
-  switch (e.cStatus & 0xF0) {
-    case 0xA0:
-    case 0xB0: e.cData2 = HumanizedValue(e.cData2); break;
-    case 0xD0: e.cData1 = HumanizedValue(e.cData1); break;
-    case 0xE0: HumanizeBend(e); break;
-    default: break;
+// The random source for one event: a copy of the walk's seed that the event's draws can keep
+// in a register (the event's byte stores might otherwise alias it). The draws are those of
+// NextRandom, in its order.
+struct RANDOM {
+  DWORD dwSeed;
+  DWORD Next() {
+    dwSeed = dwSeed * 214013u + 2531011u;
+    return (dwSeed >> 16) & 0x7FFF;
   }
-}
+};
 
-void HumanizeNote(TimeEdit& stEdit, EVENT& e) {
-  if (bEditDurations)
-    stEdit.SetNoteEnd(e, static_cast<DWORD>(e.lOffTime) + RandomOffset(PercentOf(120, nDurationsPercent)));
-  // A note-on of velocity 0 would be a note-off: the velocity stays at least 1.
-  if (bEditVelocities)
-    e.cData2 = std::max<BYTE>(1, ClampByte(e.cData2 + RandomOffset(PercentOf(127, nVelocitiesPercent))));
-}
+// The offsets of one humanize setting, -r to r - 1: the remainder of a draw by 2r comes from a
+// multiply by its inverse, exact for every draw (below 2^15) while 2r is at most 2^16.
+class OFFSETS {
+ public:
+  explicit OFFSETS(long long llRange)
+      : llRange_(std::max(llRange, 0LL)), dwSpan_(static_cast<DWORD>(2 * llRange_)),
+        qwInverse_(dwSpan_ ? (0xFFFFFFFFull / dwSpan_) + 1 : 0) {}
+  long long Draw(RANDOM& stRandom) const {
+    const DWORD dwDraw = stRandom.Next();
+    if (!dwSpan_) return 0;  // a range of 0 still draws, so that the sequence does not depend on it
+    return static_cast<long long>(Remainder(dwDraw)) - llRange_;
+  }
 
-void HumanizeEvent(TimeEdit& stEdit, EVENT& e) {
-  if (bEditStarts) stEdit.MoveStart(e, Start(e) + RandomOffset(PercentOf(120, nStartsPercent)));
-  if (e.cStatus >= 0xF0) return;
-  if (IsNote(e))
-    HumanizeNote(stEdit, e);
-  else if (bEditValues)
-    HumanizeValue(e);
-}
+ private:
+  DWORD Remainder(DWORD dwDraw) const {
+    if (dwSpan_ > 0x10000) return dwDraw % dwSpan_;
+    const auto dwQuotient = static_cast<DWORD>((dwDraw * qwInverse_) >> 32);
+    return dwDraw - dwQuotient * dwSpan_;
+  }
+  long long llRange_;
+  DWORD dwSpan_;
+  std::uint64_t qwInverse_;
+};
+
+// Humanize's settings, worked out once a walk.
+struct HUMANIZE {
+  OFFSETS stStarts{PercentOf(120, nStartsPercent)};
+  OFFSETS stDurations{PercentOf(120, nDurationsPercent)};
+  OFFSETS stVelocities{PercentOf(127, nVelocitiesPercent)};
+  OFFSETS stValues{PercentOf(127, nValuesPercent)};
+  OFFSETS stBends{PercentOf(8192, nValuesPercent)};
+  bool bStarts = bEditStarts, bDurations = bEditDurations, bVelocities = bEditVelocities, bValues = bEditValues;
+  DWORD dwSeed = dwRandomSeed;  // the program's seed, given back when the walk ends
+
+  void Bend(RANDOM& stRandom, EVENT& e) const {
+    long long v = (static_cast<long long>(e.cData2) - 64) * 128 + e.cData1;
+    const long long x = stBends.Draw(stRandom);
+    v = std::clamp<long long>((v < 0 ? v - x : v + x) + 8192, 0, 16383);
+    e.cData1 = static_cast<BYTE>(v % 128);
+    e.cData2 = static_cast<BYTE>(v / 128);
+  }
+  void Value(RANDOM& stRandom, EVENT& e) const {
+    switch (e.cStatus & 0xF0) {
+      case 0xA0:
+      case 0xB0: e.cData2 = ClampByte(e.cData2 + stValues.Draw(stRandom)); break;
+      case 0xD0: e.cData1 = ClampByte(e.cData1 + stValues.Draw(stRandom)); break;
+      case 0xE0: Bend(stRandom, e); break;
+      default: break;
+    }
+  }
+  void Note(RANDOM& stRandom, TimeEdit& stEdit, EVENT& e) const {
+    if (bDurations) stEdit.SetNoteEnd(e, static_cast<DWORD>(e.lOffTime) + stDurations.Draw(stRandom));
+    // A note-on of velocity 0 would be a note-off: the velocity stays at least 1.
+    if (bVelocities) e.cData2 = std::max<BYTE>(1, ClampByte(e.cData2 + stVelocities.Draw(stRandom)));
+  }
+  void Event(TimeEdit& stEdit, EVENT& e) {
+    RANDOM stRandom{dwSeed};
+    if (bStarts) stEdit.MoveStart(e, Start(e) + stStarts.Draw(stRandom));
+    if (IsNote(e))
+      Note(stRandom, stEdit, e);
+    else if (bValues && e.cStatus < 0xF0)
+      Value(stRandom, e);
+    dwSeed = stRandom.dwSeed;
+  }
+};
 
 // The divisor of the swing: 4 - s / 100 in single precision, as the swing has always computed it.
 float SwingDivisor(std::int16_t nStrength) {
@@ -126,7 +160,7 @@ void LengthEvent(TimeEdit& stEdit, EVENT& e) {
 template <class WORK>
 void TimeWalk(LONG lFrom, LONG lTo, EVENTLIST* lpList, WORK fnWork) {
   TimeEdit stEdit(lpList);
-  WalkRange(lFrom, lTo, lpList, [&](EVENT& e) { fnWork(stEdit, e); });
+  stEdit.Walk(lFrom, lTo, fnWork);
   stEdit.Finish();
 }
 
@@ -149,7 +183,9 @@ void QuantizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
 
 void HumanizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   if (!Usable(lpList)) return;
-  TimeWalk(lFrom, lTo, lpList, HumanizeEvent);
+  HUMANIZE stHumanize;
+  TimeWalk(lFrom, lTo, lpList, [&stHumanize](TimeEdit& stEdit, EVENT& e) { stHumanize.Event(stEdit, e); });
+  dwRandomSeed = stHumanize.dwSeed;
 }
 
 void SwingBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {

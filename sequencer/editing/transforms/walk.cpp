@@ -14,21 +14,15 @@ TimeEdit::TimeEdit(EVENTLIST* lpList)
 
 void TimeEdit::Finish() {
   EVENT* lpEvents = ListEvents(lpList_);
-  const LONG lLast = lpList_->lCount - 1;
-  // The end event itself may have been moved before events outside the range.
-  DWORD dwLatest = 0;
-  for (LONG i = 0; i < lLast; ++i) {
-    dwLatest = std::max(dwLatest, static_cast<DWORD>(lpEvents[i].lTime));
-    if (IsNote(lpEvents[i])) dwLatest = std::max(dwLatest, static_cast<DWORD>(lpEvents[i].lOffTime));
-  }
-  if (static_cast<DWORD>(lpEnd_->lTime) < dwLatest) lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(dwLatest + 20LL);
+  // The end event itself may have been moved before events outside the range. A list still in
+  // order would come out of the stable sort as it is: most quantizing and every scaling of
+  // lengths keep the order.
+  if (static_cast<DWORD>(lpEnd_->lTime) < dwLatest_) lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(dwLatest_ + 20LL);
+  const bool bSorted = bSorted_ && dwPrevious_ <= static_cast<DWORD>(lpEnd_->lTime);
   const DWORD dwEnd = std::max(dwEnd_, static_cast<DWORD>(lpEnd_->lTime));
   if (dwEnd > static_cast<DWORD>(stSongHdr.lSongLength)) stSongHdr.lSongLength = static_cast<LONG>(dwEnd);
   bSongChanged = 1;
-  // A list still in order would come out of the stable sort as it is: most quantizing and
-  // every scaling of lengths keep the order.
-  auto Earlier = [](const EVENT& a, const EVENT& b) { return static_cast<DWORD>(a.lTime) < static_cast<DWORD>(b.lTime); };
-  if (!std::is_sorted(lpEvents, lpEvents + lpList_->lCount, Earlier)) SortEventBlock(lpList_);
+  if (!bSorted) SortEventBlock(lpList_);
   // The sort places the index by the next event's time, which the edit may have changed: it
   // goes back behind the time that was next, so that no event there is skipped or played twice.
   if (bPlayedAll_) return;

@@ -32,6 +32,11 @@ void WalkRange(LONG lFrom, LONG lTo, EVENTLIST* lpList, WORK fnWork) {
 class TimeEdit {
  public:
   explicit TimeEdit(EVENTLIST* lpList);
+  // Calls fnWork(*this, event) for each event the range walk processes, the end event included,
+  // and notes on the way whether the events before the end event are still in order and the
+  // latest time among them: an event changes only itself and the end event, which comes last.
+  template <class WORK>
+  void Walk(LONG lFrom, LONG lTo, WORK fnWork);
   // A new start; a note keeps its duration.
   void MoveStart(EVENT& e, long long llStart);
   // A new start only; the caller sets a note's end after it.
@@ -42,6 +47,7 @@ class TimeEdit {
 
  private:
   void KeepBeforeEnd(LONG lTime, int nAfterEnd);
+  void Passed(const EVENT& e);
 
   EVENTLIST* lpList_;
   EVENT* lpEnd_;
@@ -49,7 +55,28 @@ class TimeEdit {
   LONG lNextTime_ = 0;   // the time of the next event to play
   LONG lPlayedTies_ = 0;  // events of that time already played
   bool bPlayedAll_ = false;
+  DWORD dwLatest_ = 0;    // the latest start or note end before the end event
+  DWORD dwPrevious_ = 0;  // the start of the last event walked
+  bool bSorted_ = true;
 };
+
+inline void TimeEdit::Passed(const EVENT& e) {
+  const auto dwTime = static_cast<DWORD>(e.lTime);
+  bSorted_ = bSorted_ && dwPrevious_ <= dwTime;
+  dwPrevious_ = dwTime;
+  dwLatest_ = std::max(dwLatest_, IsNote(e) ? std::max(dwTime, static_cast<DWORD>(e.lOffTime)) : dwTime);
+}
+
+template <class WORK>
+void TimeEdit::Walk(LONG lFrom, LONG lTo, WORK fnWork) {
+  EVENT* lpEvents = ListEvents(lpList_);
+  const LONG lLast = lpList_->lCount - 1;
+  for (LONG i = 0; i < lLast; ++i) {
+    if (EventInRange(lpEvents[i], lFrom, lTo, bUseFilter)) fnWork(*this, lpEvents[i]);
+    Passed(lpEvents[i]);
+  }
+  if (EventInRange(lpEvents[lLast], lFrom, lTo, bUseFilter)) fnWork(*this, lpEvents[lLast]);
+}
 
 // Called for every event stored: kept inline.
 inline void TimeEdit::KeepBeforeEnd(LONG lTime, int nAfterEnd) {

@@ -39,6 +39,9 @@ void OpenGraphicEditor(std::int16_t nIndex, std::int16_t nIsTrack);
 void UpdateMixerStrip(std::int16_t nTrack, std::int16_t nCode);
 void UpdateMixerEffects();
 void ApplyScoreSettings(std::int16_t nRepaint);
+// File > Print: the score printed; File > Printer Setup: the printer the next job uses.
+BOOL PrintScore();
+void PrinterSetup();
 // A three-byte message now on the immediate connection, retried for a bounded time; FALSE when
 // the manager did not take it.
 BOOL SendImmediate(BYTE cStatus, BYTE cData1, BYTE cData2, BYTE cPort);

@@ -8,6 +8,8 @@
 #include "editors.h"
 #include "services.h"
 
+#include <program.h>
+
 #include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/user.h>
@@ -19,7 +21,9 @@
 
 namespace {
 
-constexpr WPARAM IDM_ERASE = 800, IDM_ARROW = 804, IDM_PEN = 806;
+constexpr WPARAM IDM_CUT = 591, IDM_COPY = 592, IDM_PASTE = 593, IDM_DELETE = 594, IDM_REMOVE = 828;
+constexpr WPARAM IDM_ERASE = 800, IDM_ADD = 801, IDM_GOTO = 803, IDM_FRAMEGOTO = 203, IDM_ARROW = 804, IDM_PEN = 806;
+constexpr WPARAM IDM_TRACK = 831;
 constexpr WPARAM IDM_SMOOTH = 822, IDM_THIN = 823, IDM_FILL = 824;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_VIEW = 805, IDM_LIMIT = 820, IDM_SCALE = 821, IDM_SHIFT = 825, IDM_INVERT = 826;
 constexpr WPARAM IDM_NODUPS = 827, IDM_ACTIVATED = 898, IDM_CURSORRESET = 899;
@@ -139,9 +143,9 @@ void DrawStep(HWND hwnd, GRAPHSTATE& s, int x, int y, LONG lTick) {
     SetNoteVelocities(nValue, lFrom, lTo, s.cChannel, s.cViewKind == VIEW_NOTEON, lpList);
   } else {
     DeleteEventRange(lFrom, lTo, TRUE, lpList, s.nIndex, s.bIsTrack, FALSE);
-    if (s.cCtrlTool == TOOL_PEN) lpList = InsertValueEvent(nValue, lTick, s, lpList);
+    if (s.cCtrlTool == TOOL_PEN) InsertValueEvent(nValue, lTick, s, lpList);
   }
-  if (lpList) UnlockList(s);
+  UnlockList(s);  // a list that could not grow stays locked where it was
   RepaintColumns(hwnd, stCtrlDrag.nLastX, x);
 }
 
@@ -164,15 +168,38 @@ void CtrlPress(HWND hwnd, LPARAM lParam) {
   }
   EVENTLIST* lpList = LockList(*s);
   if (!lpList) return;
+  if (s->cCtrlTool == TOOL_PASTE) {
+    PasteEvents(lTick, s->nIndex, s->bIsTrack, lpList);
+    UnlockList(*s);
+    FinishEdit(*s);
+    RepaintEditor(hFrame);
+    return;
+  }
   SaveUndo(s->nIndex, s->bIsTrack);
-  if (s->cCtrlTool == TOOL_FILL) {
-    lpList = FillRamp(lTick, *s, lpList);
-    s->cCtrlTool = TOOL_ARROW;
-    SetPaneCursor(hwnd, nullptr);
-    if (lpList) FinishListEdit(*s, lpList);
+  if (s->cCtrlTool == TOOL_ERASER && InsideBlock(lTick)) {
+    DeleteEvents(VisibleTypeMask(*s), s->cChannel, lpList, s->nIndex, s->bIsTrack);
+    lBlockStart = lBlockEnd = 0;
+    FinishEdit(*s, lpList);
+    UnlockList(*s);
+    RepaintEditor(hFrame);
+    return;
+  }
+  if (s->cCtrlTool == TOOL_PEN && s->cViewKind == VIEW_PROGRAM) {
+    RECT rc{};
+    GetClientRect(hwnd, &rc);
+    PenProgramChange(hwnd, *s, lpList, lTick, ValueAtRow(s->cViewKind, y, rc.bottom));
     UnlockList(*s);
     stEventFilter = stDefaultFilter;
-    BroadcastEdit(*s);
+    RepaintPane(hFrame, PANE_CTRL);
+    return;
+  }
+  if (s->cCtrlTool == TOOL_FILL) {
+    FillRamp(lTick, *s, lpList);
+    UnlockList(*s);
+    FinishEdit(*s);
+    s->cCtrlTool = TOOL_ARROW;
+    SetPaneCursor(hwnd, nullptr);
+    stEventFilter = stDefaultFilter;
     InvalidateRect(hwnd, nullptr, TRUE);
     return;
   }
@@ -184,8 +211,8 @@ void CtrlPress(HWND hwnd, LPARAM lParam) {
     RECT rc{};
     GetClientRect(hwnd, &rc);
     if ((lpList = LockList(*s))) {
-      lpList = InsertValueEvent(ValueAtRow(s->cViewKind, y, rc.bottom), lTick, *s, lpList);
-      if (lpList) UnlockList(*s);
+      InsertValueEvent(ValueAtRow(s->cViewKind, y, rc.bottom), lTick, *s, lpList);
+      UnlockList(*s);
     }
     RepaintColumns(hwnd, x - 1, x + 1);
   }
@@ -258,13 +285,10 @@ void OverRange(HWND hFrame, GRAPHSTATE& s, WORK fnWork) {
   SaveUndo(s.nIndex, s.bIsTrack);
   const bool bBlock = lBlockStart != lBlockEnd;
   const LONG lFrom = bBlock ? lBlockStart : 0, lTo = bBlock ? lBlockEnd : ListEvents(lpList)[lpList->lCount - 1].lTime;
-  lpList = fnWork(lFrom, lTo, lpList);
-  if (lpList) {
-    FinishListEdit(s, lpList);
-    UnlockList(s);
-  }
+  fnWork(lFrom, lTo, lpList);
+  UnlockList(s);
+  FinishEdit(s);
   stEventFilter = stDefaultFilter;
-  BroadcastEdit(s);
   RepaintPane(hFrame, PANE_CTRL);
 }
 
@@ -279,7 +303,6 @@ void ValueCommand(HWND hFrame, GRAPHSTATE& s, WPARAM wId) {
   const GRAPHSTATE& st = s;
   OverRange(hFrame, s, [&](LONG a, LONG b, EVENTLIST* l) {
     if (RunValueOperation(eOp, 0, a, b, st, l) && eOp != VALUEOP::INVERT) RemoveDuplicates(a, b, st, l);
-    return l;
   });
 }
 
@@ -295,22 +318,24 @@ void RunCtrlCommand(HWND hwnd, WPARAM wId) {
     case IDM_SCALE:
     case IDM_SHIFT:
     case IDM_INVERT: ValueCommand(hFrame, *s, wId); break;
+    case IDM_CUT:
+    case IDM_COPY: CutCopyView(hFrame, *s, wId == IDM_CUT); break;
+    case IDM_PASTE: SetCtrlTool(hwnd, *s, TOOL_PASTE, "PASTE"); break;
+    case IDM_DELETE:
+    case IDM_REMOVE: DeleteInView(hFrame, *s); break;
+    case IDM_ADD: AddViewEvent(hwnd, *s, 0); break;
+    case IDM_GOTO: SendMessage(hFrameWnd, WM_COMMAND, IDM_FRAMEGOTO, 0); break;
+    case IDM_TRACK: ChooseOwner(hFrame, *s); break;
     case IDM_ERASE: SetCtrlTool(hwnd, *s, TOOL_ERASER, "ERASER"); break;
     case IDM_ARROW: SetCtrlTool(hwnd, *s, TOOL_ARROW, nullptr); break;
     case IDM_PEN: SetCtrlTool(hwnd, *s, TOOL_PEN, "PENCIL"); break;
     case IDM_FILL: SetCtrlTool(hwnd, *s, TOOL_FILL, "FILL"); break;
-    case IDM_SMOOTH: OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { return SmoothEvents(a, b, st, l); }); break;
+    case IDM_SMOOTH: OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { SmoothEvents(a, b, st, l); }); break;
     case IDM_THIN:
-      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) {
-        ThinEvents(a, b, st, l);
-        return l;
-      });
+      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { ThinEvents(a, b, st, l); });
       break;
     case IDM_NODUPS:
-      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) {
-        RemoveDuplicates(a, b, st, l);
-        return l;
-      });
+      OverRange(hFrame, *s, [&](LONG a, LONG b, EVENTLIST* l) { RemoveDuplicates(a, b, st, l); });
       break;
     case IDM_ACTIVATED: {
       SetPaneCursor(hwnd, ToolCursor(s->cCtrlTool));
@@ -328,6 +353,19 @@ void CtrlCommand(HWND hwnd, WPARAM wId) {
   if (wId != IDM_SHOWTOOLS && wId != IDM_ACTIVATED) ClosePaletteUnlessLocked();
   RunCtrlCommand(hwnd, wId);
   SyncPalette();
+}
+
+// The kind's title up the left edge from the bottom; a controller's name goes in a second line.
+void PaintScaleTitle(HDC hdc, const GRAPHSTATE& s, int h, int nLine) {
+  SelectObject(hdc, TurnedEditorFont());
+  char szText[48];
+  const auto Upward = [&](int x, const char* szLine) { TextOut(hdc, x, h - 2, szLine, lstrlen(szLine)); };
+  if (s.cViewKind == VIEW_CONTROLLER) {
+    Upward(1, "Controller");
+    Upward(1 + nLine, ControllerName(s.cController, szText, sizeof szText));
+  } else {
+    Upward(1, ViewKindTitle(s, szText, sizeof szText));
+  }
 }
 
 void PaintScale(HWND hwnd) {
@@ -363,6 +401,7 @@ void PaintScale(HWND hwnd) {
     RightText(1, nTop);
     if (h >= 3 * nLine) RightText(h / 2 - nLine / 2, s->cViewKind == VIEW_BEND ? 0 : r.nHighest / 2 + r.nOffset);
     if (h >= 2 * nLine) RightText(h - nLine, r.nLowest + r.nOffset);
+    PaintScaleTitle(hdc, *s, h, nLine);
     SelectObject(hdc, hOld);
   }
   EndPaint(hwnd, &ps);

@@ -66,6 +66,10 @@ void UnlockList(const GRAPHSTATE& s) {
   if (hList) GlobalUnlock(hList);
 }
 
+bool InsideBlock(LONG lTick) {
+  return lBlockStart != lBlockEnd && lTick >= std::min(lBlockStart, lBlockEnd) && lTick <= std::max(lBlockStart, lBlockEnd);
+}
+
 void FinishListEdit(const GRAPHSTATE& s, EVENTLIST* lpList) {
   if (s.bIsTrack) {
     stTracks[s.nIndex].lEvents = lpList->lCount;
@@ -81,6 +85,18 @@ HFONT EditorFont(int nPoints) {
   HFONT& hFont = nPoints == 6 ? hFont6 : hFont8;
   if (!hFont) hFont = CreateFont(nPoints == 6 ? -8 : -11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
   return hFont;
+}
+
+HFONT TurnedEditorFont() {
+  static HFONT hFont;
+  if (!hFont) hFont = CreateFont(-11, 0, 900, 900, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  return hFont;
+}
+
+const char* ControllerName(BYTE cController, char* szBuffer, int nSize) {
+  szBuffer[0] = '\0';
+  LoadString(hInst, IDS_CONTROLLERNAMES + cController, szBuffer, nSize);
+  return szBuffer;
 }
 
 void ShowRulerValue(HWND hFrame, std::int16_t nValue, LONG lTick, BOOL16 bIsKey) {
@@ -193,8 +209,7 @@ const char* ViewKindTitle(const GRAPHSTATE& s, char* szBuffer, int nSize) {
       std::snprintf(szBuffer, nSize, "Key Aftertouch (%s)", szName);
       return szBuffer;
     case VIEW_CONTROLLER:
-      LoadString(hInst, IDS_CONTROLLERNAMES + s.cController, szName, sizeof szName);
-      std::snprintf(szBuffer, nSize, "Contr: %s", szName);
+      std::snprintf(szBuffer, nSize, "Contr: %s", ControllerName(s.cController, szName, sizeof szName));
       return szBuffer;
     case VIEW_PROGRAM: return "Program Changes";
     case VIEW_AFTERTOUCH: return "Channel Aftertouch";

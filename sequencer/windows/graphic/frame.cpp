@@ -5,7 +5,9 @@
 
 #include "editors.h"
 #include "editing.h"
+#include "patterns.h"
 #include "playback.h"
+#include "record.h"
 #include "services.h"
 #include "timeconv.h"
 
@@ -161,6 +163,18 @@ void ScrollMeasures(HWND hwnd, WPARAM wRequest, std::int16_t nThumb) {
   RepaintPane(hwnd, PANE_RULER);
 }
 
+// What is played in goes where the editor's track or pattern would record it; a running pattern
+// transport keeps its own routing.
+void RouteInputToEditor(HWND hwnd) {
+  if (bPatternMode) return;
+  LockedState s(hwnd);
+  if (!s) return;
+  if (s->bIsTrack)
+    SetInputRouting();
+  else
+    SetPatternRouting(s->nIndex);
+}
+
 void Activate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (!wParam) {
     bPatternWindowActive = 0;
@@ -172,6 +186,7 @@ void Activate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   SetWindowWord(hwnd, WW_ACTIVE, hOther ? hOther : hwnd);
   SendMessage(EditorPane(hwnd, PANE_NOTES), UM_COMMAND, 898, 0);
   SendMessage(EditorPane(hwnd, PANE_CTRL), UM_COMMAND, 898, 0);
+  RouteInputToEditor(hwnd);
   SetFocus(hwnd);
 }
 

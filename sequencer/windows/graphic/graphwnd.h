@@ -62,9 +62,36 @@ void UnlockList(const GRAPHSTATE& stState);
 // Copies the list's count into its owner and trims the list.
 void FinishListEdit(const GRAPHSTATE& stState, EVENTLIST* lpList);
 
+// A tick within the marked block, its ends included; FALSE while none is marked.
+bool InsideBlock(LONG lTick);
+
+// ---- What both panes do to the events of the view -------------------------------------------
+// After an edit: the count into the owner, the list trimmed, the other windows told (for a track
+// the track sheet and the song editor repainted too). Without a list it takes the list afresh,
+// for after a dialog whose insertion may have moved it.
+void FinishEdit(const GRAPHSTATE& stState, EVENTLIST* lpList);
+void FinishEdit(const GRAPHSTATE& stState);
+// Cut or copy of the block, or of the whole list without one.
+void CutCopyView(HWND hFrame, const GRAPHSTATE& stState, BOOL16 bCut);
+// The Delete dialog over the view's channel, after the undo snapshot.
+void DeleteInView(HWND hFrame, const GRAPHSTATE& stState);
+// Another track ("ChooseTrack") or pattern ("ChoosePattern") for the editor.
+void ChooseOwner(HWND hFrame, GRAPHSTATE& stState);
+// A new event of the view (a note with bNoteOnly) edited in its dialog over the owner and inserted;
+// the dialog's result, 0 for Cancel.
+std::int16_t InsertViewEvent(HWND hOwner, BOOL16 bNoteOnly, const GRAPHSTATE& stState, EVENTLIST* lpList);
+// "Add": InsertViewEvent after the undo snapshot, and the edit finished when it inserted.
+void AddViewEvent(HWND hPane, const GRAPHSTATE& stState, BOOL16 bNoteOnly);
+// The pen on program changes: the change within a pixel left or two right of the tick is edited in
+// its dialog, else a new one of that program is; TRUE when something changed (the edit finished).
+BOOL16 PenProgramChange(HWND hPane, const GRAPHSTATE& stState, EVENTLIST* lpList, LONG lTick, std::int16_t nProgram);
+
 // The title of the view kind: "Note On Velocity" ... "Pitch Bend", with the key or controller.
 const char* ViewKindTitle(const GRAPHSTATE& stState, char* szBuffer, int nSize);
 HFONT EditorFont(int nPoints);  // 6 or 8 points, made once
+HFONT TurnedEditorFont();       // 8 points written upward, made once
+// The controller's name from the string table; empty for none.
+const char* ControllerName(BYTE cController, char* szBuffer, int nSize);
 // The ruler's readout of the pointer over a pane.
 void ShowRulerValue(HWND hFrame, std::int16_t nValue, LONG lTick, BOOL16 bIsKey);
 

@@ -7,7 +7,9 @@
 
 #include "editing.h"
 #include "editors.h"
+#include "eventedit.h"
 #include "keymapfile.h"
+#include "patterns.h"
 #include "services.h"
 #include "steprec.h"
 #include "transforms.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -28,7 +31,7 @@ namespace {
 EVENT stDragNote;
 
 constexpr WPARAM IDM_CUT = 591, IDM_COPY = 592, IDM_PASTE = 593, IDM_DELETE = 594, IDM_REMOVE = 828;
-constexpr WPARAM IDM_ERASE = 800, IDM_ARROW = 804, IDM_PEN = 806, IDM_LENGTHPEN = 840;
+constexpr WPARAM IDM_ERASE = 800, IDM_ADD = 801, IDM_ARROW = 804, IDM_PEN = 806, IDM_LENGTHPEN = 840;
 constexpr WPARAM IDM_INVERT = 826, IDM_LENGTHS = 832, IDM_LESSNOTES = 835, IDM_MORENOTES = 836;
 constexpr WPARAM IDM_GOTO = 803, IDM_FRAMEGOTO = 203, IDM_TRACK = 831;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_VIEW = 805, IDM_SNAP = 830, IDM_NOTESETTINGS = 833;
@@ -279,15 +282,6 @@ void RepaintBlockColumns(HWND hFrame, int x0, int x1) {
   RepaintColumns(EditorPane(hFrame, PANE_CTRL), x0, x1);
 }
 
-void AfterListEdit(const GRAPHSTATE& s, EVENTLIST* lpList) {
-  FinishListEdit(s, lpList);
-  BroadcastEdit(s);
-  if (s.bIsTrack) {
-    if (hTrackSheet) InvalidateRect(hTrackSheet, nullptr, TRUE);
-    if (hSongEditor) InvalidateRect(hSongEditor, nullptr, TRUE);
-  }
-}
-
 LONG HitNote(const GRAPHSTATE& s, const EVENTLIST* lpList, std::int16_t nKey, LONG lTick) {
   return FindEvent(1, nKey, lTick, lTick, s, lpList);
 }
@@ -321,15 +315,15 @@ void EraserPress(HWND hwnd, GRAPHSTATE& s, EVENTLIST* lpList, WPARAM wKeys, std:
     const LONG lHit = HitNote(s, lpList, nKey, lTick);
     if (lHit < 0) return;
     DeleteEvent(lHit, lpList, s.nIndex, s.bIsTrack);
-    AfterListEdit(s, lpList);
+    FinishEdit(s, lpList);
     RepaintPane(hFrame, PANE_NOTES);
     RepaintPane(hFrame, PANE_CTRL);
     return;
   }
-  if (lBlockStart != lBlockEnd && lTick >= std::min(lBlockStart, lBlockEnd) && lTick <= std::max(lBlockStart, lBlockEnd)) {
+  if (InsideBlock(lTick)) {
     DeleteEvents(VisibleTypeMask(s), s.cChannel, lpList, s.nIndex, s.bIsTrack);
     lBlockStart = lBlockEnd = 0;
-    AfterListEdit(s, lpList);
+    FinishEdit(s, lpList);
     RepaintEditor(hFrame);
     return;
   }
@@ -389,7 +383,7 @@ void NotePress(HWND hwnd, WPARAM wKeys, LPARAM lParam) {
     case TOOL_PASTE:
       lpList = PasteEvents(lTick, s->nIndex, s->bIsTrack, lpList);
       s->cNoteTool = TOOL_ARROW;
-      if (lpList) AfterListEdit(*s, lpList);
+      if (lpList) FinishEdit(*s, lpList);
       RepaintEditor(hFrame);
       break;
     default: break;
@@ -484,6 +478,14 @@ void NoteMove(HWND hwnd, WPARAM wKeys, LPARAM lParam) {
   stDrag.lLastTick = lTick;
 }
 
+// Where a note just put back stands, so that a double click opens it and not its neighbour.
+LONG IndexOfNote(EVENTLIST* lpList, const EVENT& e) {
+  const EVENT* lpEvents = ListEvents(lpList);
+  for (LONG i = 0; i < lpList->lCount - 1; ++i)
+    if (std::memcmp(&lpEvents[i], &e, sizeof e) == 0) return i;
+  return -1;
+}
+
 void ReleaseMove(GRAPHSTATE& s, EVENTLIST* lpList, WPARAM wKeys) {
   EVENT e = ListEvents(lpList)[stDrag.lHit];
   EVENT stEnd = e;
@@ -499,7 +501,8 @@ void ReleaseMove(GRAPHSTATE& s, EVENTLIST* lpList, WPARAM wKeys) {
   e.cData1 = nKey;
   if (!(wKeys & MK_CONTROL)) DeleteEvent(stDrag.lHit, lpList, s.nIndex, s.bIsTrack);
   lpList = InsertNote(s, lpList, e);
-  AfterListEdit(s, lpList);
+  stDrag.lHit = IndexOfNote(lpList, e);
+  FinishEdit(s, lpList);
 }
 
 void ReleaseEnd(GRAPHSTATE& s, EVENTLIST* lpList, WPARAM wKeys) {
@@ -510,7 +513,8 @@ void ReleaseEnd(GRAPHSTATE& s, EVENTLIST* lpList, WPARAM wKeys) {
   e.lOffTime = lEnd;
   if (!(wKeys & MK_CONTROL)) DeleteEvent(stDrag.lHit, lpList, s.nIndex, s.bIsTrack);
   lpList = InsertNote(s, lpList, e);
-  AfterListEdit(s, lpList);
+  stDrag.lHit = IndexOfNote(lpList, e);
+  FinishEdit(s, lpList);
 }
 
 void NoteRelease(HWND hwnd, WPARAM wKeys) {
@@ -530,7 +534,7 @@ void NoteRelease(HWND hwnd, WPARAM wKeys) {
   } else if (eState == DRAG_END && stDrag.lHit >= 0) {
     ReleaseEnd(*s, lpList, wKeys);
   } else if (eState != DRAG_MOVE && eState != DRAG_END) {
-    AfterListEdit(*s, lpList);
+    FinishEdit(*s, lpList);
   }
   UnlockList(*s);
   RepaintPane(hFrame, PANE_NOTES);
@@ -553,40 +557,6 @@ void CycleTools(HWND hwnd, GRAPHSTATE& s) {
   GetCursorPos(&pt);
   SetCursorPos(pt.x + 1, pt.y);
   SetCursorPos(pt.x, pt.y);
-}
-
-void DeleteInView(HWND hFrame, GRAPHSTATE& s) {
-  EVENTLIST* lpList = LockList(s);
-  if (!lpList) return;
-  SaveUndo(s.nIndex, s.bIsTrack);
-  DeleteEvents(0xFF, s.cChannel, lpList, s.nIndex, s.bIsTrack);
-  AfterListEdit(s, lpList);
-  UnlockList(s);
-  RepaintEditor(hFrame);
-}
-
-void CutCopy(HWND hFrame, GRAPHSTATE& s, BOOL16 bCut) {
-  EVENTLIST* lpList = LockList(s);
-  if (!lpList) return;
-  const bool bBlock = lBlockStart != lBlockEnd;
-  const LONG lFrom = bBlock ? lBlockStart : 0, lTo = bBlock ? lBlockEnd : ListEvents(lpList)[lpList->lCount - 1].lTime;
-  CutCopyEvents(lFrom, lTo, s.nIndex, s.bIsTrack, bCut, lpList);
-  if (bCut) AfterListEdit(s, lpList);
-  UnlockList(s);
-  if (bCut) RepaintEditor(hFrame);
-}
-
-// Another track for the editor (patterns are chosen in the pattern window); the other editors
-// learn of it.
-void ChooseOwner(HWND hFrame, GRAPHSTATE& s) {
-  if (!s.bIsTrack) return;
-  const std::int16_t nChoice = RunTrackChooser(s.nIndex);
-  if (nChoice < 0) return;
-  s.nIndex = nChoice;
-  SetEditorTitle(hFrame, s);
-  RepaintPane(hFrame, PANE_NOTES);
-  RepaintPane(hFrame, PANE_CTRL);
-  SendToChildren(hFrame, UM_TRACKEDITED, static_cast<WPARAM>(nChoice), 0);
 }
 
 // The dialogs of the view, the snap and the pen's note.
@@ -627,6 +597,8 @@ bool TransformCommand(HWND hFrame, const GRAPHSTATE& s, WPARAM wId) {
   if (fnTransform) fnTransform(lBlockStart, lBlockEnd, lpList);
   else if (wId == 358) ShiftEvents(255, lpList);
   else HarmonizeEvents(lBlockStart, lBlockEnd, s.nIndex, lpList);
+  // Longer notes or later events may now reach past the pattern's end.
+  if (!s.bIsTrack && (wId == 355 || wId == 358)) RoundPatternLength(s.nIndex, lpList);
   FinishListEdit(s, lpList);
   UnlockList(s);
   BroadcastEdit(s);
@@ -647,11 +619,12 @@ void RunNoteCommand(HWND hwnd, WPARAM wId) {
     case IDM_NOTESETTINGS: SettingsCommand(hFrame, *s, wId); break;
     case IDM_STEPRECORD: OpenStepRecord(s->stNoteTemplate, s->nIndex, s->bIsTrack); break;
     case IDM_CUT:
-    case IDM_COPY: CutCopy(hFrame, *s, wId == IDM_CUT); break;
+    case IDM_COPY: CutCopyView(hFrame, *s, wId == IDM_CUT); break;
     case IDM_PASTE: SetNoteTool(hwnd, *s, TOOL_PASTE, "PASTE"); break;
     case IDM_DELETE:
     case IDM_REMOVE: DeleteInView(hFrame, *s); break;
     case IDM_ERASE: SetNoteTool(hwnd, *s, TOOL_ERASER, "ERASER"); break;
+    case IDM_ADD: AddViewEvent(hwnd, *s, 1); break;
     case IDM_ARROW: SetNoteTool(hwnd, *s, TOOL_ARROW, nullptr); break;
     case IDM_PEN:
     case IDM_LENGTHPEN:
@@ -708,12 +681,20 @@ void NoteCommand(HWND hwnd, WPARAM wId) {
   SyncPalette();
 }
 
+// The note the last press hit, opened in its dialog.
 void NoteDoubleClick(HWND hwnd) {
   if (stDrag.lHit < 0) return;
-  LockedState s(Frame(hwnd));
+  const HWND hFrame = Frame(hwnd);
+  LockedState s(hFrame);
   if (!s) return;
-  bSongChanged = 1;
-  BroadcastEdit(*s);
+  EVENTLIST* lpList = LockList(*s);
+  if (!lpList) return;
+  const std::int16_t nResult = EditEvent(hwnd, s->nIndex, s->bIsTrack, lpList, stDrag.lHit);
+  UnlockList(*s);
+  if (!nResult) return;
+  stDrag.lHit = lEditedIndex;
+  FinishEdit(*s);
+  RepaintEditor(hFrame);
 }
 
 }  // namespace

@@ -256,6 +256,29 @@ EVENTLIST* FillRamp(LONG lTick, const GRAPHSTATE& s, EVENTLIST* lpList) {
   return lpList;
 }
 
+EVENT NewViewEvent(BOOL16 bNoteOnly, const GRAPHSTATE& s) {
+  EVENT e{};
+  const BYTE c = s.cChannel == ALL_CHANNELS ? 0 : s.cChannel;
+  const auto Set = [&e, c](BYTE cStatus, BYTE cData1, BYTE cData2) {
+    e.cStatus = static_cast<BYTE>(cStatus | c);
+    e.cData1 = cData1;
+    e.cData2 = cData2;
+  };
+  switch (bNoteOnly ? VIEW_NOTEON : s.cViewKind) {
+    case VIEW_KEYPRESSURE: Set(0xA0, s.cPressureKey, 120); break;
+    case VIEW_CONTROLLER: Set(0xB0, s.cController, 127); break;
+    case VIEW_PROGRAM: Set(0xC0, 120, 0); break;
+    case VIEW_AFTERTOUCH: Set(0xD0, 0, 0); break;
+    case VIEW_BEND: Set(0xE0, 0, 64); break;
+    default:
+      Set(0x90, 60, 120);
+      e.cOffVel = OFFVEL_NONE;
+      e.lOffTime = 479;
+      break;
+  }
+  return e;
+}
+
 EVENTLIST* InsertValueEvent(std::int16_t nValue, LONG lTick, const GRAPHSTATE& s, EVENTLIST* lpList) {
   const BYTE c = s.cChannel == ALL_CHANNELS ? 0 : s.cChannel;
   const auto v7 = static_cast<BYTE>(std::clamp<std::int16_t>(nValue, 0, 127));

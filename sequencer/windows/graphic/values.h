@@ -49,6 +49,9 @@ EVENTLIST* SmoothEvents(LONG lFrom, LONG lTo, const GRAPHSTATE& stState, EVENTLI
 // One event per value step between the view's neighbours of a tick, per channel.
 EVENTLIST* FillRamp(LONG lTick, const GRAPHSTATE& stState, EVENTLIST* lpList);
 
+// The event that "Add" opens its dialog on: a note, or with bNoteOnly clear an event of the
+// view's kind, on the view's channel (channel 1 for all) at tick 0.
+EVENT NewViewEvent(BOOL16 bNoteOnly, const GRAPHSTATE& stState);
 EVENTLIST* InsertValueEvent(std::int16_t nValue, LONG lTick, const GRAPHSTATE& stState, EVENTLIST* lpList);
 // Note-on velocities (at least 1) of notes starting in the range, or note-off velocities of
 // notes ending in it.

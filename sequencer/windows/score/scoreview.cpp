@@ -351,20 +351,26 @@ std::int16_t DrawTimeSignature(HDC hdc, const SCOREVIEW* lpView, int y, int x, i
   return static_cast<std::int16_t>(bWide ? 2 * v.nDigitAdvance : v.nDigitAdvance);
 }
 
-void DrawSystemFrame(HDC hdc, const SCOREVIEW* lpView, int y, std::int16_t nTrack, std::int16_t nLastMeasure,
-                     BOOL16 bShowGrid) {
+void DrawFrameCommon(HDC hdc, const SCOREVIEW* lpView, int y, std::int16_t nTrack, std::int16_t nLastMeasure) {
   const SCOREVIEW& v = *lpView;
   const bool bGrand = IsGrand(nTrack);
   SetBkMode(hdc, OPAQUE);
   DrawStaff(hdc, v, y);
   if (bGrand) DrawStaff(hdc, v, y + v.nGrandGap);
   SetBkMode(hdc, TRANSPARENT);
-  DrawBarLines(hdc, v, y, bGrand, nLastMeasure);
   DrawClefs(hdc, v, y, nTrack);
-  DrawTrackName(hdc, v, y, nTrack);
   DrawMeasureNumbers(hdc, v, y);
   DrawSongEnd(hdc, v, y, bGrand, nLastMeasure);
   DrawSignatures(hdc, v, y, nTrack, 1);
   if (bGrand) DrawSignatures(hdc, v, y + v.nGrandGap, nTrack, 2);
+}
+
+void DrawSystemFrame(HDC hdc, const SCOREVIEW* lpView, int y, std::int16_t nTrack, std::int16_t nLastMeasure,
+                     BOOL16 bShowGrid) {
+  const SCOREVIEW& v = *lpView;
+  const bool bGrand = IsGrand(nTrack);
+  DrawFrameCommon(hdc, lpView, y, nTrack, nLastMeasure);
+  DrawBarLines(hdc, v, y, bGrand, nLastMeasure);
+  DrawTrackName(hdc, v, y, nTrack);
   if (bShowGrid) DrawGrid(hdc, v, y, bGrand);
 }

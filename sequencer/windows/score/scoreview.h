@@ -78,6 +78,9 @@ void LayoutMeasures(std::int16_t nFirstMeasure, std::int16_t nX0, SCOREVIEW* lpV
 std::int16_t DrawKeySignature(HDC hdc, const SCOREVIEW* lpView, int y, int x, int nSlot, int nPreviousKey,
                               std::int16_t nTrack, int nStaff);
 std::int16_t DrawTimeSignature(HDC hdc, const SCOREVIEW* lpView, int y, int x, int nSlot);
+// What the frames on the screen and on paper share: the staves, clefs, measure numbers and
+// tempos, the song's end and the signatures.
+void DrawFrameCommon(HDC hdc, const SCOREVIEW* lpView, int y, std::int16_t nTrack, std::int16_t nLastMeasure);
 // The frame of one track's system line on the screen: staff, bar lines, clef, name, measure
 // numbers and tempos, the song's end, signatures and the beat grid. y is the staff's reference.
 void DrawSystemFrame(HDC hdc, const SCOREVIEW* lpView, int y, std::int16_t nTrack, std::int16_t nLastMeasure,

@@ -4,6 +4,7 @@
 
 #include "drawing.h"
 #include "musictables.h"
+#include "printscore.h"
 #include "scoremouse.h"
 
 #include <editors.h>
@@ -157,6 +158,7 @@ void OnCreate(HWND hwnd) {
   hScoreWnd = hwnd;
   InitScoreTemplates();
   ApplyScoreSettings(0);
+  SetPrintDefaults();
 }
 
 void DrawBlockMark(HDC hdc, const SCOREVIEW& v, std::int16_t nTrack, int y) {
@@ -268,6 +270,14 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return OVCLDEFMDICHILDPROC(hwnd, message, wParam, lParam);
 }
 
+void MakeTrackNotationValid() {
+  for (TRACK& t : stTracks) {
+    if (!t.cResolution) t.cResolution = 16;
+    if (!t.cSplitNote) t.cSplitNote = 60;
+    if (t.cClef > CLEF_ALTO) t.cClef = CLEF_PIANO;
+  }
+}
+
 void ApplyScoreSettings(std::int16_t nRepaint) {
   SONGHDR& h = stSongHdr;
   if (!h.nNoteFontSize) h.nNoteFontSize = 18;
@@ -285,11 +295,7 @@ void ApplyScoreSettings(std::int16_t nRepaint) {
   v.cGrouping = h.cGrouping;
   v.bFillBeats = h.bFillBeats;
   v.bBeamNotes = h.bBeamNotes;
-  for (TRACK& t : stTracks) {
-    if (!t.cResolution) t.cResolution = 16;
-    if (!t.cSplitNote) t.cSplitNote = 60;
-    if (t.cClef > CLEF_ALTO) t.cClef = CLEF_PIANO;
-  }
+  MakeTrackNotationValid();
   if (!hScoreWnd) return;
   HDC hdc = GetDC(hScoreWnd);
   HDC hdcScreen = GetDC(0);

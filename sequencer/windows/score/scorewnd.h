@@ -20,3 +20,5 @@ std::int16_t ScrollMeasures();
 // The tick under an x of the shown line, -1 outside it.
 LONG XToTick(int x);
 void PaintScore(HWND hwnd, HDC hdc, const RECT& rcUpdate);
+// Every track's note resolution, split note and clef made ones the drawing can use.
+void MakeTrackNotationValid();

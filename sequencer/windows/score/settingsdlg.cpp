@@ -3,6 +3,7 @@
 
 #include "musictables.h"
 #include "score_ids.h"
+#include "scorefields.h"
 #include "scoreview.h"
 
 #include <dialogs.h>
@@ -14,11 +15,11 @@
 #include <win16/user.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
+
+using namespace score_fields;
 
 constexpr int WIDTH_MIN = 10, WIDTH_MAX = 255;  // tenths of an inch: the song keeps a byte
 constexpr int POINTS_MIN = 4, POINTS_MAX = 100;
@@ -26,30 +27,6 @@ constexpr int MEASURES_MAX = 24, GROUPING_MAX = 64;
 constexpr int MEASURES_RESET = 3, GROUPING_RESET = 16;
 
 int nSelTrack = 0;
-
-int IntOf(HWND hDlg, int nId) {
-  char szText[32] = {};
-  GetDlgItemText(hDlg, nId, szText, sizeof szText);
-  return std::atoi(szText);
-}
-
-void SetInt(HWND hDlg, int nId, int nValue) {
-  char szText[16];
-  std::snprintf(szText, sizeof szText, "%d", nValue);
-  SetDlgItemText(hDlg, nId, szText);
-}
-
-void ShowWidth(HWND hDlg, int nTenths) {
-  char szText[16];
-  std::snprintf(szText, sizeof szText, "%3.1f", nTenths / 10.0);
-  SetDlgItemText(hDlg, IDC_SS_WIDTH, szText);
-}
-
-int WidthTenths(HWND hDlg) {
-  char szText[32] = {};
-  GetDlgItemText(hDlg, IDC_SS_WIDTH, szText, sizeof szText);
-  return static_cast<int>(std::trunc(std::atof(szText) * 10 + 1e-6));
-}
 
 void ShowSplit(HWND hDlg, int nNote) {
   char szName[16];
@@ -65,15 +42,6 @@ void ShowTrack(HWND hDlg) {
   CheckRadioButton(hDlg, IDC_SS_WHOLE, IDC_SS_THIRTYSECOND, nButton);
   SendDlgItemMessage(hDlg, IDC_SS_CLEF, CB_SETCURSEL, std::min<int>(t.cClef, NUM_CLEFS - 1), 0);
   ShowSplit(hDlg, t.cSplitNote);
-}
-
-void FillSizes(HWND hDlg, int nId, int nPoints) {
-  for (int n = 6; n <= 46; n += 2) {
-    char szText[8];
-    std::snprintf(szText, sizeof szText, "%d", n);
-    SendDlgItemMessage(hDlg, nId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(szText));
-  }
-  SetInt(hDlg, nId, nPoints);
 }
 
 void Init(HWND hDlg) {
@@ -95,19 +63,6 @@ void Init(HWND hDlg) {
   ShowWidth(hDlg, stSongHdr.cScoreWidth);
   SetInt(hDlg, IDC_SS_MEASURES, stSongHdr.cMeasuresPerLine);
   SetInt(hDlg, IDC_SS_GROUPING, stSongHdr.cGrouping);
-}
-
-// Steps a number field within 1..nMax, wrapping at the bounds.
-void Spin(HWND hDlg, int nId, int nBy, int nMax) {
-  int n = IntOf(hDlg, nId) + nBy;
-  if (n > nMax) n = 1;
-  if (n < 1) n = nMax;
-  SetInt(hDlg, nId, n);
-}
-
-void SpinWidth(HWND hDlg, int nBy) {
-  const int n = WidthTenths(hDlg);
-  if ((nBy < 0 && n > WIDTH_MIN) || (nBy > 0 && n < WIDTH_MAX)) ShowWidth(hDlg, n + nBy);
 }
 
 void SpinSplit(HWND hDlg, int nBy) {
@@ -181,8 +136,8 @@ void Command(HWND hDlg, int nId, int nNotify) {
     case IDC_SS_MEASUREDOWN: Spin(hDlg, IDC_SS_MEASURES, -1, MEASURES_MAX); break;
     case IDC_SS_GROUPUP: Spin(hDlg, IDC_SS_GROUPING, 1, GROUPING_MAX); break;
     case IDC_SS_GROUPDOWN: Spin(hDlg, IDC_SS_GROUPING, -1, GROUPING_MAX); break;
-    case IDC_SS_WIDTHUP: SpinWidth(hDlg, 1); break;
-    case IDC_SS_WIDTHDOWN: SpinWidth(hDlg, -1); break;
+    case IDC_SS_WIDTHUP: SpinWidth(hDlg, 1, WIDTH_MAX); break;
+    case IDC_SS_WIDTHDOWN: SpinWidth(hDlg, -1, WIDTH_MAX); break;
     case IDOK:
     case IDCANCEL:
       if (TakeSettings(hDlg)) EndDialog(hDlg, 1);

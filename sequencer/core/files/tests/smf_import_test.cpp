@@ -506,6 +506,11 @@ TEST_F(SmfImportTest, TheSongLengthIsRoundedLikeASongFiles) {
   ASSERT_TRUE(ImportBytes(Format1(480, {track})));
   // 2410 in 3/4 is measure 1, beat 2, tick 10: on to 2400 + (3 - 2) * 480.
   EXPECT_EQ(+stSongHdr.lSongLength, 2880);
+  // An end at the top of the tick range in 5/4 (beat 4, tick 127) cannot move on to the next
+  // measure: the length stays at the top instead of wrapping round.
+  Bytes far = Bytes{0x00} + Meta(0x58, {5, 2, 24, 8}) + Bytes{0x00, 0xB0, 1, 1} + VarLen(0x0FFFFFFF) + Bytes{0xFF, 0x2F, 0x00};
+  ASSERT_TRUE(ImportBytes(Format1(1, {far})));
+  EXPECT_EQ(+stSongHdr.lSongLength, 0x7FFFFFFF);
 }
 
 TEST_F(SmfImportTest, CancelEndsTheImportAsAFailureAndKeepsWhatWasConverted) {

@@ -1,6 +1,7 @@
 // Playback through the real interface manager and the test port driver. The test is the clock:
 // it removes the manager's timer, calls its tick routine and plays the position messages.
 #include "playback.h"
+#include "seekindex.h"
 #include "test_events.h"
 #include "test_services.h"
 #include "test_ring.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,6 +370,132 @@ TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
   ExpectPlayed({{1200, {0xB2, 0, 1}},   {1200, {0xB2, 32, 2}}, {1200, {0xC2, 7}},      {1200, {0xB2, 7, 90}},
                 {1200, {0xB2, 10, 64}}, {1200, {0xB2, 91, 10}}, {1200, {0xB2, 93, 20}}, {1200, {0xB3, 7, 50}},
                 {1200, {0xB3, 7, 60}},  {1460, On(71, 2)},      {1470, Off(71, 2)}});
+}
+
+// ---- Starting anywhere: the seek finds its place by time and chases from the list's index ----
+
+// The chase a start owes, walked event by event over the lists as they stand now: every state
+// event before the start, track by track, Loop tracks repeating and Link tracks in turn.
+std::vector<std::vector<BYTE>> WalkedChase(LONG lStart) {
+  std::vector<std::vector<BYTE>> stOut;
+  for (int n = 0; n < stSongHdr.nPlayTracks; ++n) {
+    const TRACK& t = stTracks[n];
+    std::vector<int> anLists;
+    if (t.nMode == MODE_LINK) {
+      for (int k = 0; k < NUM_TRACKS && t.cLinks[k]; ++k) anLists.push_back(t.cLinks[k] - 1);
+    } else {
+      anLists.push_back(n);
+    }
+    LONG lOffset = 0;
+    for (size_t k = 0; k < anLists.size();) {
+      auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stTracks[anLists[k]].hEvents));
+      const EVENT* lpEvents = ListEvents(lpList);
+      LONG i = 0;
+      for (; lpEvents[i].cStatus != EV_END && lpEvents[i].lTime + lOffset < lStart; ++i) {
+        const EVENT& e = lpEvents[i];
+        const BYTE cStatus = t.cChan == 128 ? e.cStatus : static_cast<BYTE>((e.cStatus & 0xF0) | t.cChan);
+        if (e.cStatus == EV_SYSEX) {
+          const auto* lpBlock = static_cast<const BYTE*>(GlobalLock(EventData(e)));
+          std::vector<BYTE> abSysex{0xF0};
+          for (const BYTE* lp = lpBlock + 8; *lp != 0xF7; ++lp) abSysex.push_back(*lp);
+          abSysex.push_back(0xF7);
+          GlobalUnlock(EventData(e));
+          stOut.push_back(abSysex);
+        } else if (e.cStatus >= 0xC0 && e.cStatus < 0xE0) {
+          stOut.push_back({cStatus, e.cData1});
+        } else if (e.cStatus >= 0xB0 && e.cStatus < 0xF0) {
+          stOut.push_back({cStatus, e.cData1, e.cData2});
+        }
+      }
+      const bool bRanOut = lpEvents[i].cStatus == EV_END;
+      const LONG lEnd = lpEvents[i].lTime;
+      GlobalUnlock(stTracks[anLists[k]].hEvents);
+      if (!bRanOut) break;
+      lOffset += lEnd;
+      if (t.nMode != MODE_LOOP) ++k;
+    }
+  }
+  return stOut;
+}
+
+class SeekTest : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    stSongHdr.bChase = 1;
+    stSongHdr.lSongLength = 1 << 20;
+    FillTrack(0, {MakeEvent(0xC0, 0, 5), MakeEvent(0xB0, 100, 7, 100), Note(100, 60, 50), MakeEvent(0xE0, 300, 0, 70),
+                  Sysex(400, {0x41, 0x10, 0xF7}), MakeEvent(0xD0, 500, 30), Note(1000, 62, 100), MakeEvent(0xB0, 3000, 10, 30),
+                  MakeEvent(0xA0, 3100, 60, 5), Note(3100, 63, 10), MakeEvent(0xB0, 5000, 64, 127)},
+              7680);
+    FillTrack(1, {MakeEvent(0xB0, 0, 1, 20), Note(100, 64, 10), MakeEvent(0xB0, 400, 1, 40)}, 960);
+    stTracks[1].nMode = MODE_LOOP;
+    stTracks[1].cChan = 3;
+    FillTrack(3, {MakeEvent(0xC0, 10, 9), Note(100, 65, 10)}, 960);
+    FillTrack(4, {MakeEvent(0xB0, 20, 7, 50), Note(500, 66, 10)}, 1920);
+    stTracks[3].bPlay = stTracks[4].bPlay = 0;
+    TRACK& t = stTracks[2];
+    t.nMode = MODE_LINK;
+    t.cChan = 2;
+    t.cLinks[0] = 4;
+    t.cLinks[1] = 5;
+    stSongHdr.nPlayTracks = 3;  // as the start will count them
+  }
+  // Prepares a start as a rewind does and returns the messages of the first tick that precede
+  // the first one stamped for the main connection: the chase.
+  std::vector<std::vector<BYTE>> ChaseAt(LONG lStart) {
+    STOPMIDICLOCK();
+    StopPlayback();
+    stPlayed_.clear();
+    TestPortEntry<CLEARPROC>("TESTPORTCLEAR")();
+    nSeen_ = 0;
+    SETMIDITICKPOSITION(lStart);
+    StartPlayback(lStart);
+    Tick();
+    const std::vector<std::vector<BYTE>> stWalked = WalkedChase(lStart);
+    std::vector<std::vector<BYTE>> stSent = PlayedBytes();
+    stSent.resize(std::min(stSent.size(), stWalked.size()));
+    return stSent;
+  }
+};
+
+// Starts before everything, on an event's own tick, inside the third pass of the loop and the
+// second linked track, and past the end of every list.
+TEST_F(SeekTest, AStartAnywhereChasesWhatTheWalkWould) {
+  for (LONG lStart : {0, 100, 101, 2500, 3100, 4000, 9000}) {
+    EXPECT_EQ(ChaseAt(lStart), WalkedChase(lStart)) << "start " << lStart;
+    EXPECT_FALSE(WalkedChase(lStart).empty() && lStart > 0) << "start " << lStart;
+  }
+  ChaseAt(3100);
+  EXPECT_EQ(stMixerMoves[0].lIndex, 8);  // after the pan at 3000
+  EXPECT_EQ(stMixerMoves[0].cPan, 30);
+}
+
+// Changes between two starts, each compared with the walk over the list as it now stands: an
+// edit announced by its undo snapshot, an insertion, and an edit in place that nobody announced.
+TEST_F(SeekTest, AStartAfterAnEditChasesTheListAsItNowStands) {
+  const auto EditEvent = [](LONG lIndex, EVENT e, bool bAnnounce) {
+    if (bAnnounce) ForgetSeekIndexes(0, 1);  // what the undo snapshot before an edit does
+    auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stTracks[0].hEvents));
+    ListEvents(lpList)[lIndex] = e;
+    GlobalUnlock(stTracks[0].hEvents);
+  };
+  const struct {
+    const char* lpWhat;
+    std::function<void()> fnEdit;
+  } aEdits[] = {
+      {"a note made a controller", [&] { EditEvent(2, MakeEvent(0xB0, 100, 11, 90), true); }},
+      {"a program inserted", [] {
+         InsertTrackEvent(MakeEvent(0xC0, 2000, 7), 0, GetTrackEvents(0));
+         GlobalUnlock(stTracks[0].hEvents);
+       }},
+      {"a controller made a note, unannounced", [&] { EditEvent(1, Note(100, 61, 10), false); }},
+  };
+  EXPECT_EQ(ChaseAt(4000), WalkedChase(4000));
+  for (const auto& stEdit : aEdits) {
+    stEdit.fnEdit();
+    EXPECT_EQ(ChaseAt(4000), WalkedChase(4000)) << stEdit.lpWhat;
+  }
 }
 
 // A large dump at tick 0 after a load, prepared while the clock is stopped: the ring takes what

@@ -13,12 +13,6 @@ namespace {
 
 using namespace program_test;
 
-struct BOXCOMMAND {
-  WPARAM wId;
-  const char* szCaption;
-  const char* szText;
-};
-
 // Printer Setup keeps the chosen paper in the frame's print record for the next job.
 TEST(ProgramCommandsTest, PrinterSetupKeepsTheChosenPaperForTheNextJob) {
   UseNoPortDriver();
@@ -41,20 +35,20 @@ TEST(ProgramCommandsTest, PrinterSetupKeepsTheChosenPaperForTheNextJob) {
   });
 }
 
-TEST(ProgramCommandsTest, CommandsThatCannotBeCarriedOutSayWhy) {
+// Print asks what to print, then says so when WIN.INI names no printer (Printer Setup would).
+TEST(ProgramCommandsTest, PrintWithoutAPrinterSaysWhy) {
   UseNoPortDriver();
-  const std::vector<BOXCOMMAND> aCases = {
-      {120, "Tivrel", "This Command is Not Implemented!"},
-  };
   RunTivrel("", [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
-    for (const BOXCOMMAND& c : aCases) {
-      PostMessage(hFrame, WM_COMMAND, c.wId, 0);
-      ASSERT_TRUE(WaitFor([] { return NewestBox() != 0; })) << c.wId;
-      EXPECT_EQ(TextOf(NewestBox()), c.szCaption) << c.wId;
-      EXPECT_EQ(AnswerBox(IDOK), c.szText) << c.wId;
-    }
+    WriteProfileString("windows", "device", nullptr);
+    PostMessage(hFrame, WM_COMMAND, 120, 0);
+    HWND hDialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hDialog = FindWindow(nullptr, "Print Notation")) != 0; }));
+    PostMessage(hDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([] { return NewestBox() != 0; }));
+    EXPECT_EQ(TextOf(NewestBox()), "ERROR in Tivrel");
+    EXPECT_EQ(AnswerBox(IDOK), "Can't Access the Printer.\nMake sure it is on and has paper.");
     CloseFrame(hFrame);
   });
 }

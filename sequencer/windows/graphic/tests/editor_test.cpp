@@ -2,14 +2,18 @@
 // and the note pane's pen and arrow driven by mouse messages.
 #include "graphwnd.h"
 
+#include "dialog_script.h"
 #include "editing.h"
 #include "editor_windows.h"
 #include "windows_program.h"
+
+#include "user/screen.h"
 
 #include <editors.h>
 #include <services.h>
 
 #include <win16/controls.h>
+#include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/keys.h>
 #include <win16/menu.h>
@@ -19,13 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
-// The manager as the editor meets it: two outputs, the test's position, and the immediate
-// output noted instead of sent.
+// The manager as the editor meets it: two inputs and two outputs, the test's position, the
+// immediate output and the inputs' thru ports noted instead of set.
 std::vector<std::vector<int>> aSentMessages;
+std::vector<int> aThruPorts;
 extern "C" LONG INFOMIDI(std::int16_t nItem) {
-  if (nItem == 1) return 2;
+  if (nItem == II_INPUTS || nItem == 1) return 2;
   return nItem == INFO_POSITION ? stServices.lPosition : 0;
 }
 extern "C" std::int16_t STOPMIDICLOCK() { return 1; }
@@ -33,16 +40,25 @@ extern "C" INT16 STOREMIDIOUT(INT16, const BYTE* lpMessage, INT16 nPort) {
   aSentMessages.push_back({lpMessage[0], lpMessage[1], lpMessage[2], nPort});
   return 1;
 }
+extern "C" INT16 SETMIDIINTHRU(INT16, INT16 nOutput) {
+  aThruPorts.push_back(nOutput);
+  return nOutput;
+}
+extern "C" void SETMIDIINCHANNEL(INT16, INT16) {}
 
 namespace {
 
+
+void AddEvent(const EVENT& e) {
+  InsertTrackEvent(e, 0, GetTrackEvents(0));
+  GlobalUnlock(stTracks[0].hEvents);
+}
 
 void AddNote(LONG lTime, BYTE cKey, LONG lLength, BYTE cStatus = 0x90) {
   EVENT e = MakeEvent(cStatus, lTime, cKey, 90);
   e.cOffVel = OFFVEL_NONE;
   e.lOffTime = lTime + lLength - 1;
-  InsertTrackEvent(e, 0, GetTrackEvents(0));
-  GlobalUnlock(stTracks[0].hEvents);
+  AddEvent(e);
 }
 
 LPARAM Point(int x, int y) { return MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y)); }
@@ -247,6 +263,26 @@ TEST_F(EditorTest, ThePenOnTheVelocityLaneSetsOnlyTheViewsChannel) {
   EXPECT_EQ(a[1].cData2, 90);
 }
 
+TEST_F(EditorTest, DrawingOnATrackThatCannotGrowLeavesItsListUnlocked) {
+  dwWinFlags |= WF_STANDARD;
+  EVENTLIST* lpList = GetTrackEvents(0);
+  for (LONG i = 0; lpList->lCount < MAX_TRACK_EVENTS_STANDARD; ++i) lpList = InsertTrackEvent(MakeEvent(0xB0, 100000 + i, 1, 0), 0, lpList);
+  GlobalUnlock(stTracks[0].hEvents);
+  {
+    LockedState s(hEditor);
+    s->cCtrlTool = TOOL_PEN;
+    s->cViewKind = VIEW_CONTROLLER;
+    s->cController = 7;
+  }
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendMessage(hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(10, 2));
+  SendMessage(hCtrl, WM_MOUSEMOVE, MK_LBUTTON, Point(20, 4));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(20, 4));
+  dwWinFlags &= ~WF_STANDARD;
+  EXPECT_EQ(GlobalFlags(stTracks[0].hEvents) & 0xFF, 0u);
+  EXPECT_EQ(+stTracks[0].lEvents, MAX_TRACK_EVENTS_STANDARD);
+}
+
 TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
   AddNote(0, 60, 2000);
   aSentMessages.clear();
@@ -261,6 +297,233 @@ TEST_F(EditorTest, AScrubOnTheRulerEndsWithTheOwedNoteOffsAndResetsNoChannel) {
   EXPECT_EQ(aSentMessages[1][1], 60);
   for (const auto& m : aSentMessages) EXPECT_NE(m[0] & 0xF0, 0xB0);
   EXPECT_EQ(stServices.lPosition, 0);
+}
+
+// The box of the dark pixels of a pane's left strip, below its top line: {width, height}.
+std::pair<int, int> LeftInk(HWND hPane, int nStrip) {
+  UpdateWindow(hPane);
+  const auto stShown = platform::user::ShownPixels(hPane);
+  if (!stShown) return {0, 0};
+  int x0 = nStrip, x1 = -1, y0 = stShown->height, y1 = -1;
+  for (int y = 2; y < stShown->height; ++y)
+    for (int x = 0; x < std::min(nStrip, stShown->width); ++x) {
+      const std::uint32_t c = stShown->At(x, y);
+      if ((c & 0xFF) > 0x40 || ((c >> 8) & 0xFF) > 0x40 || ((c >> 16) & 0xFF) > 0x40) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  return x1 < 0 ? std::pair{0, 0} : std::pair{x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(EditorTest, TheScaleWritesTheViewsTitleUpItsLeftEdgeAndAControllersNameBesideIt) {
+  const HWND hScale = EditorPane(hEditor, PANE_SCALE);
+  const auto [nWidth, nHeight] = LeftInk(hScale, 30);
+  EXPECT_GT(nHeight, 60);  // "Note On Velocity", upward
+  EXPECT_LT(nWidth, 14);
+  {
+    LockedState s(hEditor);
+    s->cViewKind = VIEW_CONTROLLER;
+    s->cController = 7;
+  }
+  InvalidateRect(hScale, nullptr, TRUE);
+  const auto [nTwoWidth, nTwoHeight] = LeftInk(hScale, 30);
+  EXPECT_GT(nTwoHeight, 30);
+  EXPECT_GT(nTwoWidth, nWidth + 6);  // "Controller", and its name one line to the right
+}
+
+// ---- The event dialogs the panes open -------------------------------------------------------
+
+class EditorDialogsTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    hControls = LoadLibrary("OVCTRL.dll");
+    ASSERT_GE(hControls, 32);
+    DeleteUndo();
+    bSongChanged = 0;
+  }
+  void TearDown() override {
+    EditorTest::TearDown();
+    if (hControls >= 32) FreeLibrary(hControls);
+  }
+  void Set(std::function<void(GRAPHSTATE&)> fnSet) {
+    LockedState s(hEditor);
+    fnSet(*s);
+  }
+  // Sends a message whose handling opens a dialog, while the steps answer it.
+  void SendWith(std::vector<Step> stSteps, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    RunScript(std::move(stSteps), [&] { return static_cast<int>(SendMessage(hWnd, message, wParam, lParam)); });
+  }
+  HINSTANCE hControls = 0;
+};
+
+bool Holds(const std::vector<EVENT>& a, BYTE cStatus, BYTE cData1, BYTE cData2) {
+  return std::any_of(a.begin(), a.end(), [&](const EVENT& e) { return e.cStatus == cStatus && e.cData1 == cData1 && e.cData2 == cData2; });
+}
+
+TEST_F(EditorDialogsTest, AddOpensTheDialogOfTheViewsKindAndInsertsWhatItGives) {
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  struct CASE {
+    HWND hPane;
+    BYTE cKind, cChannel;
+    BYTE cStatus, cData1, cData2;
+  };
+  const CASE aCases[] = {
+      {hNotes, VIEW_CONTROLLER, ALL_CHANNELS, 0x90, 60, 120},  // the note pane adds notes whatever the lane shows
+      {hCtrl, VIEW_CONTROLLER, ALL_CHANNELS, 0xB0, 7, 127},
+      {hCtrl, VIEW_KEYPRESSURE, 3, 0xA3, 64, 120},
+      {hCtrl, VIEW_PROGRAM, 0, 0xC0, 120, 0},
+      {hCtrl, VIEW_BEND, 2, 0xE2, 0, 64},
+  };
+  std::size_t nEvents = 0;
+  for (const CASE& c : aCases) {
+    Set([&](GRAPHSTATE& s) { s.cViewKind = c.cKind, s.cChannel = c.cChannel, s.cController = 7; });
+    SendWith({Press(IDOK)}, c.hPane, UM_COMMAND, 801, 0);
+    const std::vector<EVENT> a = Notes();
+    ASSERT_EQ(a.size(), ++nEvents) << int{c.cStatus};
+    EXPECT_TRUE(Holds(a, c.cStatus, c.cData1, c.cData2)) << int{c.cStatus};
+    EXPECT_EQ(+stTracks[0].lEvents, static_cast<LONG>(nEvents + 1));
+  }
+  EXPECT_EQ(bUndoAvailable, 1);
+  EXPECT_EQ(bSongChanged, 1);
+  SendWith({Press(IDCANCEL)}, hNotes, UM_COMMAND, 801, 0);
+  EXPECT_EQ(Notes().size(), nEvents);
+}
+
+TEST_F(EditorDialogsTest, ADoubleClickOpensTheNoteItsPressHitAlsoAfterTheClickSnappedIt) {
+  AddNote(245, 60, 100);
+  AddNote(250, 64, 100);
+  Set([](GRAPHSTATE& s) { s.nTicksPerPixel = 5, s.bSnap = 1, s.nSnapTicks = 120; });
+  const int y = RowOf(64);
+  // The click snaps the note at 250 back to 240, before the one at 245.
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(50, y));
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(50, y));
+  ASSERT_EQ(+Notes()[0].lTime, 240);
+  bSongChanged = 0;
+  SendWith({Press(IDCANCEL)}, hNotes, WM_LBUTTONDBLCLK, MK_LBUTTON, Point(50, y));
+  EXPECT_EQ(bSongChanged, 0);
+  SendWith({Do([](HWND h) { SetDlgItemText(h, 102, "33"); }), Press(IDOK)}, hNotes, WM_LBUTTONDBLCLK, MK_LBUTTON, Point(50, y));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].cData1, 64);
+  EXPECT_EQ(a[0].cData2, 33);
+  EXPECT_EQ(a[1].cData2, 90);
+  EXPECT_EQ(bSongChanged, 1);
+}
+
+TEST_F(EditorDialogsTest, ThePenOnProgramChangesEditsTheOneBesideThePointerOrAddsANewOne) {
+  AddEvent(MakeEvent(0xC0, 480, 5, 0));
+  Set([](GRAPHSTATE& s) { s.cCtrlTool = TOOL_PEN, s.cViewKind = VIEW_PROGRAM, s.nTicksPerPixel = 10; });
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  const auto Program = [](const char* szProgram) { return Do([szProgram](HWND h) { SetDlgItemText(h, 103, szProgram); }); };
+  // The change lies from one pixel left to two pixels right of the pointer: edited where it is.
+  for (int x : {46, 49}) {
+    SendWith({Program(x == 46 ? "41" : "42"), Press(IDOK)}, hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, 10));
+    SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(x, 10));
+  }
+  std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(+a[0].lTime, 480);
+  EXPECT_EQ(a[0].cData1, 42);
+  // Further away a new one is added, on channel 1 for a view of all channels; Cancel adds none.
+  SendWith({Press(IDCANCEL)}, hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(52, 10));
+  EXPECT_EQ(Notes().size(), 1u);
+  SendWith({Program("7"), Press(IDOK)}, hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(52, 10));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(52, 10));
+  a = Notes();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[1].cStatus, 0xC0);
+  EXPECT_EQ(+a[1].lTime, 520);
+  EXPECT_EQ(a[1].cData1, 7);
+  EXPECT_EQ(+stTracks[0].lEvents, 3);
+}
+
+TEST_F(EditorDialogsTest, APatternsEditorRoutesTheInputToItsPortChoosesPatternsAndGrowsWithAShift) {
+  stPatterns[2].cPort = 1;
+  stTracks[0].cPort = 0;
+  aThruPorts.clear();
+  OpenGraphicEditor(2, 0);
+  const auto hPatternEditor = static_cast<HWND>(LOWORD(SendMessage(hMDIClient, WM_MDIGETACTIVE, 0, 0)));
+  ASSERT_NE(hPatternEditor, hEditor);
+  ASSERT_FALSE(aThruPorts.empty());
+  EXPECT_EQ(aThruPorts.back(), 1);
+  aThruPorts.clear();
+  SendMessage(hMDIClient, WM_MDIACTIVATE, hEditor, 0);
+  ASSERT_FALSE(aThruPorts.empty());
+  EXPECT_EQ(aThruPorts.back(), 0);
+  // While the pattern transport runs, it keeps the routing it set.
+  aThruPorts.clear();
+  bPatternMode = 1;
+  SendMessage(hMDIClient, WM_MDIACTIVATE, hPatternEditor, 0);
+  bPatternMode = 0;
+  EXPECT_TRUE(aThruPorts.empty());
+
+  EVENT e = MakeEvent(0x90, 0, 60, 90);
+  e.cOffVel = OFFVEL_NONE;
+  e.lOffTime = 479;
+  InsertPatternEvent(e, 2, GetPatternEvents(2));
+  GlobalUnlock(stPatterns[2].hEvents);
+  ASSERT_EQ(+stPatterns[2].lLength, 1920);
+  const HWND hPatternNotes = EditorPane(hPatternEditor, PANE_NOTES);
+  // Shifted a measure on, the note starts where the pattern ended: the pattern takes another measure.
+  SendWith({Do([](HWND h) { SetDlgItemText(h, 111, "1"); }), Press(IDOK)}, hPatternNotes, UM_COMMAND, 358, 0);
+  EVENTLIST* lpList = GetPatternEvents(2);
+  EXPECT_EQ(+ListEvents(lpList)[0].lTime, 1920);
+  GlobalUnlock(stPatterns[2].hEvents);
+  EXPECT_EQ(+stPatterns[2].lLength, 3840);
+
+  SendWith({Do([](HWND h) { SendDlgItemMessage(h, 102, LB_SETCURSEL, 5, 0); }), Press(IDOK)}, hPatternNotes, UM_COMMAND, 831, 0);
+  char szTitle[64];
+  GetWindowText(hPatternEditor, szTitle, sizeof szTitle);
+  EXPECT_STREQ(szTitle, "Pattern 6 : ");
+}
+
+TEST_F(EditorDialogsTest, EachPalettesGroupsShowTheEditorsSettingsAtOnce) {
+  Set([](GRAPHSTATE& s) { s.cCtrlTool = TOOL_PEN; });
+  const auto Checked = [](int nId) { return SendDlgItemMessage(hToolPalette, nId, BM_GETCHECK, 0, 0) != 0; };
+  SendMessage(hNotes, WM_RBUTTONUP, 0, Point(40, 40));
+  ASSERT_NE(hToolPalette, 0);
+  // Arrow, grid, a quarter note of velocity 100 (p).
+  for (int nId : {804, 812, 842, 884}) EXPECT_TRUE(Checked(nId)) << nId;
+  for (int nId : {800, 813, 841, 850, 883}) EXPECT_FALSE(Checked(nId)) << nId;
+  SendMessage(hNotes, WM_RBUTTONUP, 0, Point(40, 40));
+  EXPECT_EQ(hToolPalette, 0);
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendMessage(hCtrl, WM_RBUTTONUP, 0, Point(40, 10));
+  ASSERT_NE(hToolPalette, 0);
+  for (int nId : {806, 812}) EXPECT_TRUE(Checked(nId)) << nId;
+  for (int nId : {804, 813}) EXPECT_FALSE(Checked(nId)) << nId;
+  SendMessage(hCtrl, WM_RBUTTONUP, 0, Point(40, 10));
+}
+
+TEST_F(EditorDialogsTest, TheLanesEraserInsideTheBlockDeletesTheBlocksEventsThroughTheDeleteDialog) {
+  AddNote(100, 60, 50);
+  AddEvent(MakeEvent(0xB0, 200, 7, 90));
+  AddNote(2000, 60, 50);
+  lBlockStart = 0;
+  lBlockEnd = 960;
+  Set([](GRAPHSTATE& s) { s.cCtrlTool = TOOL_ERASER, s.cViewKind = VIEW_CONTROLLER, s.cController = 7, s.nTicksPerPixel = 10; });
+  const HWND hCtrl = EditorPane(hEditor, PANE_CTRL);
+  SendWith({Press(IDOK)}, hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, Point(30, 10));
+  SendMessage(hCtrl, WM_LBUTTONUP, 0, Point(30, 10));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(+a[0].lTime, 2000);
+  EXPECT_EQ(lBlockStart, lBlockEnd);
+  EXPECT_EQ(bUndoAvailable, 1);
+}
+
+TEST_F(EditorDialogsTest, InTheDrumViewThePenOnANoteAddsNothingAndADoubleClickOpensIt) {
+  AddNote(480, 36, 120);
+  Set([](GRAPHSTATE& s) { s.cNoteTool = TOOL_PEN, s.bShowLengths = 0, s.nTicksPerPixel = 10; });
+  const int y = RowOf(36);
+  SendMessage(hNotes, WM_LBUTTONDOWN, MK_LBUTTON, Point(49, y));
+  EXPECT_EQ(GetCapture(), 0);
+  SendMessage(hNotes, WM_LBUTTONUP, 0, Point(49, y));
+  ASSERT_EQ(Notes().size(), 1u);
+  SendWith({Do([](HWND h) { SetDlgItemText(h, 100, "D2"); }), Press(IDOK)}, hNotes, WM_LBUTTONDBLCLK, MK_LBUTTON, Point(49, y));
+  const std::vector<EVENT> a = Notes();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].cData1, 38);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "display/headless.h"
 #include "display/x11.h"
+#include "note_tracks.h"
 #include "smf_bytes.h"
 #include "user/screen.h"
 #include "xvfb.h"
@@ -31,36 +32,6 @@
 namespace {
 
 constexpr DWORD QUARTER = 480;
-
-struct NOTE {
-  DWORD dwStart;  // in ticks of 480 a quarter
-  BYTE cNote;
-  DWORD dwLength;
-};
-
-// A track chunk: its name, an optional meta at each note (lyrics), then the notes on a channel.
-Bytes NoteTrack(const std::string& sName, BYTE cChannel, const std::vector<NOTE>& notes,
-                const std::vector<std::string>& lyrics = {}) {
-  struct POINTEVENT {
-    DWORD dwTime;
-    Bytes bytes;
-  };
-  std::vector<POINTEVENT> events;
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    const NOTE& n = notes[i];
-    if (i < lyrics.size() && !lyrics[i].empty()) events.push_back({n.dwStart, Meta(0x05, Text(lyrics[i]))});
-    events.push_back({n.dwStart, {static_cast<BYTE>(0x90 | cChannel), n.cNote, 90}});
-    events.push_back({n.dwStart + n.dwLength, {static_cast<BYTE>(0x80 | cChannel), n.cNote, 64}});
-  }
-  std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.dwTime < b.dwTime; });
-  Bytes data = Bytes{0x00} + Meta(0x03, Text(sName));
-  DWORD dwNow = 0;
-  for (const auto& e : events) {
-    data = data + VarLen(e.dwTime - dwNow) + e.bytes;
-    dwNow = e.dwTime;
-  }
-  return Track(data + END_OF_TRACK);
-}
 
 Bytes Conductor(BYTE cBeats, BYTE cSharps) {
   return Track(Bytes{0x00} + Meta(0x51, {0x07, 0xA1, 0x20}) + Bytes{0x00} + Meta(0x58, {cBeats, 2, 24, 8}) + Bytes{0x00} +
