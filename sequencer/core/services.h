@@ -71,6 +71,13 @@ void BroadcastTrackSettings(WPARAM wParam, std::int16_t nValue);
 // The Edit and Track commands over the selected tracks and the block, which the track sheet
 // hands on.
 void TrackCommand(std::int16_t nCommand);
+// An Edit menu transform (Transpose 351 .. Length 355, Rechannel 356, Remap 357, KeyMap
+// Translate 362, Harmonize 363) with its dialog over [lFrom, lTo] of a list (null: the selected
+// tracks) of the owner; the list may move. FALSE when the command is no transform.
+BOOL RunListTransform(std::int16_t nCommand, LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST*& lpList);
+constexpr bool IsListTransform(std::int16_t nCommand) {
+  return (nCommand >= 351 && nCommand <= 357) || nCommand == 362 || nCommand == 363;
+}
 // The undo snapshot of one track (isTrack 1) or pattern (0), before a take replaces its list;
 // the event editing provides it.
 void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack);

@@ -43,9 +43,9 @@ void EndSongReplace(BOOL bRead) {
   if (bRead) {
     FreeKeptBlock(lpKeptSong->stBlock);
     nMciTrust = MCI_UNASKED;  // commands from a file wait for the user's word
-    // The old song's MCI devices close; the new song's file names resolve beside its file.
+    // What the old song's MCI commands opened goes with it; the program names the new song's
+    // directory once it knows the file's path.
     platform::mci::CloseTaskDevices();
-    platform::mci::SetSongDirectory(szFileDir);
   } else {
     FreeSong();
     stSong = lpKeptSong->stBlock;

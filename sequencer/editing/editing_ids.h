@@ -105,3 +105,14 @@
 #define IDC_INSMCI 109
 #define IDC_MCITEXT 200
 #define IDC_MCIPLAY 301
+
+// Step recording; the position, the duration, dotted and staccato as in the event editors.
+#define IDC_WHOLENOTE 840
+#define IDC_THIRTYSECOND 845
+#define IDC_STEPTUPLET 851
+#define IDC_LEGATO 852
+#define IDC_STEPTUPLETNOTES 150
+#define IDC_STEPTUPLETIN 151
+#define IDC_STEPBEATS 160
+#define IDC_STEPTICKS 161
+#define IDC_REST 350

@@ -11,6 +11,7 @@
 
 #include <win16/dialog.h>
 
+#include <cstdio>
 #include <cstring>
 
 LONG lEditedIndex = -1;
@@ -170,4 +171,11 @@ std::int16_t InsertEvent(HWND hOwner, std::int16_t nIndex, std::int16_t bIsTrack
   if (!lpList) GlobalUnlock(bIsTrack ? stTracks[nIndex].hEvents : stPatterns[nIndex].hEvents);
   bSongChanged = 1;
   return nResult;
+}
+
+void SetOwnerTitle(HWND hWnd, LPCSTR szPrefix, std::int16_t nIndex, std::int16_t bIsTrack) {
+  char szTitle[80];
+  const char* szName = bIsTrack ? stTracks[nIndex].szName : stPatterns[nIndex].szName;
+  std::snprintf(szTitle, sizeof szTitle, "%s%s %d : %s", szPrefix, bIsTrack ? "Track" : "Pattern", nIndex + 1, szName);
+  SetWindowText(hWnd, szTitle);
 }

@@ -49,3 +49,6 @@ BOOL ReadEventPosition(HWND hDlg, LONG lTickLimit, LONG* lpTime);
 // A data block holding the MCI command text: capacity and length (both the length plus one),
 // then the text and its NUL; 0 after showing 1102 or 1101.
 HGLOBAL NewMciBlock(LPCSTR szText);
+// The caption of a window over one track or pattern: the prefix, then "Track n : name" or
+// "Pattern n : name".
+void SetOwnerTitle(HWND hWnd, LPCSTR szPrefix, std::int16_t nIndex, std::int16_t bIsTrack);

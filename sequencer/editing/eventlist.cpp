@@ -8,6 +8,7 @@
 #include <win16/gdi.h>
 #include <win16/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -237,6 +238,29 @@ BOOL MarkFromAnchor(EVENTLIST* lpList, EVENTLISTWND& stRec, LONG lNew, BOOL bShi
     stSelected[stRec.wIndex] = 1;
   }
   return bHadBlock;
+}
+
+void MarkDragRange(EVENTLIST* lpList, EVENTLISTWND& stRec, LONG lNew) {
+  stRec.lCurrent = lNew;
+  const LONG lFrom = std::min(stRec.lAnchor, lNew), lTo = std::max(stRec.lAnchor, lNew);
+  lBlockStart = ListEvents(lpList)[lFrom].lTime;
+  lBlockEnd = ListEvents(lpList)[lTo].lTime;
+}
+
+BOOL AutoScrollStep(EVENTLIST* lpList, EVENTLISTWND& stRec, int nRows, BOOL bDown) {
+  if (bDown) {
+    const LONG lSecond = EventAtRow(lpList, stRec, nRows - 1, 1);
+    if (lSecond < 0) return FALSE;
+    stRec.lFirst = lSecond;
+    const LONG lLast = EventAtRow(lpList, stRec, nRows - 1, nRows - 2);
+    MarkDragRange(lpList, stRec, lLast >= 0 ? lLast : lSecond);
+    return TRUE;
+  }
+  const LONG lBefore = stRec.lFirst > 0 ? Shown(lpList, stRec, stRec.lFirst - 1, -1) : -1;
+  if (lBefore < 0) return FALSE;
+  stRec.lFirst = lBefore;
+  MarkDragRange(lpList, stRec, lBefore);
+  return TRUE;
 }
 
 MOVE MoveCurrentUp(EVENTLIST* lpList, EVENTLISTWND& stRec, int, BOOL bShift) {

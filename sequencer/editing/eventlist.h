@@ -74,6 +74,13 @@ MOVE HomeEndCurrent(EVENTLIST* lpList, EVENTLISTWND& stRec, BOOL bEnd, BOOL bShi
 // cleared there; TRUE when the other views must be told.
 BOOL MarkFromAnchor(EVENTLIST* lpList, EVENTLISTWND& stRec, LONG lNew, BOOL bShift);
 
+// A drag reached event n: it becomes the current event and the block runs from the anchor to it,
+// the earlier of the two (by list order) giving the start.
+void MarkDragRange(EVENTLIST* lpList, EVENTLISTWND& stRec, LONG lNew);
+// One step of a drag's auto-scroll (down or up a row) in a window of nRows rows, the header
+// counted; FALSE when there is nothing further that way and the timer stops.
+BOOL AutoScrollStep(EVENTLIST* lpList, EVENTLISTWND& stRec, int nRows, BOOL bDown);
+
 // The text of an event's data block (from byte 8) into the buffer; 0 without a usable block.
 std::int16_t GetEventText(HGLOBAL hData, char* szBuffer, std::int16_t nSize);
 

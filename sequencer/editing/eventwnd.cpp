@@ -4,7 +4,9 @@
 #include "eventedit.h"
 #include "eventlist.h"
 
+#include "patterns.h"
 #include "playback.h"
+#include "record.h"
 #include "timeconv.h"
 
 #include <ovctrl.h>
@@ -16,7 +18,6 @@
 #include <win16/menu.h>
 #include <win16/user.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,7 +33,19 @@ enum : WPARAM {
 };
 constexpr WPARAM CMD_CUT = 591, CMD_COPY = 592, CMD_PASTE = 593, CMD_SHOWTOOLS = 553;
 constexpr WPARAM IDM_GOTOPOSITION = 203;
+constexpr WPARAM CMD_SHIFT = 358, CMD_LENGTH = 355;
 constexpr LRESULT EVENT_LIST_KIND = 8;
+constexpr UINT DRAG_TIMER = 10;
+constexpr UINT DRAG_TICK_MS = 120;
+
+// A mouse drag over the rows: one at a time, whichever window runs it.
+struct DRAG {
+  HWND hWnd = 0;
+  BOOL bTimer = FALSE;
+  BOOL bDown = FALSE;
+  int nLastRow = -1;
+};
+DRAG stDrag;
 
 // The list font and the layout it gives, made with the first window.
 struct LAYOUT {
@@ -106,12 +119,7 @@ class LOCKED {
 };
 
 void SetTitle(HWND hwnd, const EVENTLISTWND& stRec) {
-  char szTitle[64];
-  if (stRec.wIsTrack)
-    std::snprintf(szTitle, sizeof szTitle, "Track %d : %s", stRec.wIndex + 1, stTracks[stRec.wIndex].szName);
-  else
-    std::snprintf(szTitle, sizeof szTitle, "Pattern %d : %s", stRec.wIndex + 1, stPatterns[stRec.wIndex].szName);
-  SetWindowText(hwnd, szTitle);
+  SetOwnerTitle(hwnd, "", stRec.wIndex, stRec.wIsTrack);
 }
 
 void Broadcast(const EVENTLISTWND& stRec) { BroadcastTrackSettings(static_cast<WPARAM>(stRec.wIsTrack), stRec.wIndex); }
@@ -367,10 +375,36 @@ void KeepWholeRows(HWND hwnd, LPARAM lParam) {
   MoveWindow(hwnd, stOrigin.x, stOrigin.y, rcWindow.right - rcWindow.left, nHeight - nHeight % rh + nFrame, TRUE);
 }
 
-void Command(HWND hwnd, WPARAM wId) {
-  LOCKED stLocked(hwnd);
+// The Edit menu's transforms and Shift over the block of the shown kinds of this list; without a
+// list (a track or pattern with no events yet) over the selected tracks.
+bool TransformCommand(HWND hwnd, LOCKED& stLocked, WPARAM wId) {
+  const auto nCommand = static_cast<std::int16_t>(wId);
+  if (wId != CMD_SHIFT && !IsListTransform(nCommand)) return false;
+  EVENTLISTWND& stRec = *stLocked.Rec();
+  EVENTLIST* lpList = stLocked.List();
+  SaveUndo(stRec.wIndex, stRec.wIsTrack);
+  if (wId == CMD_SHIFT) {
+    ShiftEvents(stRec.cShowMask, lpList);
+  } else {
+    SetFilterTypes(stRec.cShowMask, stRec.cShowChan);
+    RunListTransform(nCommand, lBlockStart, lBlockEnd, stRec.wIndex, lpList);
+    stEventFilter = stDefaultFilter;
+  }
+  stLocked.Relock();  // a harmony may have moved the list
+  if (!stRec.wIsTrack && stLocked.List() && (wId == CMD_LENGTH || wId == CMD_SHIFT))
+    RoundPatternLength(stRec.wIndex, stLocked.List());
+  if (stLocked.List() && stRec.lCurrent >= stLocked.List()->lCount) stRec.lCurrent = stLocked.List()->lCount - 1;
+  Broadcast(stRec);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return true;
+}
+
+void CloseToolBoxUnlessLocked(WPARAM wId) {
+  if (wId != CMD_HELP && wId != CMD_SHOWTOOLS && !bLockTools) CloseToolBox();
+}
+
+void RunCommand(HWND hwnd, LOCKED& stLocked, WPARAM wId) {
   EVENTLISTWND* lpRec = stLocked.Rec();
-  if (!lpRec) return;
   switch (wId) {
     case CMD_HELP: WinHelp(hFrameWnd, stProgramInfo.szHelpFile, HELP_KEY, reinterpret_cast<LPARAM>("event window")); break;
     case CMD_ERASE: SetEraser(hwnd, *lpRec, 1); break;
@@ -401,7 +435,15 @@ void Command(HWND hwnd, WPARAM wId) {
       break;
     default: break;
   }
-  UpdateToolBox(*lpRec);
+}
+
+void Command(HWND hwnd, WPARAM wId) {
+  if (stDrag.hWnd && wId != CMD_HELP) return;
+  CloseToolBoxUnlessLocked(wId);
+  LOCKED stLocked(hwnd);
+  if (!stLocked.Rec()) return;
+  if (!TransformCommand(hwnd, stLocked, wId)) RunCommand(hwnd, stLocked, wId);
+  UpdateToolBox(*stLocked.Rec());
 }
 
 void KeyDown(HWND hwnd, WPARAM wKey) {
@@ -449,14 +491,62 @@ void Click(HWND hwnd, LPARAM lParam, WPARAM wFlags) {
     return;
   }
   lpRec->lCurrent = n;
-  const BOOL bTell = MarkFromAnchor(stLocked.List(), *lpRec, n, FALSE);
-  if (bTell) Broadcast(*lpRec);
-  if (lpRec->bEraser) {
-    DeleteCurrent(hwnd, stLocked);
-    if (lpRec->wIsTrack) TrimTrackEvents(lpRec->wIndex);
-    else TrimPatternEvents(lpRec->wIndex);
-  }
+  if (MarkFromAnchor(stLocked.List(), *lpRec, n, FALSE)) Broadcast(*lpRec);
   InvalidateRect(hwnd, nullptr, TRUE);
+  SetCapture(hwnd);
+  stDrag = DRAG{hwnd, FALSE, FALSE, y / stLayout.nRowHeight - 1};
+}
+
+void StopAutoScroll() {
+  if (stDrag.bTimer) KillTimer(stDrag.hWnd, DRAG_TIMER);
+  stDrag.bTimer = FALSE;
+}
+
+// Above the rows or below the window the view scrolls a row per tick; inside, the row under the
+// pointer ends the block.
+void DragTo(HWND hwnd, LPARAM lParam) {
+  if (stDrag.hWnd != hwnd) return;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const int y = static_cast<std::int16_t>(HIWORD(lParam)), nRows = RowCount(hwnd);
+  const BOOL bAbove = y < stLayout.nRowHeight, bBelow = y >= rc.bottom;
+  if ((bAbove || bBelow) && !stDrag.bTimer) stDrag.bTimer = SetTimer(hwnd, DRAG_TIMER, DRAG_TICK_MS, nullptr) != 0;
+  if (!bAbove && !bBelow) StopAutoScroll();
+  stDrag.bDown = bBelow;
+  const int nRow = bAbove ? 0 : bBelow ? nRows - 1 : y / stLayout.nRowHeight - 1;
+  if (nRow == stDrag.nLastRow) return;
+  stDrag.nLastRow = nRow;
+  LOCKED stLocked(hwnd);
+  if (!stLocked.Rec() || !stLocked.List()) return;
+  LONG n = EventAtRow(stLocked.List(), *stLocked.Rec(), nRows - 1, nRow);
+  if (n < 0) n = stLocked.Rec()->lLastShown;  // below the last event
+  if (n < 0 || n >= stLocked.List()->lCount) return;
+  MarkDragRange(stLocked.List(), *stLocked.Rec(), n);
+  RepaintRows(hwnd);
+}
+
+void AutoScroll(HWND hwnd) {
+  LOCKED stLocked(hwnd);
+  if (!stLocked.Rec() || !stLocked.List()) return StopAutoScroll();
+  if (!AutoScrollStep(stLocked.List(), *stLocked.Rec(), RowCount(hwnd), stDrag.bDown)) return StopAutoScroll();
+  RepaintRows(hwnd);
+  UpdateScrollBox(hwnd, stLocked);
+}
+
+// With the eraser, what the drag marked goes: the block, or the one event pressed.
+void EndDrag(HWND hwnd) {
+  if (stDrag.hWnd != hwnd) return;
+  StopAutoScroll();
+  stDrag = DRAG{};
+  ReleaseCapture();
+  LOCKED stLocked(hwnd);
+  EVENTLISTWND* lpRec = stLocked.Rec();
+  if (!lpRec || !lpRec->bEraser || !stLocked.List()) return;
+  DeleteCurrent(hwnd, stLocked);
+  if (lpRec->wIsTrack)
+    TrimTrackEvents(lpRec->wIndex);
+  else
+    TrimPatternEvents(lpRec->wIndex);
 }
 
 LRESULT Create(HWND hwnd, LPARAM lParam) {
@@ -489,8 +579,23 @@ void Activate(HWND hwnd, BOOL bActive) {
     CloseToolBox();
     return;
   }
-  nSelPattern = stLocked.Rec()->wIndex;
-  bPatternWindowActive = stLocked.Rec()->wIsTrack ? 0 : 1;
+  const EVENTLISTWND& stRec = *stLocked.Rec();
+  nSelPattern = stRec.wIndex;
+  bPatternWindowActive = stRec.wIsTrack ? 0 : 1;
+  // What is played in goes the way this track or pattern plays.
+  if (bPatternMode) return;
+  if (stRec.wIsTrack)
+    SetInputRouting();
+  else
+    SetPatternRouting(stRec.wIndex);
+}
+
+// The class cursor follows the tool of the window with the focus.
+void FocusCursor(HWND hwnd, BOOL bFocus) {
+  LOCKED stLocked(hwnd);
+  if (!stLocked.Rec()) return;
+  const BOOL bEraser = bFocus && stLocked.Rec()->bEraser;
+  SetClassWord(hwnd, GCW_HCURSOR, LoadCursor(bEraser ? hInst : 0, bEraser ? "ERASER" : IDC_ARROW));
 }
 
 }  // namespace
@@ -526,6 +631,12 @@ LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam <= SB_THUMBPOSITION) Scroll(hwnd, wParam, LOWORD(lParam));
       return 0;
     case WM_LBUTTONDOWN: Click(hwnd, lParam, wParam); return 0;
+    case WM_MOUSEMOVE: DragTo(hwnd, lParam); return 0;
+    case WM_LBUTTONUP: EndDrag(hwnd); return 0;
+    case WM_TIMER:
+      if (wParam == DRAG_TIMER && stDrag.bTimer) SendMessage(hwnd, UM_AUTOSCROLL, 0, 0);
+      return 0;
+    case UM_AUTOSCROLL: AutoScroll(hwnd); return 0;
     case WM_LBUTTONDBLCLK: {
       LOCKED stLocked(hwnd);
       if (stLocked.Rec() && stLocked.List() && !stLocked.Rec()->bEraser) EditCurrent(hwnd, stLocked);
@@ -541,7 +652,14 @@ LRESULT EVENTLISTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (stLocked.Rec()) OpenToolBox(hwnd, *stLocked.Rec());
       }
       return 0;
-    case WM_KILLFOCUS: CloseToolBox(); break;
+    case WM_SETFOCUS: FocusCursor(hwnd, TRUE); break;
+    case WM_KILLFOCUS: {
+      FocusCursor(hwnd, FALSE);
+      // The tool box takes the focus as it opens; it closes when the focus goes elsewhere.
+      const auto hNext = static_cast<HWND>(wParam);
+      if (hToolPalette && hNext != hToolPalette && !IsChild(hToolPalette, hNext)) CloseToolBox();
+      break;
+    }
     case WM_SIZE: KeepWholeRows(hwnd, lParam); break;
     case UM_FOLLOWMEASURE:
       if (stSongHdr.bFollow && bPlaying) Follow(hwnd, lParam);

@@ -11,6 +11,7 @@
 #include <win16/keys.h>
 #include <win16/user.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,8 +22,12 @@ constexpr int W_BLOCK = 0, W_TOP = 2, W_ANCHOR = 10, W_END = 14, W_FONT = 18;
 constexpr int ROW_BYTES = 16;
 constexpr LONG GROWTH = 128;
 constexpr UINT HEX_NOTIFY = 0x402;
+constexpr UINT DRAG_TIMER = 1;
+constexpr UINT DRAG_TICK_MS = 120;
+constexpr int THUMB_RANGE = 1000;
 
 BOOL16 bPendingNibble;  // the first digit of a byte has been typed
+int nDragRows;          // while a drag is held above (-1) or below (1) the control: its scroll
 
 struct CELL {
   int w;
@@ -127,6 +132,17 @@ void Paste(HWND hwnd) {
   MoveCaret(hwnd, Caret(hwnd) + static_cast<LONG>(abBytes.size()), FALSE);
 }
 
+// The view moves by a page of rows and the caret keeps its row; Page Down stops at the last byte
+// with the last page in view, not a view of one byte.
+void PageCaret(HWND hwnd, int nPages, BOOL bExtend) {
+  const LONG lLength = SysexLength(Block(hwnd));
+  const LONG lPage = static_cast<LONG>(VisibleRows(hwnd) > 0 ? VisibleRows(hwnd) : 1) * ROW_BYTES;
+  const LONG lLast = lLength > 0 ? lLength - 1 : 0, lLastTop = lLength > lPage ? lLength - lPage : 0;
+  const LONG lCaret = std::clamp<LONG>(Caret(hwnd) + nPages * lPage, 0, lLast);
+  SetWindowLong(hwnd, W_TOP, std::clamp<LONG>(Top(hwnd) + nPages * lPage, 0, std::max(lLastTop, Top(hwnd))));
+  MoveCaret(hwnd, lCaret, bExtend);
+}
+
 int DigitOfKey(WPARAM wKey) {
   if (wKey >= '0' && wKey <= '9') return static_cast<int>(wKey - '0');
   if (wKey >= 'A' && wKey <= 'F') return static_cast<int>(wKey - 'A' + 10);
@@ -138,7 +154,8 @@ void KeyDown(HWND hwnd, WPARAM wKey) {
   const BOOL bShift = GetKeyState(VK_SHIFT) < 0, bCtrl = GetKeyState(VK_CONTROL) < 0;
   const LONG lAt = Caret(hwnd), lLength = SysexLength(Block(hwnd));
   if (wKey == VK_SHIFT || wKey == VK_CONTROL) return void(bPendingNibble = 0);
-  if (bCtrl && (wKey == 'C' || wKey == VK_INSERT)) return CopySelection(hwnd);
+  const bool bCopyKey = wKey == 'C' || wKey == VK_INSERT || wKey == '8' || wKey == '9' || wKey == 'A' || wKey == 'B';
+  if (bCtrl && bCopyKey) return CopySelection(hwnd);
   if (bCtrl && wKey == 'X') return CopySelection(hwnd), void(DeleteSelection(hwnd));
   if ((bCtrl && wKey == 'V') || (bShift && wKey == VK_INSERT)) return Paste(hwnd);
   if (bShift && wKey == VK_DELETE) return CopySelection(hwnd), void(DeleteSelection(hwnd));
@@ -151,6 +168,8 @@ void KeyDown(HWND hwnd, WPARAM wKey) {
     case VK_RIGHT: MoveCaret(hwnd, lAt + 1, bShift); break;
     case VK_UP: MoveCaret(hwnd, lAt >= ROW_BYTES ? lAt - ROW_BYTES : lAt, bShift); break;
     case VK_DOWN: MoveCaret(hwnd, lAt + ROW_BYTES < lLength ? lAt + ROW_BYTES : lAt, bShift); break;
+    case VK_PRIOR:
+    case VK_NEXT: PageCaret(hwnd, wKey == VK_NEXT ? 1 : -1, bShift); break;
     case VK_HOME: MoveCaret(hwnd, lAt - lAt % ROW_BYTES, bShift); break;
     case VK_END: {
       const LONG lRowEnd = lAt - lAt % ROW_BYTES + ROW_BYTES - 1;
@@ -207,12 +226,48 @@ void Paint(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
-void Click(HWND hwnd, LPARAM lParam) {
-  SetFocus(hwnd);
+// The byte offset of the cell under a point of the client area, rows outside it clamped to the
+// view.
+LONG CellAt(HWND hwnd, int x, int y) {
   const CELL c = CellSize(hwnd);
-  const int nCol = LOWORD(lParam) / (3 * c.w), nRow = HIWORD(lParam) / c.h;
+  const int nRows = VisibleRows(hwnd) > 0 ? VisibleRows(hwnd) : 1;
+  const int nCol = x < 0 ? 0 : x / (3 * c.w), nRow = y < 0 ? 0 : y / c.h;
+  return Top(hwnd) + (nRow < nRows ? nRow : nRows - 1) * ROW_BYTES + (nCol < ROW_BYTES ? nCol : ROW_BYTES - 1);
+}
+
+int PointX(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }
+int PointY(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
+
+void Press(HWND hwnd, LPARAM lParam) {
+  SetFocus(hwnd);
+  SetCapture(hwnd);
   bPendingNibble = 0;
-  MoveCaret(hwnd, Top(hwnd) + nRow * ROW_BYTES + (nCol < ROW_BYTES ? nCol : ROW_BYTES - 1), FALSE);
+  MoveCaret(hwnd, CellAt(hwnd, PointX(lParam), PointY(lParam)), FALSE);
+}
+
+// Held above or below the control, the view scrolls a row per tick of the timer.
+void Drag(HWND hwnd, LPARAM lParam) {
+  if (GetCapture() != hwnd) return;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  const int y = PointY(lParam);
+  const int nRows = y < 0 ? -1 : y >= rc.bottom ? 1 : 0;
+  if (nRows && !nDragRows) SetTimer(hwnd, DRAG_TIMER, DRAG_TICK_MS, nullptr);
+  if (!nRows && nDragRows) KillTimer(hwnd, DRAG_TIMER);
+  nDragRows = nRows;
+  if (!nRows) MoveCaret(hwnd, CellAt(hwnd, PointX(lParam), y), TRUE);
+}
+
+void DragTick(HWND hwnd) {
+  const LONG lTarget = Caret(hwnd) + nDragRows * ROW_BYTES;
+  if (lTarget >= 0 && lTarget <= SysexLength(Block(hwnd))) MoveCaret(hwnd, lTarget, TRUE);
+}
+
+void Release(HWND hwnd) {
+  if (nDragRows) KillTimer(hwnd, DRAG_TIMER);
+  nDragRows = 0;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  bPendingNibble = 0;
 }
 
 }  // namespace
@@ -244,8 +299,36 @@ LRESULT TVRLHEXEDITPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyCaret();
       return 0;
     case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
-    case WM_LBUTTONDOWN: Click(hwnd, lParam); return 0;
+    case WM_LBUTTONDOWN: Press(hwnd, lParam); return 0;
+    case WM_MOUSEMOVE:
+      if (wParam & MK_LBUTTON) Drag(hwnd, lParam);
+      return 0;
+    case WM_TIMER: DragTick(hwnd); return 0;
+    case WM_LBUTTONUP: Release(hwnd); return 0;
     case WM_PAINT: Paint(hwnd); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
+}
+
+HEXVIEW GetHexView(HWND hControl) { return {Top(hControl), Caret(hControl), VisibleRows(hControl)}; }
+
+int HexThumb(const HEXVIEW& stView, LONG lLength) {
+  const LONG lCaretRow = (stView.lCaret - stView.lTop) / ROW_BYTES;
+  const LONG lAbove = stView.lTop / ROW_BYTES + lCaretRow - stView.nRows;
+  if (lAbove <= 0) return 0;
+  const LONG lSpan = lLength / ROW_BYTES - stView.nRows;
+  const LONG lThumb = lAbove * THUMB_RANGE / (lSpan > 1 ? lSpan : 1);
+  return static_cast<int>(lThumb < THUMB_RANGE ? lThumb : THUMB_RANGE);
+}
+
+LONG HexLineTop(const HEXVIEW& stView, int nStep, LONG lLength) {
+  if (nStep < 0) return stView.lTop > ROW_BYTES ? stView.lTop - ROW_BYTES : 0;
+  const LONG lLastTop = lLength - static_cast<LONG>(stView.nRows) * ROW_BYTES;
+  if (stView.lTop + static_cast<LONG>(stView.nRows + 1) * ROW_BYTES <= lLength) return stView.lTop + ROW_BYTES;
+  return lLastTop > 0 ? lLastTop : 0;
+}
+
+LONG HexThumbTop(int nThumb, const HEXVIEW& stView, LONG lLength) {
+  const LONG lSpan = lLength - static_cast<LONG>(stView.nRows) * ROW_BYTES;
+  return lSpan > 0 ? static_cast<LONG>(static_cast<long long>(nThumb) * lSpan / THUMB_RANGE) : 0;
 }

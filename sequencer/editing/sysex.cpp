@@ -12,6 +12,7 @@
 #include <win16/controls.h>
 #include <win16/dialog.h>
 #include <win16/kernel.h>
+#include <win16/keys.h>
 #include <win16/user.h>
 
 #include <cstdio>
@@ -71,7 +72,8 @@ HGLOBAL hWorkCopy;
 HWND HexControl(HWND hDlg) { return GetDlgItem(hDlg, IDC_SXHEX); }
 
 void UpdateLabels(HWND hDlg) {
-  const LONG lTop = static_cast<LONG>(GetWindowLong(HexControl(hDlg), 2));
+  const HEXVIEW stView = GetHexView(HexControl(hDlg));
+  const LONG lTop = stView.lTop;
   for (int k = 0; k < OFFSET_LABELS; ++k) {
     char szText[16];
     std::snprintf(szText, sizeof szText, "%6ld", static_cast<long>(lTop + 16 * k));
@@ -81,7 +83,29 @@ void UpdateLabels(HWND hDlg) {
   const LONG lLength = SysexLength(hWorkCopy);
   std::snprintf(szCount, sizeof szCount, "%6d", static_cast<int>(lLength));
   SetDlgItemText(hDlg, IDC_SXCOUNT, szCount);
-  EnableWindow(GetDlgItem(hDlg, IDC_SXSCROLL), lLength > 0);
+  const HWND hScroll = GetDlgItem(hDlg, IDC_SXSCROLL);
+  EnableWindow(hScroll, lLength > 0);
+  SetScrollPos(hScroll, SB_CTL, HexThumb(stView, lLength), TRUE);
+}
+
+// The scroll bar moves the view by lines or to the thumb; its pages go to the control as keys.
+void ScrollView(HWND hDlg, WPARAM wCode, int nThumb) {
+  const HWND hHex = HexControl(hDlg);
+  const HEXVIEW stView = GetHexView(hHex);
+  const LONG lLength = SysexLength(hWorkCopy);
+  switch (wCode) {
+    case SB_LINEUP:
+    case SB_LINEDOWN:
+      SetFocus(hHex);
+      SendMessage(hHex, WM_USER + 2, 0, HexLineTop(stView, wCode == SB_LINEDOWN ? 1 : -1, lLength));
+      break;
+    case SB_PAGEUP:
+    case SB_PAGEDOWN: SendMessage(hHex, WM_KEYDOWN, wCode == SB_PAGEDOWN ? VK_NEXT : VK_PRIOR, 0); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: SendMessage(hHex, WM_USER + 2, 0, HexThumbTop(nThumb, stView, lLength)); break;
+    default: return;
+  }
+  UpdateLabels(hDlg);
 }
 
 BOOL OpenSysexDialog(HWND hDlg) {
@@ -306,6 +330,9 @@ BOOL SYSEXEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
   if (DialogHelp(hDlg, message, wParam, "system exclusive edit")) return TRUE;
   switch (message) {
     case WM_INITDIALOG: return OpenSysexDialog(hDlg);
+    case WM_VSCROLL:
+      if (HIWORD(lParam) == GetDlgItem(hDlg, IDC_SXSCROLL)) ScrollView(hDlg, wParam, static_cast<short>(LOWORD(lParam)));
+      return TRUE;
     case WM_COMMAND:
       switch (wParam) {
         case IDOK: return AcceptSysex(hDlg);

@@ -32,6 +32,22 @@ BOOL ImportSxdFile(LPCSTR szPath, HGLOBAL hBlock);
 // FALSE after 1103 (no bytes) or 1104 (the write failed).
 BOOL ExportSxdFile(LPCSTR szPath, HGLOBAL hBlock);
 
+// The view of a hexadecimal editor control: the first byte shown, the caret's offset and the
+// whole rows that fit.
+struct HEXVIEW {
+  LONG lTop;
+  LONG lCaret;
+  int nRows;
+};
+HEXVIEW GetHexView(HWND hControl);
+// The dialog's scroll bar over the view, 0..1000: by the caret's row against the data's rows.
+int HexThumb(const HEXVIEW& stView, LONG lLength);
+// The first byte shown after a line of the scroll bar (-1 up, 1 down): up stops at 0; down goes
+// on while the view does not reach the end, else the last row ends the data.
+LONG HexLineTop(const HEXVIEW& stView, int nStep, LONG lLength);
+// The first byte shown for a thumb position 0..1000.
+LONG HexThumbTop(int nThumb, const HEXVIEW& stView, LONG lLength);
+
 extern "C" {
 BOOL SYSEXEDITPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);       // "SYSEXDIAL"
 LRESULT TVRLHEXEDITPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);  // TVHexEditWClass

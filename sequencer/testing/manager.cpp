@@ -8,3 +8,9 @@ extern "C" std::int16_t STOPMIDICLOCK() {
   stServices.calls.push_back("STOPMIDICLOCK");
   return 1;
 }
+
+extern "C" LONG SETMIDITICKPOSITION(LONG lTicks) {
+  stServices.calls.push_back("SETMIDITICKPOSITION " + std::to_string(lTicks));
+  stServices.lPosition = lTicks;
+  return lTicks;
+}

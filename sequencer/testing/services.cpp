@@ -106,6 +106,13 @@ STAND_IN void TrackCommand(std::int16_t nCommand) { Call("TrackCommand " + std::
 STAND_IN BOOL SYMBOLEDITPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 STAND_IN BOOL LYRICEDITPROC(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+STAND_IN BOOL RunListTransform(std::int16_t nCommand, LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST*&) {
+  const bool bTransform = IsListTransform(nCommand);
+  if (bTransform)
+    Call("RunListTransform " + std::to_string(nCommand) + " " + std::to_string(lFrom) + " " + std::to_string(lTo) + " " +
+         std::to_string(nOwner));
+  return bTransform;
+}
 STAND_IN void SaveUndo(std::int16_t nOwner, std::int16_t bIsTrack) {
   Call("SaveUndo " + std::to_string(nOwner) + " " + std::to_string(bIsTrack));
 }

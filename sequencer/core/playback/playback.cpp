@@ -168,6 +168,30 @@ std::string MciCommand(const EVENT& stEvent) {
   return sText;
 }
 
+// The commands the fill took ahead of the position, each run once the position reaches it: the
+// fill looks a second or more ahead, and a sound must start with its music. The text is copied,
+// so that an event deleted meanwhile cannot leave a dangling block behind.
+struct OWEDMCI {
+  LONG lTick;
+  std::string sCommand;
+};
+std::vector<OWEDMCI> stOwedMci;
+
+void OweMciCommand(const EVENT& stEvent, LONG lTick) {
+  if (nMciTrust != MCI_AGREED) return;
+  std::string sCommand = MciCommand(stEvent);
+  if (!sCommand.empty()) stOwedMci.push_back({lTick, std::move(sCommand)});
+}
+
+// The fill takes the events in time order, so the commands that are due lead.
+void RunDueMciCommands(LONG lPosition) {
+  while (!stOwedMci.empty() && static_cast<DWORD>(stOwedMci.front().lTick) <= static_cast<DWORD>(lPosition)) {
+    const std::string sCommand = std::move(stOwedMci.front().sCommand);
+    stOwedMci.erase(stOwedMci.begin());
+    mciSendString(sCommand.c_str(), nullptr, 0, 0);
+  }
+}
+
 // ---- Note-off queue --------------------------------------------------------------------------
 
 NOTEOFF* QueueEntries(NOTEOFFQUEUE* lpQueue) { return reinterpret_cast<NOTEOFF*>(lpQueue + 1); }
@@ -639,6 +663,8 @@ HANDLED HandleEvent(std::int16_t nTrack, const PENDING& p, bool bSolo, const KEY
     const NOTEDEST d = MapNote(TrackSource(nTrack), e, lpKeyMaps);
     if (!StoreMain(d.cStatus, static_cast<LONG>(p.dwTime), d.cNote, e.cData2, d.cPort)) return HANDLED::RING_FULL;
     if (IsNoteOnOrOff(e.cStatus)) QueueOwedOff(e, d, t.lPassOffset);
+  } else if (bHeard && e.cStatus == EV_MCI) {
+    OweMciCommand(e, static_cast<LONG>(p.dwTime));
   }
   AdvanceTrack(nTrack);
   return HANDLED::NEXT;
@@ -708,6 +734,7 @@ void ComputeFillWindow() {
 
 void StartPlayback(LONG lStart) {
   AskMciTrust();
+  stOwedMci.clear();
   FreeNoteOffQueue();
   hNoteOffQueue = NewNoteOffQueue();
   if (!hNoteOffQueue) {
@@ -772,6 +799,8 @@ void FillPlayBuffer() {
   if (FinishPendingSysex()) FillPasses(lpKeyMaps);
   stHold.Release();
   UnlockKeyMaps(lpKeyMaps);
+  // A fill while stopped (a rewind prepares the start) runs nothing: the clock has not started.
+  if (INFOMIDI(II_RUNNING)) RunDueMciCommands(INFOMIDI(II_TICKPOS));
   bFillBusy = FALSE;
 }
 
@@ -823,6 +852,7 @@ BOOL16 FlushNoteOffs(LONG lLimit, BOOL16 bMain) {
 }
 
 void StopPlayback() {
+  stOwedMci.clear();
   platform::mci::CloseTaskDevices();  // what the song's MCI commands opened ends with the play
   const WAITSCOPE stWait;
   auto* lpQueue = hNoteOffQueue ? static_cast<NOTEOFFQUEUE*>(GlobalLock(hNoteOffQueue)) : nullptr;

@@ -71,11 +71,11 @@ void ChaseControllers();
 void SilenceMIDI(BOOL16 bAllNotes);
 constexpr int IDS_MCIQUESTION = 1130;  // "This song holds MCI commands...": asked once per song read
 // Sends an MCI event's command text once the song's commands may run (nMciTrust); errors are
-// not shown, the text is tried as it stands.
+// not shown, the text is tried as it stands. While the song plays, a track's MCI events run when
+// the position reaches them, and Stop closes what they opened.
 void RunMciEvent(const EVENT& stEvent);
 // Before a song read from a file first plays: asks once whether its MCI commands may run, when
-// it holds any. The song's directory and the closing of what the commands opened go with the
-// layer's MCI calls (a directory setter and a close-all, not in the layer yet).
+// it holds any.
 void AskMciTrust();
 // Plays the events of a track (or pattern) from lFrom to lTo at once, while stopped; returns 0.
 LONG AuditionRange(LONG lFrom, LONG lTo, std::int16_t nIndex, BOOL16 bTrack);

@@ -29,6 +29,7 @@
 #include <win16/hardware.h>
 #include <win16/kernel.h>
 #include <win16/menu.h>
+#include <win16/mmsystem.h>
 
 #include <cstdio>
 #include <cstring>
@@ -133,8 +134,10 @@ BOOL MayReplaceSong() {
   return !bSongChanged;
 }
 
+// What the old song's MCI commands opened goes with it.
 void MakeSongNew() {
   CloseEditors();
+  platform::mci::CloseTaskDevices();
   FreeSong();
   NewSong();
 }
@@ -145,6 +148,7 @@ void TakeSongFile(const char* szPath, BOOL bLoaded, BOOL bJoinList) {
   if (!bLoaded) return;
   char szName[FILENAME_SIZE];
   const BOOL bNamed = SplitPath(szPath, szSongDir, FILEDIR_BUFFER, szName, FILENAME_SIZE);
+  NameSongDirectory();
   szSongName[0] = '\0';
   if (bLoaded) {
     bSongChanged = 0;
@@ -251,6 +255,7 @@ void OpenCommand(READER eReader) {
 void TakeSavedSong(const char* szPath) {
   char szName[FILENAME_SIZE];
   if (!SplitPath(szPath, szSongDir, FILEDIR_BUFFER, szName, FILENAME_SIZE)) return;
+  NameSongDirectory();
   CopyWhole(szSongName, FILENAME_SIZE, szName);
   nFileType = 0;
   bSongChanged = 0;
@@ -537,6 +542,8 @@ BOOL SongCommand(WPARAM wId) {
 }  // namespace
 
 HMENU FileMenu() { return GetSubMenu(GetMenu(hFrameWnd), 0); }
+
+void NameSongDirectory() { platform::mci::SetSongDirectory(szSongDir[0] ? szSongDir : "."); }
 
 void ShowCantOpen(LPCSTR szPath) {
   const std::string sText = std::string("Can't Open '") + szPath + "'!";

@@ -135,6 +135,9 @@ HMENU FileMenu();
 void SetSongTitle(BOOL bLoaded);
 // The box of a file that cannot be opened, naming its path whole: "Can't Open '%s'!".
 void ShowCantOpen(LPCSTR szPath);
+// The song's MCI commands open files only below the song directory (the current one while it
+// is empty); told at start and whenever a load or a save moves the song.
+void NameSongDirectory();
 
 
 // The song file's name (empty for none) and directory; the settings file's name.

@@ -33,6 +33,14 @@ COMMAND CommandOf(std::int16_t nCommand) {
 
 }  // namespace
 
+BOOL RunListTransform(std::int16_t nCommand, LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST*& lpList) {
+  if (nCommand == IDM_HARMONIZE) return HarmonizeEvents(lFrom, lTo, nOwner, lpList), TRUE;
+  const COMMAND fnCommand = CommandOf(nCommand);
+  if (!fnCommand) return FALSE;
+  fnCommand(lFrom, lTo, lpList);
+  return TRUE;
+}
+
 bool TransformCommand(std::int16_t nCommand) {
   const COMMAND fnCommand = CommandOf(nCommand);
   if (!fnCommand) return false;

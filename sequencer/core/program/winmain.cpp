@@ -289,6 +289,7 @@ BOOL CreateMainWindow(HINSTANCE hInstance, int nCmdShow) {
   RegisterClipboardFormat("Tivrel2Data");
   RegisterClipboardFormat("TivrelSysex");
   InitPaths();
+  NameSongDirectory();
   for (std::int16_t t = 0; t < NUM_TRACKS; ++t) InitTrack(t);
   for (std::int16_t p = 0; p < NUM_PATTERNS; ++p) InitPattern(p);
   stSongHdr.lSongLength = 1;

@@ -1,7 +1,9 @@
 #include "editing_fixture.h"
+#include "sysex.h"
 
 #include <program.h>
 #include <win16/dialog.h>
+#include <win16/gdi.h>
 #include <win16/keys.h>
 #include <win16/screen.h>
 #include <win16/user.h>
@@ -191,6 +193,17 @@ bool SavePicture(HWND hWnd, const std::string& name) {
   std::filesystem::create_directories(dir, stError);
   return platform::screen::SaveWindowPng(hWnd, (dir / name).string());
 }
+
+void RegisterHexEditor() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TVRLHEXEDITPROC;
+  wc.cbWndExtra = 26;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "TVHexEditWClass";
+  RegisterClass(&wc);
+}
+
+void UnregisterHexEditor() { UnregisterClass("TVHexEditWClass", 0); }
 
 void EditingTest::SetUp() {
   StartEmptySong();

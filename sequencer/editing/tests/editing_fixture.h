@@ -51,6 +51,10 @@ Step Picture(const char* szName);
 // Saves a window's picture as $LINKORA_TEST_OUTPUT/editing/name.
 bool SavePicture(HWND hWnd, const std::string& name);
 
+// The system-exclusive dialog's hexadecimal editor class, as the program registers it.
+void RegisterHexEditor();
+void UnregisterHexEditor();
+
 class EditingTest : public ::testing::Test {
  protected:
   void SetUp() override;

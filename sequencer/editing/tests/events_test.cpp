@@ -263,6 +263,24 @@ TEST_F(EventListMovesTest, ShiftDownMarksTheBlockFromTheAnchorAndAPlainMoveClear
   EXPECT_EQ(+stRec_.lAnchor, 6);
 }
 
+// A drag's auto-scroll walks the shown rows only and stops at either end.
+TEST_F(EventListMovesTest, AutoScrollMovesAShownRowAndMarksFromTheAnchor) {
+  const int nRows = 5;
+  stRec_.lAnchor = 0;
+  EXPECT_FALSE(AutoScrollStep(lpList_, stRec_, nRows, FALSE));  // nothing above the first note
+  EXPECT_TRUE(AutoScrollStep(lpList_, stRec_, nRows, TRUE));
+  EXPECT_EQ(+stRec_.lFirst, 2);
+  EXPECT_EQ(+stRec_.lCurrent, 8);  // the last event row: notes 2, 4, 6, 8
+  EXPECT_EQ(+lBlockStart, 0);
+  EXPECT_EQ(+lBlockEnd, 80);
+  EXPECT_TRUE(AutoScrollStep(lpList_, stRec_, nRows, FALSE));
+  EXPECT_EQ(+stRec_.lFirst, 0);
+  EXPECT_EQ(+stRec_.lCurrent, 0);
+  EXPECT_EQ(+lBlockEnd, 0);
+  stRec_.lFirst = 20;  // the end event alone in view
+  EXPECT_FALSE(AutoScrollStep(lpList_, stRec_, nRows, TRUE));
+}
+
 }  // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 #include "keymapfile.h"
 #include "patterns.h"
 #include "services.h"
+#include "steprec.h"
 #include "transforms.h"
 
 #include <program.h>
@@ -35,6 +36,7 @@ constexpr WPARAM IDM_INVERT = 826, IDM_LENGTHS = 832, IDM_LESSNOTES = 835, IDM_M
 constexpr WPARAM IDM_GOTO = 803, IDM_FRAMEGOTO = 203, IDM_TRACK = 831;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_VIEW = 805, IDM_SNAP = 830, IDM_NOTESETTINGS = 833;
 constexpr WPARAM IDM_DRUM = 837, IDM_KEY = 838, IDM_ACTIVATED = 898, IDM_CURSORRESET = 899;
+constexpr WPARAM IDM_STEPRECORD = 834;
 constexpr BYTE NO_KEYMAP = 128;
 
 HWND Frame(HWND hPane) { return GetParent(hPane); }
@@ -615,6 +617,7 @@ void RunNoteCommand(HWND hwnd, WPARAM wId) {
     case IDM_VIEW:
     case IDM_SNAP:
     case IDM_NOTESETTINGS: SettingsCommand(hFrame, *s, wId); break;
+    case IDM_STEPRECORD: OpenStepRecord(s->stNoteTemplate, s->nIndex, s->bIsTrack); break;
     case IDM_CUT:
     case IDM_COPY: CutCopyView(hFrame, *s, wId == IDM_CUT); break;
     case IDM_PASTE: SetNoteTool(hwnd, *s, TOOL_PASTE, "PASTE"); break;

@@ -616,6 +616,30 @@ TEST_F(PlaybackTest, AuditionRunsTheMciEventsOfTheSlice) {
   EXPECT_EQ(stServices.mciCommands, std::vector<std::string>{"play cdaudio"});
 }
 
+// While the song plays, an MCI event's command runs when the position reaches it, although the
+// fill takes it a second ahead; what is still owed at Stop never runs, and a refused song's
+// commands never run.
+TEST_F(PlaybackTest, APlayingSongRunsItsMciCommandsWhenThePositionReachesThem) {
+  FillTrack(0, {MciEvent(960, "play wave"), Note(1000, 60, 10), MciEvent(2400, "stop wave"), Note(2880, 62, 10)}, 3840);
+  FillTrack(1, {MciEvent(0, "open wave")}, 3840);
+  SETMIDITICKPOSITION(0);
+  StartPlayback(0);  // as a rewind prepares the start
+  EXPECT_TRUE(stServices.mciCommands.empty());
+  Play(0, 900);
+  EXPECT_EQ(stServices.mciCommands, std::vector<std::string>{"open wave"});
+  RunUntil(1100);
+  const std::vector<std::string> stPlayed{"open wave", "play wave"};
+  EXPECT_EQ(stServices.mciCommands, stPlayed);
+  STOPMIDICLOCK();
+  StopPlayback();
+  RunUntil(4000);
+  EXPECT_EQ(stServices.mciCommands, stPlayed);
+
+  nMciTrust = MCI_REFUSED;
+  Play(0, 3000);
+  EXPECT_EQ(stServices.mciCommands, stPlayed);
+}
+
 // Panic: per output port 4,096 note messages and 144 resets, with pitch bend at its centre.
 TEST_F(PlaybackTest, PanicSilencesEveryChannelOfEveryPort) {
   MIDIINSTALLTIMER(6, 0);  // the ring is small: the manager's own timer drains it meanwhile
