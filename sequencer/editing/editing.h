@@ -100,7 +100,11 @@ void ShiftEventRange(LONG lAmount, LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLI
 void SortEventBlock(EVENTLIST* lpList);
 // The range walk's test: the event lies in [from, to] (unsigned) and, with the filter switch
 // on, passes the filter.
-bool EventInRange(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter);
+// Inline: the transforms ask it of every event of a track.
+inline bool EventInRange(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter) {
+  const auto dwTime = static_cast<DWORD>(e.lTime);
+  return static_cast<DWORD>(lFrom) <= dwTime && dwTime <= static_cast<DWORD>(lTo) && (!bFilter || MatchEventFilter(e));
+}
 // Opens a gap the size of the block in every selected track.
 void InsertBlockTime();
 // The Shift Events and Delete Events commands; 0 when their dialog was cancelled.

@@ -24,14 +24,9 @@ BOOL16 bShiftBackward;
 
 namespace {
 
-bool InRange(const EVENT& e, LONG lFrom, LONG lTo) {
-  const auto dwTime = static_cast<DWORD>(e.lTime);
-  return static_cast<DWORD>(lFrom) <= dwTime && dwTime <= static_cast<DWORD>(lTo);
-}
+bool InRange(const EVENT& e, LONG lFrom, LONG lTo) { return EventInRange(e, lFrom, lTo, FALSE); }
 
-bool Processed(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter) {
-  return InRange(e, lFrom, lTo) && (!bFilter || MatchEventFilter(e));
-}
+bool Processed(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter) { return EventInRange(e, lFrom, lTo, bFilter); }
 
 DWORD SortKey(const EVENT& e) { return static_cast<DWORD>(e.lTime); }
 
@@ -164,8 +159,6 @@ void KeepEndLast(EVENTLIST* lpList) {
 }
 
 }  // namespace
-
-bool EventInRange(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter) { return Processed(e, lFrom, lTo, bFilter); }
 
 void SortEventBlock(EVENTLIST* lpList) {
   if (!lpList || lpList->lCount < 2) return;

@@ -180,6 +180,9 @@ EVENTLIST* HarmonizeBlock(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* 
   if (!lpList || lpList->lCount < 2) return lpList;
   ResetKeyWalk();
   std::vector<EVENT> stCopies;
+  // At most one copy an event: reserved once, so that no growth copies what was gathered (only
+  // the pages the copies fill are ever touched).
+  stCopies.reserve(static_cast<std::size_t>(lpList->lCount));
   WalkRange(lFrom, lTo, lpList, [&](EVENT& e) {
     if (!IsKeyEvent(e)) return;
     EVENT stCopy = e;

@@ -47,7 +47,6 @@ class TimeEdit {
 
  private:
   void KeepBeforeEnd(LONG lTime, int nAfterEnd);
-  void Passed(const EVENT& e);
 
   EVENTLIST* lpList_;
   EVENT* lpEnd_;
@@ -60,22 +59,26 @@ class TimeEdit {
   bool bSorted_ = true;
 };
 
-inline void TimeEdit::Passed(const EVENT& e) {
-  const auto dwTime = static_cast<DWORD>(e.lTime);
-  bSorted_ = bSorted_ && dwPrevious_ <= dwTime;
-  dwPrevious_ = dwTime;
-  dwLatest_ = std::max(dwLatest_, IsNote(e) ? std::max(dwTime, static_cast<DWORD>(e.lOffTime)) : dwTime);
-}
-
 template <class WORK>
 void TimeEdit::Walk(LONG lFrom, LONG lTo, WORK fnWork) {
   EVENT* lpEvents = ListEvents(lpList_);
   const LONG lLast = lpList_->lCount - 1;
+  const BOOL16 bFilter = bUseFilter;
+  // Kept in registers for the walk: the work's byte stores into events might alias the members.
+  DWORD dwPrevious = 0, dwLatest = 0;
+  bool bSorted = true;
   for (LONG i = 0; i < lLast; ++i) {
-    if (EventInRange(lpEvents[i], lFrom, lTo, bUseFilter)) fnWork(*this, lpEvents[i]);
-    Passed(lpEvents[i]);
+    EVENT& e = lpEvents[i];
+    if (EventInRange(e, lFrom, lTo, bFilter)) fnWork(*this, e);
+    const auto dwTime = static_cast<DWORD>(e.lTime);
+    bSorted = bSorted && dwPrevious <= dwTime;
+    dwPrevious = dwTime;
+    dwLatest = std::max(dwLatest, IsNote(e) ? std::max(dwTime, static_cast<DWORD>(e.lOffTime)) : dwTime);
   }
-  if (EventInRange(lpEvents[lLast], lFrom, lTo, bUseFilter)) fnWork(*this, lpEvents[lLast]);
+  dwPrevious_ = dwPrevious;
+  dwLatest_ = dwLatest;
+  bSorted_ = bSorted;
+  if (EventInRange(lpEvents[lLast], lFrom, lTo, bFilter)) fnWork(*this, lpEvents[lLast]);
 }
 
 // Called for every event stored: kept inline.
