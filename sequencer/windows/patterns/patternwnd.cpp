@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int IDC_RECORD = 300, IDC_STOPKEY = 305;
+constexpr int IDC_RECORD = 300, IDC_STOP = 302, IDC_FASTFORWARD = 304, IDC_STOPKEY = 305;
 constexpr int IDC_PORT = 101, IDC_CHANNEL = 102, IDC_MEASURES = 104, IDC_BEATS = 105, IDC_TEMPO = 107;
 constexpr int IDC_NAME = 108, IDC_EVENTS = 109, IDC_POSITION = 310, IDC_METER = 316;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_WINDOWHELP = 901;
@@ -32,6 +32,7 @@ constexpr int FW_SIZED = 4;  // frame word: the frame has taken its first size
 constexpr int LINE_SIZE = 40;
 
 HMENU hPatternMenu;
+WNDPROC lpfnListProc;  // the list box's own procedure, under the sheet's
 
 LRESULT Item(HWND hSheet, int nId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return SendDlgItemMessage(hSheet, nId, message, wParam, lParam);
@@ -90,10 +91,17 @@ void ShowMenuAtCentre(HWND hSheet) {
   ShowPatternMenu(hSheet, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
 }
 
-void ShowMenuAtMouse(HWND hSheet, LPARAM lParam) {
+// At the mouse in a window of the sheet: the sheet itself or one of its controls.
+void ShowMenuAtMouse(HWND hSheet, HWND hUnder, LPARAM lParam) {
   POINT pt{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
-  ClientToScreen(hSheet, &pt);
+  ClientToScreen(hUnder, &pt);
   ShowPatternMenu(hSheet, pt.x, pt.y);
+}
+
+// The right button on the list opens the menu there as on the sheet.
+LRESULT PATTERNLISTPROC(HWND hList, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RBUTTONDOWN) return ShowMenuAtMouse(GetParent(hList), hList, lParam), 0;
+  return CallWindowProc(lpfnListProc, hList, message, wParam, lParam);
 }
 
 void SheetCommand(HWND hSheet, WPARAM wId, LPARAM lParam) {
@@ -120,6 +128,10 @@ void InitSheet(HWND hSheet) {
   const int nColumn = 2 * GetSystemMetrics(SM_CYFRAME) + 20 * LOWORD(GetDialogBaseUnits());
   Item(hSheet, IDC_PATTERNLIST, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(nColumn));
   if (!hPatternMenu) hPatternMenu = LoadMenu(hInst, "PATMENU");
+  CheckRadioButton(hSheet, IDC_RECORD, IDC_FASTFORWARD, IDC_STOP);
+  const HWND hList = GetDlgItem(hSheet, IDC_PATTERNLIST);
+  lpfnListProc = reinterpret_cast<WNDPROC>(GetWindowLong(hList, GWL_WNDPROC));
+  SetWindowLong(hList, GWL_WNDPROC, reinterpret_cast<LPARAM>(PATTERNLISTPROC));
 }
 
 HBRUSH ColourControl(HDC hdc) {
@@ -213,10 +225,7 @@ LRESULT TVPATTERNWNDPROC(HWND hSheet, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND: SheetCommand(hSheet, wParam, lParam); return 0;
     case UM_COMMAND: SheetCommand(hSheet, wParam, lParam); return 0;
     case WM_SETFOCUS: TakeFocus(hSheet); return 0;
-    case WM_RBUTTONDOWN: ShowMenuAtMouse(hSheet, lParam); return 0;
-    case WM_CHAR:
-      if (wParam == 'w') ShowMenuAtCentre(hSheet);
-      return 0;
+    case WM_RBUTTONDOWN: ShowMenuAtMouse(hSheet, hSheet, lParam); return 0;
     case WM_CTLCOLOR: return static_cast<LRESULT>(ColourControl(static_cast<HDC>(wParam)));
     default: return OVCLDEFDLGPROC(hSheet, message, wParam, lParam);
   }
