@@ -7,11 +7,15 @@
 #include "window_pictures.h"
 #include "windows_program.h"
 
+#include "differing_pixels.h"
+#include "user/screen.h"
+
 #include "xvfb.h"
 
 #include <editors.h>
 #include <services.h>
 
+#include <win16/controls.h>
 #include <win16/menu.h>
 #include <win16/user.h>
 
@@ -69,6 +73,37 @@ TEST_F(MixerPictureTest, SixteenImportedTracksShowTheirStrips) {
 TEST_F(MixerPictureTest, AnXServerShowsTheSamePixels) {
   LK_NEED_XVFB();
   ExpectSamePixelsOnXvfb("tivrel_track_mixer", ShownMixer);
+}
+
+Image Repainted() {
+  InvalidateRect(hTrackMixer, nullptr, TRUE);
+  UpdateWindow(hTrackMixer);
+  DispatchWaiting();
+  return platform::user::ShownPixels(hTrackMixer).value_or(Image{});
+}
+
+Image Scrolled(WORD wCode) {
+  SendMessage(hTrackMixer, WM_HSCROLL, wCode, 0);
+  UpdateWindow(hTrackMixer);
+  DispatchWaiting();
+  return platform::user::ShownPixels(hTrackMixer).value_or(Image{});
+}
+
+// A line scroll moves the strips' pixels and paints only the strip that comes into view: what
+// it shows is what a whole repaint shows, either way.
+TEST_F(MixerPictureTest, AStripScrolledIntoViewShowsWhatAWholeRepaintShows) {
+  ASSERT_TRUE(ImportBytes(SixteenTrackFile()));
+  const RECT rc = StartPictureFrame(640, 480);
+  MDICREATESTRUCT mcs{"TVMixerWClass", "Track Mixer", hInst, 0, 0, rc.right, 320, 0, 0};
+  SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
+  DispatchWaiting();
+  const Image stAtStart = Repainted();
+  const Image stRight = Scrolled(SB_LINERIGHT);
+  EXPECT_EQ(platform::display::testing::DifferingPixels(stRight, Repainted()), 0);
+  EXPECT_GT(platform::display::testing::DifferingPixels(stRight, stAtStart), 0);
+  const Image stBack = Scrolled(SB_LINELEFT);
+  EXPECT_EQ(platform::display::testing::DifferingPixels(stBack, stAtStart), 0);
+  EndFrame();
 }
 
 }  // namespace
