@@ -241,13 +241,13 @@ TEST_F(MixerTest, ThePatternListIsOfferedOnlyForAPatternTrackThatIsNotPlaying) {
     KillTimer(0, wTimer);
   };
   OpenThirdItem(2);
-  EXPECT_NE(stTracks[2].hPatList, 0);
+  EXPECT_NE(+stTracks[2].hPatList, 0);
   OpenThirdItem(3);  // a Linear track: the item is not there to choose
-  EXPECT_EQ(stTracks[3].hPatList, 0);
+  EXPECT_EQ(+stTracks[3].hPatList, 0);
   bPlaying = 1;  // nor while the song plays
   stTracks[4].nMode = MODE_PATTERN;
   OpenThirdItem(4);
-  EXPECT_EQ(stTracks[4].hPatList, 0);
+  EXPECT_EQ(+stTracks[4].hPatList, 0);
   bPlaying = 0;
 }
 

@@ -240,14 +240,14 @@ TEST_F(PatternWindowTest, EraseAsksFirstAndLeavesTheDefaultsOfANewPattern) {
   stServices.bQuestionAnswer = FALSE;
   SendMessage(hPatternFrame, UM_COMMAND, 552, 0);
   EXPECT_STREQ(stPatterns[4].szName, "Fill");
-  EXPECT_NE(stPatterns[4].hEvents, 0);
+  EXPECT_NE(+stPatterns[4].hEvents, 0);
 
   stServices.bQuestionAnswer = TRUE;
   stServices.calls.clear();
   SendMessage(hPatternFrame, UM_COMMAND, 594, 0);  // Delete erases too
   EXPECT_EQ(stServices.calls.front(), "QuestionBox 1096");
   EXPECT_STREQ(stPatterns[4].szName, "");
-  EXPECT_EQ(stPatterns[4].hEvents, 0);
+  EXPECT_EQ(+stPatterns[4].hEvents, 0);
   EXPECT_EQ(+stPatterns[4].nTempo, 120);
   EXPECT_EQ(Line(4), LineOf(5, ""));
   EXPECT_EQ(Text(109), "0");
@@ -279,7 +279,7 @@ TEST_F(PatternWindowTest, ASavedPatternLoadsIntoAnotherAndABadFileLeavesThePatte
   EXPECT_STREQ(stPatterns[8].szName, "Riff");
   EXPECT_EQ(+stPatterns[8].nTempo, 132);
   EXPECT_EQ(Times(8), Times(1));
-  EXPECT_NE(stPatterns[8].hEvents, stPatterns[1].hEvents);
+  EXPECT_NE(+stPatterns[8].hEvents, +stPatterns[1].hEvents);
   EXPECT_EQ(Line(8), LineOf(9, "Riff"));
   EXPECT_EQ(bSongChanged, 1);
 }
@@ -292,16 +292,16 @@ TEST_F(PatternWindowTest, CutEmptiesThePatternAndPasteFillsOneWithoutEvents) {
   RunScript({Press(IDOK)}, [] { return static_cast<int>(SendMessage(hPatternFrame, UM_COMMAND, 591, 0)); });
   EXPECT_EQ(Times(2), (std::vector<LONG>{1920}));
 
-  ASSERT_EQ(stPatterns[7].hEvents, 0);
+  ASSERT_EQ(+stPatterns[7].hEvents, 0);
   SelectPattern(7);
   RunScript({Press(IDOK)}, [] { return static_cast<int>(SendMessage(hPatternFrame, UM_COMMAND, 593, 0)); });
   EXPECT_EQ(Times(7), (std::vector<LONG>{0, 480, 1920}));
   EXPECT_EQ(Text(109), "3");
-  EXPECT_EQ(stTracks[5].hEvents, 0);
+  EXPECT_EQ(+stTracks[5].hEvents, 0);
 
   SelectPattern(9);  // without events nothing but Paste has a list to work on: no dialog opens
   SendMessage(hPatternFrame, UM_COMMAND, 352, 0);
-  EXPECT_EQ(stPatterns[9].hEvents, 0);
+  EXPECT_EQ(+stPatterns[9].hEvents, 0);
   stSelected[5] = 0;
 }
 
