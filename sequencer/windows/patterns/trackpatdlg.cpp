@@ -1,6 +1,7 @@
 // The track pattern list dialog: the 255 patterns beside the track's list, whose entries are
 // added, inserted, removed and cleared; OK lengthens the song to hold the list.
 #include "patternops.h"
+#include "patternsheet.h"
 
 #include <dialogs.h>
 #include <playback.h>
@@ -106,8 +107,8 @@ void PlayChosenPattern(HWND hDlg) {
   if (bPatternMode || bPlaying || !hPatternSheet) return;
   const int nPattern = Selected(hDlg, IDC_ALLPATTERNS);
   if (nPattern < 0) return;
-  SendDlgItemMessage(hPatternSheet, IDC_ALLPATTERNS, LB_SETCURSEL, static_cast<WPARAM>(nPattern), 0);
-  SendMessage(hPatternSheet, WM_COMMAND, IDC_ALLPATTERNS, MAKELONG(GetDlgItem(hPatternSheet, IDC_ALLPATTERNS), LBN_SELCHANGE));
+  SendDlgItemMessage(hPatternSheet, IDC_PATTERNLIST, LB_SETCURSEL, static_cast<WPARAM>(nPattern), 0);
+  SendMessage(hPatternSheet, WM_COMMAND, IDC_PATTERNLIST, MAKELONG(GetDlgItem(hPatternSheet, IDC_PATTERNLIST), LBN_SELCHANGE));
   PatternTransport(IDC_PATPLAY);
   bListStartedPlay = bPatternMode != 0 || INFOMIDI(II_RUNNING) != 0;
 }

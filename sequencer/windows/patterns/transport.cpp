@@ -1,6 +1,7 @@
 // The pattern sheet's transport: the selected pattern plays or records pass after pass in pattern
 // mode, with its own tempo and meter on the manager's clock.
 #include "patternops.h"
+#include "patternsheet.h"
 
 #include <patterns.h>
 #include <playback.h>
@@ -9,7 +10,6 @@
 #include <song.h>
 
 #include <linkora.h>
-#include <win16/controls.h>
 #include <win16/dialog.h>
 #include <win16/user.h>
 
@@ -17,17 +17,12 @@ namespace {
 
 constexpr int IDC_RECORD = 300, IDC_PLAY = 301, IDC_STOP = 302, IDC_REWIND = 303, IDC_FASTFORWARD = 304;
 constexpr int IDC_STOPKEY = 305;
-constexpr int IDC_PATTERNLIST = 100;
 constexpr INT16 SYNC_INTERNAL = 0;
 constexpr LONG WHOLE_NOTE = 1920;
 
 bool ClockRuns() { return INFOMIDI(II_RUNNING) != 0; }
 
-std::int16_t SelectedPattern() {
-  if (!hPatternSheet) return -1;
-  const auto lLine = static_cast<LONG>(SendDlgItemMessage(hPatternSheet, IDC_PATTERNLIST, LB_GETCURSEL, 0, 0));
-  return lLine >= 0 && lLine < NUM_PATTERNS ? static_cast<std::int16_t>(lLine) : -1;
-}
+std::int16_t SelectedPattern() { return hPatternSheet ? SheetPattern(hPatternSheet) : std::int16_t{-1}; }
 
 void CheckButton(int nId) {
   if (hPatternSheet) CheckRadioButton(hPatternSheet, IDC_RECORD, IDC_FASTFORWARD, nId);
