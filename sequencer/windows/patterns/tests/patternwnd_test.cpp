@@ -132,6 +132,22 @@ class PatternWindowTest : public ::testing::Test {
   std::string sDir_ = (std::filesystem::temp_directory_path() / ("patternwnd-" + std::to_string(::getpid()))).string();
 };
 
+// The frame takes the sheet's size at its first size message: the whole list shows.
+TEST_F(PatternWindowTest, TheFrameFitsItsSheet) {
+  RECT rcFrame, rcList;
+  GetClientRect(hPatternFrame, &rcFrame);
+  GetWindowRect(GetDlgItem(hPatternSheet, IDC_LIST), &rcList);
+  POINT ptBottomRight{rcList.right, rcList.bottom};
+  ScreenToClient(hPatternFrame, &ptBottomRight);
+  EXPECT_LE(ptBottomRight.y, rcFrame.bottom);
+  EXPECT_LE(ptBottomRight.x, rcFrame.right);
+  EXPECT_LT(rcFrame.bottom - ptBottomRight.y, 10);
+  RECT rcSheet;
+  GetClientRect(hPatternSheet, &rcSheet);
+  EXPECT_EQ(rcSheet.right, rcFrame.right);
+  EXPECT_EQ(rcSheet.bottom, rcFrame.bottom);
+}
+
 TEST_F(PatternWindowTest, TheSheetListsEveryPatternAndShowsTheSelectedOnesFields) {
   PATTERN& p = stPatterns[2];
   lstrcpy(p.szName, "Groove");
