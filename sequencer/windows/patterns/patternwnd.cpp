@@ -32,7 +32,6 @@ constexpr int FW_SIZED = 4;  // frame word: the frame has taken its first size
 constexpr int LINE_SIZE = 40;
 
 HMENU hPatternMenu;
-WNDPROC lpfnListProc;  // the list box's own procedure, under the sheet's
 
 LRESULT Item(HWND hSheet, int nId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return SendDlgItemMessage(hSheet, nId, message, wParam, lParam);
@@ -91,17 +90,11 @@ void ShowMenuAtCentre(HWND hSheet) {
   ShowPatternMenu(hSheet, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
 }
 
-// At the mouse in a window of the sheet: the sheet itself or one of its controls.
-void ShowMenuAtMouse(HWND hSheet, HWND hUnder, LPARAM lParam) {
+// At the mouse, a point in the sheet's client area.
+void ShowMenuAtMouse(HWND hSheet, LPARAM lParam) {
   POINT pt{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
-  ClientToScreen(hUnder, &pt);
+  ClientToScreen(hSheet, &pt);
   ShowPatternMenu(hSheet, pt.x, pt.y);
-}
-
-// The right button on the list opens the menu there as on the sheet.
-LRESULT PATTERNLISTPROC(HWND hList, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_RBUTTONDOWN) return ShowMenuAtMouse(GetParent(hList), hList, lParam), 0;
-  return CallWindowProc(lpfnListProc, hList, message, wParam, lParam);
 }
 
 void SheetCommand(HWND hSheet, WPARAM wId, LPARAM lParam) {
@@ -129,9 +122,6 @@ void InitSheet(HWND hSheet) {
   Item(hSheet, IDC_PATTERNLIST, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(nColumn));
   if (!hPatternMenu) hPatternMenu = LoadMenu(hInst, "PATMENU");
   CheckRadioButton(hSheet, IDC_RECORD, IDC_FASTFORWARD, IDC_STOP);
-  const HWND hList = GetDlgItem(hSheet, IDC_PATTERNLIST);
-  lpfnListProc = reinterpret_cast<WNDPROC>(GetWindowLong(hList, GWL_WNDPROC));
-  SetWindowLong(hList, GWL_WNDPROC, reinterpret_cast<LPARAM>(PATTERNLISTPROC));
 }
 
 HBRUSH ColourControl(HDC hdc) {
@@ -225,7 +215,11 @@ LRESULT TVPATTERNWNDPROC(HWND hSheet, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND: SheetCommand(hSheet, wParam, lParam); return 0;
     case UM_COMMAND: SheetCommand(hSheet, wParam, lParam); return 0;
     case WM_SETFOCUS: TakeFocus(hSheet); return 0;
-    case WM_RBUTTONDOWN: ShowMenuAtMouse(hSheet, hSheet, lParam); return 0;
+    case WM_RBUTTONDOWN: ShowMenuAtMouse(hSheet, lParam); return 0;
+    case WM_PARENTNOTIFY:  // the right button on any of its controls
+      if (wParam != WM_RBUTTONDOWN) return OVCLDEFDLGPROC(hSheet, message, wParam, lParam);
+      ShowMenuAtMouse(hSheet, lParam);
+      return 0;
     case WM_CTLCOLOR: return static_cast<LRESULT>(ColourControl(static_cast<HDC>(wParam)));
     default: return OVCLDEFDLGPROC(hSheet, message, wParam, lParam);
   }

@@ -19,7 +19,9 @@
 #include <win16/controls.h>
 #include <win16/dialog.h>
 #include <win16/kernel.h>
+#include <win16/keys.h>
 #include <win16/menu.h>
+#include <win16/screen.h>
 #include <win16/user.h>
 
 #include <gtest/gtest.h>
@@ -319,6 +321,27 @@ TEST_F(PatternWindowTest, CutEmptiesThePatternAndPasteFillsOneWithoutEvents) {
   SendMessage(hPatternFrame, UM_COMMAND, 352, 0);
   EXPECT_EQ(+stPatterns[9].hEvents, 0);
   stSelected[5] = 0;
+}
+
+// The right button on any control of the sheet opens the pattern menu there; its first item
+// opens the graphic editor on the selected pattern.
+TEST_F(PatternWindowTest, TheRightButtonOnAnyControlOpensThePatternMenu) {
+  SelectPattern(4);
+  for (int nId : {301, 108, IDC_LIST}) {
+    stWindows.lGraphParam = -1;
+    platform::screen::Click(GetDlgItem(hPatternSheet, nId), POINT{3, 3}, VK_RBUTTON);
+    // The keys come once the menu's loop runs: posted messages would go before the click.
+    SetTimer(0, 0, 20, [](HWND, UINT, UINT wTimer, DWORD) {
+      KillTimer(0, wTimer);
+      for (UINT wKey : {VK_DOWN, VK_RETURN}) PostMessage(hPatternSheet, WM_KEYDOWN, wKey, 0);
+    });
+    DispatchWaiting();
+    EXPECT_EQ(stWindows.lGraphParam, MAKELONG(4, 0)) << nId;
+    // The editor goes again, so that it covers nothing of the sheet.
+    const auto hEditor = static_cast<HWND>(SendMessage(hMDIClient, WM_MDIGETACTIVE, 0, 0));
+    if (hEditor && hEditor != hPatternFrame) SendMessage(hMDIClient, WM_MDIDESTROY, hEditor, 0);
+    DispatchWaiting();
+  }
 }
 
 TEST_F(PatternWindowTest, TheTrackPatternListPlaysItsChosenPatternAndStopsOnlyWhatItStarted) {
