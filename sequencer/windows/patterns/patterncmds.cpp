@@ -33,9 +33,8 @@ constexpr WPARAM IDM_LOADPATTERN = 870, IDM_SAVEPATTERN = 871;
 constexpr int IDS_ERASEPATTERN = 1096;  // "Erase Selected Pattern ?"
 constexpr std::int16_t ALL_EVENT_TYPES = 255;
 
-// The directory and name of the last pattern file loaded, where the next dialog starts.
+// The directory of the last pattern file loaded, where the next dialog starts.
 char szPatternDir[FILEDIR_BUFFER];
-char szPatternName[FILENAME_SIZE];
 
 // ---- Pattern files ------------------------------------------------------------------------------
 // The open-file dialog on pattern files: the file it opened, or HFILE_ERROR for Cancel.
@@ -78,7 +77,6 @@ void LoadPattern(HWND hSheet, std::int16_t nPattern) {
     GlobalFree(stOld.hEvents);
   }
   std::snprintf(szPatternDir, sizeof szPatternDir, "%s", szFileDir);
-  std::snprintf(szPatternName, sizeof szPatternName, "%s", szFileName);
   bSongChanged = 1;  // the pattern is the song's: it is saved with it
   PatternReplaced(hSheet, nPattern);
 }

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int IDC_RECORD = 300, IDC_STOP = 302, IDC_FASTFORWARD = 304, IDC_STOPKEY = 305;
 constexpr int IDC_PORT = 101, IDC_CHANNEL = 102, IDC_MEASURES = 104, IDC_BEATS = 105, IDC_TEMPO = 107;
-constexpr int IDC_NAME = 108, IDC_EVENTS = 109, IDC_POSITION = 310, IDC_METER = 316;
+constexpr int IDC_NAME = 108, IDC_EVENTS = 109, IDC_METER = 316;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_WINDOWHELP = 901;
 constexpr int PATTERN_KIND = 4;
 constexpr int FW_SIZED = 4;  // frame word: the frame has taken its first size
