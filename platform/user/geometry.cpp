@@ -162,7 +162,9 @@ void ChangeSizeState(const std::shared_ptr<Window>& window, DWORD state) {
                       : state == WS_MINIMIZE ? MinimizedRect(*window)
                                              : window->restored;
   PlaceWindow(window, target, true);
-  InvalidateFrame(window);
+  // Minimized, maximized or restored, the window shows anew, with every child it holds: those it
+  // clips out of its own painting lost their pixels while it had another size.
+  InvalidateTree(window);
 }
 
 bool MatchesName(const char* wanted, const std::string& actual) {

@@ -191,6 +191,21 @@ bool IsMouseMessage(UINT message) {
          (message >= WM_NCMOUSEMOVE && message <= WM_NCMOUSEMOVE + 9);
 }
 
+// A press over a child tells each parent on the way up, at the point in the parent's own client
+// coordinates, so that a window hears of presses on the controls it holds.
+void NotifyParentsOfPress(const MSG& msg) {
+  POINT screen{static_cast<std::int16_t>(LOWORD(msg.lParam)), static_cast<std::int16_t>(HIWORD(msg.lParam))};
+  ClientToScreen(msg.hwnd, &screen);
+  auto window = FindWindowRecord(msg.hwnd);
+  while (window && window->IsChild() && !(window->exStyle & WS_EX_NOPARENTNOTIFY)) {
+    const HWND parent = window->parent;
+    POINT at = screen;
+    ScreenToClient(parent, &at);
+    SendMessage(parent, WM_PARENTNOTIFY, static_cast<WPARAM>(msg.message), MAKELONG(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    window = FindWindowRecord(parent);
+  }
+}
+
 }  // namespace
 
 void RouteInput(const display::InputEvent& event) {
@@ -221,6 +236,7 @@ void MessageTaken(const MSG& msg) {
     auto top = TopLevelRecordOf(FindWindowRecord(msg.hwnd));
     if (top && top->handle != TheDesktop().active) ActivateWindow(top->handle, WA_CLICKACTIVE);
   }
+  if (client && IsButtonDown(msg.message)) NotifyParentsOfPress(msg);
   if (TheDesktop().capture == 0)
     SendMessage(msg.hwnd, WM_SETCURSOR, msg.hwnd, MAKELONG(static_cast<WORD>(hit), static_cast<WORD>(clientMessage)));
 }

@@ -54,6 +54,9 @@ void EndLoadProgress();
 // When the track plays and has a channel and a program: its bank select and program change, then
 // its volume and pan when set, on the immediate connection.
 void SendTrackSetup(std::int16_t nTrack);
+// The link editor of a Link-mode track (template "TrackLinkDial", parameter the track), which the
+// track menus of the editors open too.
+BOOL TRACKLINKPROC(HWND, UINT, WPARAM, LPARAM);
 
 // ---- The frame and its editor windows ----------------------------------------------------------
 // The frame closes every editor window before the song is replaced.

@@ -69,6 +69,12 @@ STAND_IN BOOL EndPatternRecord(LONG lPosition) {
 STAND_IN BOOL LoadSettings(HFILE hFile) { return stServices.loadSettings(hFile); }
 
 STAND_IN void SendTrackSetup(std::int16_t nTrack) { Call("SendTrackSetup " + std::to_string(nTrack)); }
+STAND_IN BOOL TRACKLINKPROC(HWND hDlg, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  Call("TRACKLINKPROC " + std::to_string(lParam));
+  EndDialog(hDlg, 0);
+  return TRUE;
+}
 
 // The program's own, in its globals.
 STAND_IN BYTE stScorePrint[SCOREPRINT_SIZE];

@@ -60,6 +60,23 @@ TEST_F(InputTest, ClicksGoToTheDeepestEnabledChildInItsClientCoordinates) {
   EXPECT_EQ(WindowFromPoint(POINT{100 + 20 + 15, 100 + 20 + 17}), child_);
 }
 
+// A press on a child tells its parents first, each at the point in its own client area; a child
+// that refuses parent notification tells nobody.
+TEST_F(InputTest, APressOnAChildTellsItsParentsWhereItWas) {
+  Log([](UINT m) { return m == WM_PARENTNOTIFY || m == WM_RBUTTONDOWN || m == WM_LBUTTONDOWN; });
+  platform::screen::Click(grandchild_, POINT{5, 7}, VK_RBUTTON);
+  Pump();
+  const std::vector<Logged> expected{{child_, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELONG(15, 17)},
+                                     {top_, WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELONG(35, 37)},
+                                     {grandchild_, WM_RBUTTONDOWN, MK_RBUTTON, MAKELONG(5, 7)}};
+  EXPECT_EQ(TakeLog(), expected);
+
+  SetWindowLong(grandchild_, GWL_EXSTYLE, GetWindowLong(grandchild_, GWL_EXSTYLE) | WS_EX_NOPARENTNOTIFY);
+  platform::screen::Click(grandchild_, POINT{5, 7}, VK_LBUTTON);  // the left: no double click
+  Pump();
+  EXPECT_EQ(TakeLog(), (std::vector<Logged>{{grandchild_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 7)}}));
+}
+
 TEST_F(InputTest, TheFrameAnswersWithItsHitCodesAndScreenPoints) {
   HWND framed = CreateWindow("Plain", "Framed", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 300, 200, 200, 150, 0,
                              0, 0, nullptr);

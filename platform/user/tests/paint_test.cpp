@@ -178,6 +178,26 @@ TEST_F(PaintTest, MovingAChildRepaintsWhatItUncovered) {
   EXPECT_EQ(ShownPixel(parent, 55, 55), kRed);
 }
 
+// A restored icon shows its whole tree again: the children it clips out of its own painting
+// lost their pixels while it was small.
+TEST_F(PaintTest, ARestoredChildRepaintsItsChildrenToo) {
+  TheBehaviour().handlers[WM_PAINT] = [&](HWND wnd, WPARAM, LPARAM) {
+    const int id = GetDlgCtrlID(wnd);
+    return FillClient(wnd, !GetParent(wnd) ? RGB(255, 0, 0) : id == 1 ? RGB(0, 255, 0) : RGB(0, 0, 255));
+  };
+  HWND parent = Popup("Bare", 200, 200, WS_CLIPCHILDREN);
+  HWND child = Child("Bare", parent, RECT{0, 0, 150, 150}, WS_CLIPCHILDREN | WS_CAPTION);
+  HWND inner = CreateWindow("Bare", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, child, 2, 0, nullptr);
+  Pump();
+  ASSERT_EQ(ShownPixel(inner, 5, 5), kBlue);
+  ShowWindow(child, SW_MINIMIZE);
+  Pump();
+  ShowWindow(child, SW_RESTORE);
+  Pump();
+  EXPECT_EQ(ShownPixel(inner, 5, 5), kBlue);
+  EXPECT_EQ(ShownPixel(child, 100, 100), kGreen);
+}
+
 TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
   RECT painted{};
   TheBehaviour().handlers[WM_PAINT] = [&](HWND wnd, WPARAM, LPARAM) {

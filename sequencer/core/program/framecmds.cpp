@@ -369,7 +369,6 @@ void KillConductor() {
 
 // Transport commands 300-305 go to the pattern sheet or the tool bar; the focus stays put.
 void Transport(WPARAM wId, LPARAM lParam) {
-  // The pattern window without its sheet (not there yet) leaves the transport to the tool bar.
   const HWND hTarget = (bPatternMode || bPatternWindowActive) && hPatternSheet ? hPatternSheet : hToolBar;
   if (!hTarget) return;
   const HWND hFocus = GetFocus();

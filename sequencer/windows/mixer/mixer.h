@@ -24,6 +24,12 @@ void RefreshMixerStrips(std::int16_t nFrom, std::int16_t nTo, BOOL bRedraw);
 // The control of a shown track's strip in a row; 0 when its strip is not shown.
 HWND MixerControl(std::int16_t nTrack, MIXROW eRow);
 
+// The track menu (TRACKMENU) for a track at a point of the screen, loaded at the window's creation.
+void LoadMixerTrackMenu();
+void ShowMixerTrackMenu(HWND hwnd, std::int16_t nTrack, POINT ptScreen);
+// Its commands 550-554 on the track it was opened for; FALSE for any other command.
+BOOL MixerTrackCommand(HWND hwnd, WPARAM wId);
+
 extern "C" {
 // Template MIXSETTINGS: 1 after OK.
 BOOL MIXSETTINGSPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr UINT UM_FOLLOWMEASURE = 0x465;
-constexpr WPARAM IDM_WINDOWHELP = 901;
+constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_WINDOWHELP = 901;
 constexpr int MIXER_KIND = 6;
 constexpr int WW_FIRST = 4;  // window word: the first track shown
 constexpr int WW_SHOWN = 6;  // window word: the strips shown
@@ -76,13 +76,34 @@ void ScaleLayout() {
   stLayout.nPitch = stLayout.rc[ROW_FADER].right + 4;
 }
 
+// The labels and the track names are written in the track sheet's font, 8-point Arial.
+HFONT LabelFont(HWND hwnd) {
+  static HFONT hFont;
+  if (hFont) return hFont;
+  const HDC hdc = GetDC(hwnd);
+  hFont = CreateFont(-8 * GetDeviceCaps(hdc, LOGPIXELSY) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  ReleaseDC(hwnd, hdc);
+  return hFont;
+}
+
+int LabelHeight(HWND hwnd) {
+  const HDC hdc = GetDC(hwnd);
+  const HGDIOBJ hOld = SelectObject(hdc, LabelFont(hwnd));
+  TEXTMETRIC tm;
+  GetTextMetrics(hdc, &tm);
+  SelectObject(hdc, hOld);
+  ReleaseDC(hwnd, hdc);
+  return tm.tmHeight - 1;
+}
+
 void CreateLabels(HWND hwnd) {
-  const int nHeight = HIWORD(GetDialogBaseUnits()) - 1;
+  const int nHeight = LabelHeight(hwnd);
   for (int r = 0; r < MIX_ROWS; ++r) {
     if (!aRows[r].szLabel) continue;
     const int nId = r == ROW_FX1 ? ID_FX1_LABEL : r == ROW_FX2 ? ID_FX2_LABEL : -1;
-    CreateWindow("STATIC", aRows[r].szLabel, WS_CHILD | WS_VISIBLE | SS_LEFT, 2, stLayout.rc[r].top, FirstX() - 5, nHeight,
-                 hwnd, static_cast<HMENU>(nId), hInst, nullptr);
+    const HWND hLabel = CreateWindow("STATIC", aRows[r].szLabel, WS_CHILD | WS_VISIBLE | SS_LEFT, 2, stLayout.rc[r].top,
+                                     FirstX() - 5, nHeight, hwnd, static_cast<HMENU>(nId), hInst, nullptr);
+    SendMessage(hLabel, WM_SETFONT, LabelFont(hwnd), FALSE);
   }
 }
 
@@ -98,6 +119,7 @@ void CreateMixerStrips(HWND hwnd) {
       const HWND hControl = CreateWindow(aRows[r].szClass, aRows[r].szText, WS_CHILD | WS_VISIBLE | aRows[r].dwStyle, nX, rc.top,
                                          rc.right, rc.bottom, hwnd, static_cast<HMENU>(ControlId(i, static_cast<MIXROW>(r))), hInst,
                                          nullptr);
+      if (r == ROW_NAME) SendMessage(hControl, WM_SETFONT, LabelFont(hwnd), FALSE);
       if (r == ROW_SOLO || r == ROW_MUTE) OVCSETRANGE(hControl, 0, 1, FALSE);
       if (r <= ROW_METER && r != ROW_SOLO && r != ROW_MUTE) OVCSETRANGE(hControl, 0, 127, FALSE);
     }
@@ -174,8 +196,37 @@ void MixerControlChanged(std::int16_t nTrack, int nRow, WORD wValue) {
 void ControlNotified(HWND hwnd, WORD wId, LPARAM lParam) {
   const int nOffset = wId - MIXER_FIRST_ID;
   const auto nTrack = static_cast<std::int16_t>(First(hwnd) + nOffset % 100);
-  if (nTrack >= NUM_TRACKS || HIWORD(lParam) == WM_RBUTTONDOWN) return;
+  if (nTrack >= NUM_TRACKS) return;
+  if (HIWORD(lParam) == WM_RBUTTONDOWN) {
+    POINT pt;
+    GetCursorPos(&pt);
+    ShowMixerTrackMenu(hwnd, nTrack, pt);
+    return;
+  }
   MixerControlChanged(nTrack, nOffset / 100, LOWORD(lParam));
+}
+
+// The right button on the background: the strip under the mouse, or the nearest one.
+void BackgroundMenu(HWND hwnd, LPARAM lParam) {
+  POINT pt{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
+  const int nStrip = stLayout.nPitch ? std::max(pt.x - FirstX(), 0) / stLayout.nPitch : 0;
+  const auto nTrack = static_cast<std::int16_t>(std::min(First(hwnd) + nStrip, NUM_TRACKS - 1));
+  ClientToScreen(hwnd, &pt);
+  ShowMixerTrackMenu(hwnd, nTrack, pt);
+}
+
+// Show Tools: the menu at the window's centre for the first selected track (the first shown
+// when none is).
+void CentreMenu(HWND hwnd) {
+  std::int16_t nTrack = First(hwnd);
+  for (std::int16_t t = 0; t < NUM_TRACKS; ++t)
+    if (stSelected[t]) {
+      nTrack = t;
+      break;
+    }
+  RECT rc;
+  GetWindowRect(hwnd, &rc);
+  ShowMixerTrackMenu(hwnd, nTrack, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
 
 // ---- Size, paint, scroll -------------------------------------------------------------------
@@ -227,6 +278,15 @@ void PaintMixer(HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
+// The strips' pixels move by one pitch and the strip that comes into view is painted; the
+// repaint sets every control to its new track without drawing it again.
+void ScrollMixerOneStrip(HWND hwnd, int nDelta) {
+  RECT rcClient;
+  GetClientRect(hwnd, &rcClient);
+  const RECT rcStrips{FirstX() - 3, 0, FirstX() - 3 + Shown(hwnd) * stLayout.nPitch, rcClient.bottom};
+  ScrollWindow(hwnd, -nDelta * stLayout.nPitch, 0, &rcStrips, &rcStrips);
+}
+
 void ScrollMixer(HWND hwnd, WORD wCode, int nThumb) {
   const int nMax = NUM_TRACKS - Shown(hwnd);
   int nFirst = First(hwnd);
@@ -240,8 +300,10 @@ void ScrollMixer(HWND hwnd, WORD wCode, int nThumb) {
   }
   nFirst = std::clamp(nFirst, 0, std::max(nMax, 0));
   if (nFirst == First(hwnd)) return;
+  const int nDelta = nFirst - First(hwnd);
   SetWindowWord(hwnd, WW_FIRST, static_cast<WORD>(nFirst));
   SetScrollPos(hwnd, SB_HORZ, nFirst, TRUE);
+  if (wCode == SB_LINELEFT || wCode == SB_LINERIGHT) return ScrollMixerOneStrip(hwnd, nDelta);
   RefreshMixerStrips(First(hwnd), static_cast<std::int16_t>(First(hwnd) + Shown(hwnd)), TRUE);
   if (!bRecording) SetInputRouting();
 }
@@ -255,6 +317,7 @@ void CreateMixer(HWND hwnd) {
   SetWindowWord(hwnd, WW_SHOWN, static_cast<WORD>(stLayout.nCreated));
   SetScrollToFirst(hwnd);
   PlaceAtClientLeft(hwnd);
+  LoadMixerTrackMenu();
   UpdateMixerEffects();
   RefreshMixerStrips(0, MIXER_STRIPS, FALSE);
 }
@@ -342,7 +405,9 @@ LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HSCROLL: ScrollMixer(hwnd, static_cast<WORD>(wParam), LOWORD(lParam)); return 0;
     case WM_COMMAND:
       if (wParam >= MIXER_FIRST_ID && wParam < MIXER_FIRST_ID + 100 * ROW_METER) ControlNotified(hwnd, static_cast<WORD>(wParam), lParam);
+      else MixerTrackCommand(hwnd, wParam);
       return 0;
+    case WM_RBUTTONDOWN: BackgroundMenu(hwnd, lParam); return 0;
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
     case WM_MDIACTIVATE:
       if (wParam) {
@@ -358,6 +423,7 @@ LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_TRACKEDITED: RefreshMixerStrips(static_cast<std::int16_t>(wParam), static_cast<std::int16_t>(wParam + 1), TRUE); return 0;
     case UM_COMMAND:
       if (wParam == IDM_WINDOWHELP) WinHelp(hFrameWnd, stProgramInfo.szHelpFile, HELP_KEY, reinterpret_cast<LPARAM>("mixer window"));
+      if (wParam == IDM_SHOWTOOLS) CentreMenu(hwnd);
       return 0;
     default: break;
   }

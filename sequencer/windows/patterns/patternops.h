@@ -47,6 +47,11 @@ void FreeEmptyTrackPatternList(std::int16_t nTrack);
 // for Cancel, the source itself or a failed copy.
 std::int16_t ClonePattern(std::int16_t nSource);
 
+// The pattern sheet's transport 300-305 on its selected pattern, in pattern mode.
+void PatternTransport(int nCommand);
+// The edit and transform commands (351-358, 362, 591-593) on a pattern's event list.
+void PatternEditCommand(WPARAM wId, std::int16_t nPattern);
+
 // The frame's Patterns command: the pattern list dialog for the first selected track when it
 // plays patterns.
 void EditSelectedPatternList();

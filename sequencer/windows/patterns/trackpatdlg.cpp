@@ -1,11 +1,15 @@
 // The track pattern list dialog: the 255 patterns beside the track's list, whose entries are
 // added, inserted, removed and cleared; OK lengthens the song to hold the list.
 #include "patternops.h"
+#include "patternsheet.h"
 
 #include <dialogs.h>
+#include <playback.h>
 #include <program.h>
 #include <services.h>
 #include <song.h>
+
+#include <linkora.h>
 
 #include <win16/controls.h>
 #include <win16/dialog.h>
@@ -17,9 +21,11 @@ namespace {
 
 constexpr int IDC_ALLPATTERNS = 100, IDC_TRACKPATTERNS = 101;
 constexpr int IDC_PATADD = 110, IDC_PATREMOVE = 111, IDC_PATINSERT = 112, IDC_PATCLEAR = 113;
+constexpr int IDC_PATPLAY = 301, IDC_PATSTOP = 302;
 constexpr int IDS_NOPATTERNSELECTED = 1095;  // "No Pattern is Selected ..."
 
 std::int16_t nListTrack;
+bool bListStartedPlay;  // Stop here only ends what Play here started
 
 LRESULT Item(HWND hDlg, int nId, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return SendDlgItemMessage(hDlg, nId, message, wParam, lParam);
@@ -96,6 +102,23 @@ void AcceptList(HWND hDlg) {
   EndDialog(hDlg, 1);
 }
 
+// The pattern chosen here is selected in the pattern sheet, which plays it.
+void PlayChosenPattern(HWND hDlg) {
+  if (bPatternMode || bPlaying || !hPatternSheet) return;
+  const int nPattern = Selected(hDlg, IDC_ALLPATTERNS);
+  if (nPattern < 0) return;
+  SendDlgItemMessage(hPatternSheet, IDC_PATTERNLIST, LB_SETCURSEL, static_cast<WPARAM>(nPattern), 0);
+  SendMessage(hPatternSheet, WM_COMMAND, IDC_PATTERNLIST, MAKELONG(GetDlgItem(hPatternSheet, IDC_PATTERNLIST), LBN_SELCHANGE));
+  PatternTransport(IDC_PATPLAY);
+  bListStartedPlay = bPatternMode != 0 || INFOMIDI(II_RUNNING) != 0;
+}
+
+void StopChosenPattern() {
+  if (!bListStartedPlay) return;
+  bListStartedPlay = false;
+  PatternTransport(IDC_PATSTOP);
+}
+
 }  // namespace
 
 void EditSelectedPatternList() {
@@ -116,6 +139,8 @@ BOOL TRACKPATPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDC_PATINSERT: PutEntry(hDlg, true); return TRUE;
         case IDC_PATREMOVE: RemoveEntry(hDlg); return TRUE;
         case IDC_PATCLEAR: ClearEntries(hDlg); return TRUE;
+        case IDC_PATPLAY: PlayChosenPattern(hDlg); return TRUE;
+        case IDC_PATSTOP: StopChosenPattern(); return TRUE;
         case IDOK: AcceptList(hDlg); return TRUE;
         case IDCANCEL: EndDialog(hDlg, 0); return TRUE;  // the edits stay
         default: return FALSE;

@@ -9,6 +9,7 @@
 #include <tracksheet.h>
 
 #include <win16/gdi.h>
+#include <win16/kernel.h>
 #include <win16/menu.h>
 #include <win16/user.h>
 
@@ -52,7 +53,9 @@ std::string ClassOf(HWND hwnd) {
 
 class MdiChildTest : public ::testing::Test {
  protected:
+  // The pattern window's sheet is made of the control library's controls.
   static void SetUpTestSuite() {
+    hControls = LoadLibrary("OVCTRL.dll");
     WNDCLASS wc{};
     wc.lpfnWndProc = TESTDOCPROC;
     wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -67,13 +70,20 @@ class MdiChildTest : public ::testing::Test {
     RegisterClass(&wcSheet);
   }
 
+  static void TearDownTestSuite() {
+    if (hControls >= 32) FreeLibrary(hControls);
+  }
+
   void SetUp() override {
+    ASSERT_GE(hControls, 32);
     StartFrame();
     ASSERT_TRUE(CreateFixedChildren(0));
     DispatchWaiting();
     stReceived.clear();
   }
   void TearDown() override { EndFrame(); }
+
+  static inline HINSTANCE hControls = 0;
 
   static std::vector<HWND> Fixed() {
     return {hTrackSheet, hSongEditor, hConductorWnd, hPatternFrame, hTrackMixer, hScoreWnd};
@@ -113,7 +123,9 @@ TEST_F(MdiChildTest, TheSixFixedChildrenAreMadeInOrderAcrossTheClient) {
     ScreenToClient(hMDIClient, &pt);
     EXPECT_EQ(pt.x, 0);
     EXPECT_EQ(pt.y, 0);
-    if (expected[i].first != "TVMixerWClass") EXPECT_EQ(rc.right - rc.left, rcClient.right);  // it fits its strips
+    // The mixer fits its strips and the pattern window its sheet.
+    if (expected[i].first != "TVMixerWClass" && expected[i].first != "TVPatFrameWClass")
+      EXPECT_EQ(rc.right - rc.left, rcClient.right);
   }
 }
 

@@ -257,9 +257,10 @@ TEST(ProgramTransportTest, TheToolBarsButtonsDriveTheManagerAndTheDisplaysFollow
 
 namespace {
 
-// The frame's transport commands (the keys' accelerators) reach the tool bar while the
-// Patterns window is the active child: its pattern sheet is not there to take them.
-TEST(ProgramTransportTest, TransportCommandsWorkWhileThePatternsWindowIsActive) {
+// While the Patterns window is the active child the frame's transport commands (the keys'
+// accelerators) go to its pattern sheet: Play plays the selected pattern in pattern mode, the
+// song stays where it was, and Stop ends pattern mode.
+TEST(ProgramTransportTest, TransportCommandsPlayTheSelectedPatternWhileThePatternsWindowIsActive) {
   UseTestPortDriver();
   RunTivrel("", [] {
     const HWND hFrame = WaitForFrame();
@@ -269,9 +270,10 @@ TEST(ProgramTransportTest, TransportCommandsWorkWhileThePatternsWindowIsActive) 
     SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, Global<HWND>("hPatternFrame"), 0);
     ASSERT_TRUE(WaitFor([] { return Global<BOOL16>("bPatternWindowActive") != 0; }));
     SendMessage(hFrame, WM_COMMAND, IDC_PLAY, 0);
-    EXPECT_TRUE(WaitFor([&] { return s.bPlaying != 0; }));
+    EXPECT_TRUE(WaitFor([] { return Global<BOOL16>("bPatternMode") != 0 && INFOMIDI(II_RUNNING); }));
+    EXPECT_EQ(s.bPlaying, 0);
     SendMessage(hFrame, WM_COMMAND, IDC_STOP, 0);
-    EXPECT_TRUE(WaitFor([&] { return !INFOMIDI(II_RUNNING) && !s.bPlaying; }));
+    EXPECT_TRUE(WaitFor([] { return !INFOMIDI(II_RUNNING) && Global<BOOL16>("bPatternMode") == 0; }));
     CloseFrame(hFrame);
   });
 }

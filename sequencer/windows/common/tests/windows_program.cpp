@@ -4,6 +4,7 @@
 #include <program.h>
 #include <services.h>
 
+#include <win16/dialog.h>
 #include <win16/gdi.h>
 #include <win16/menu.h>
 #include <win16/session.h>
@@ -50,6 +51,10 @@ constexpr EDITORCLASS stClasses[] = {
     {"TVEventWClass", EVENTLISTPROC, 6, COLOR_WINDOW + 1},
     {"TVTempoWClass", TEMPOEDITWNDPROC, 22, COLOR_WINDOW + 1},
     {"TVPatFrameWClass", PATTERNFRAMEPROC, 6, COLOR_WINDOW + 1},
+    {"TVPatSheetWClass", TVPATTERNWNDPROC, DLGWINDOWEXTRA, COLOR_BTNFACE + 1},
+    // The tool bar's displays, which the pattern sheet shows too, hold their text only here.
+    {"TvrlDigitalText", DefWindowProc, 2, COLOR_BTNFACE + 1},
+    {"TvrlMeterText", DefWindowProc, 4, COLOR_BTNFACE + 1},
 };
 
 // The test's thread runs as a task while a frame exists.

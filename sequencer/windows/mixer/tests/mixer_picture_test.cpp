@@ -4,38 +4,29 @@
 #include "mixer.h"
 
 #include "smf_bytes.h"
+#include "window_pictures.h"
 #include "windows_program.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
-#include "user/screen.h"
 #include "differing_pixels.h"
+#include "user/screen.h"
+
 #include "xvfb.h"
 
 #include <editors.h>
 #include <services.h>
 
+#include <win16/controls.h>
 #include <win16/menu.h>
-#include <win16/screen.h>
 #include <win16/user.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace {
 
 using platform::display::Image;
-
-std::string OutputPath(const std::string& sName) {
-  const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
-  const std::filesystem::path stDir = lpDir ? lpDir : ".";
-  std::filesystem::create_directories(stDir);
-  return (stDir / sName).string();
-}
 
 // A tempo track and 16 tracks, one per channel: a name, the channel's set-up controllers and a
 // note.
@@ -58,39 +49,19 @@ std::optional<Image> ShownMixer(const std::string& sPng) {
   NewSong();
   std::optional<Image> stShown;
   if (!ImportBytes(SixteenTrackFile())) return stShown;
-  StartFrame();
-  MoveWindow(stWindows.hFrame, 0, 0, 800, 480, TRUE);
-  RECT rc{};
-  GetClientRect(stWindows.hFrame, &rc);
-  MoveWindow(hMDIClient, 0, 0, rc.right, rc.bottom, TRUE);
+  const RECT rc = StartPictureFrame(800, 480);
   MDICREATESTRUCT mcs{"TVMixerWClass", "Track Mixer", hInst, 0, 0, rc.right, 320, 0, 0};
   SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
-  DispatchWaiting();
+  RestoreFromIcon(hTrackMixer);
   stTracks[2].bPlay = 0;  // the drums muted
   stTracks[4].bSolo = 1;
   SendMessage(hTrackMixer, UM_SONGCHANGED, 0, 0);
-  UpdateWindow(hTrackMixer);
-  DispatchWaiting();
-  stShown = platform::user::ShownPixels(hTrackMixer);
-  EXPECT_TRUE(platform::screen::SaveWindowPng(hTrackMixer, OutputPath(sPng)));
+  stShown = SaveShownWindow(hTrackMixer, sPng);
   EndFrame();
   return stShown;
 }
 
-class MixerPictureTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    hControls_ = LoadLibrary("OVCTRL.dll");
-    ASSERT_GE(hControls_, 32);
-  }
-  void TearDown() override {
-    FreeSong();
-    if (hControls_ >= 32) FreeLibrary(hControls_);
-  }
-
- private:
-  HINSTANCE hControls_ = 0;
-};
+using MixerPictureTest = WindowPictureTest;
 
 TEST_F(MixerPictureTest, SixteenImportedTracksShowTheirStrips) {
   const std::optional<Image> stShown = ShownMixer("tivrel_track_mixer.png");
@@ -101,17 +72,38 @@ TEST_F(MixerPictureTest, SixteenImportedTracksShowTheirStrips) {
 
 TEST_F(MixerPictureTest, AnXServerShowsTheSamePixels) {
   LK_NEED_XVFB();
-  const std::optional<Image> stHeadless = ShownMixer("tivrel_track_mixer_headless.png");
-  ASSERT_TRUE(stHeadless);
-  auto stServer = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::optional<Image> stX11 = ShownMixer("tivrel_track_mixer_x11.png");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
-  ASSERT_TRUE(stX11);
-  ASSERT_EQ(stX11->width, stHeadless->width);
-  ASSERT_EQ(stX11->height, stHeadless->height);
-  EXPECT_EQ(platform::display::testing::DifferingPixels(*stX11, *stHeadless), 0);
+  ExpectSamePixelsOnXvfb("tivrel_track_mixer", ShownMixer);
+}
+
+Image Repainted() {
+  InvalidateRect(hTrackMixer, nullptr, TRUE);
+  UpdateWindow(hTrackMixer);
+  DispatchWaiting();
+  return platform::user::ShownPixels(hTrackMixer).value_or(Image{});
+}
+
+Image Scrolled(WORD wCode) {
+  SendMessage(hTrackMixer, WM_HSCROLL, wCode, 0);
+  UpdateWindow(hTrackMixer);
+  DispatchWaiting();
+  return platform::user::ShownPixels(hTrackMixer).value_or(Image{});
+}
+
+// A line scroll moves the strips' pixels and paints only the strip that comes into view: what
+// it shows is what a whole repaint shows, either way.
+TEST_F(MixerPictureTest, AStripScrolledIntoViewShowsWhatAWholeRepaintShows) {
+  ASSERT_TRUE(ImportBytes(SixteenTrackFile()));
+  const RECT rc = StartPictureFrame(640, 480);
+  MDICREATESTRUCT mcs{"TVMixerWClass", "Track Mixer", hInst, 0, 0, rc.right, 320, 0, 0};
+  SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs));
+  DispatchWaiting();
+  const Image stAtStart = Repainted();
+  const Image stRight = Scrolled(SB_LINERIGHT);
+  EXPECT_EQ(platform::display::testing::DifferingPixels(stRight, Repainted()), 0);
+  EXPECT_GT(platform::display::testing::DifferingPixels(stRight, stAtStart), 0);
+  const Image stBack = Scrolled(SB_LINELEFT);
+  EXPECT_EQ(platform::display::testing::DifferingPixels(stBack, stAtStart), 0);
+  EndFrame();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <win16/kernel.h>
 #include <win16/controls.h>
 #include <win16/dialog.h>
+#include <win16/keys.h>
 #include <win16/menu.h>
 #include <win16/screen.h>
 #include <win16/user.h>
@@ -23,6 +24,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,6 +77,17 @@ class MixerTest : public ::testing::Test {
     SendMessage(hTrackMixer, WM_COMMAND, static_cast<WPARAM>(nId), MAKELPARAM(wValue, WM_LBUTTONUP));
   }
   static int Shown(std::int16_t nTrack, MIXROW eRow) { return OVCGETPOS(MixerControl(nTrack, eRow)); }
+  static RECT GetWindowRect(HWND hwnd) {
+    RECT rc;
+    ::GetWindowRect(hwnd, &rc);
+    return rc;
+  }
+  // A control's left edge in the mixer's client area.
+  static int ClientLeft(HWND hControl) {
+    POINT pt{GetWindowRect(hControl).left, 0};
+    ScreenToClient(hTrackMixer, &pt);
+    return pt.x;
+  }
 
  private:
   HINSTANCE hControls_ = 0;
@@ -179,6 +192,63 @@ TEST_F(MixerTest, TheEffectRowsAreNamedByTheirControllers) {
   EXPECT_STREQ(szText, "Undefined");
   GetDlgItemText(hTrackMixer, 1925, szText, sizeof szText);
   EXPECT_STREQ(szText, "Chorus Dep");
+}
+
+// The keys the track menu's loop takes next, posted before the right button opens it.
+void ChooseFromMenu(std::initializer_list<UINT> aKeys) {
+  for (UINT wKey : aKeys) PostMessage(hTrackMixer, WM_KEYDOWN, wKey, 0);
+}
+
+TEST_F(MixerTest, TheRightButtonOpensTheTrackMenuForTheStripUnderIt) {
+  ASSERT_TRUE(OpenMixer());
+  SendMessage(hTrackMixer, WM_HSCROLL, SB_THUMBPOSITION, 10);
+  const int nPitch = GetWindowRect(MixerControl(11, ROW_FADER)).left - GetWindowRect(MixerControl(10, ROW_FADER)).left;
+  const int nFirstX = ClientLeft(MixerControl(10, ROW_FADER));
+
+  // A control's right button: the menu for its strip's track; its first item opens the graphic
+  // editor there.
+  ChooseFromMenu({VK_DOWN, VK_RETURN});
+  SendMessage(hTrackMixer, WM_COMMAND, 1024 + 100 * ROW_PAN + 3, MAKELPARAM(0, WM_RBUTTONDOWN));
+  DispatchWaiting();
+  EXPECT_EQ(stWindows.lGraphParam, MAKELONG(13, 1));
+
+  // The background under strip 5, and left of the first strip the first.
+  ChooseFromMenu({VK_DOWN, VK_RETURN});
+  SendMessage(hTrackMixer, WM_RBUTTONDOWN, 0, MAKELPARAM(nFirstX + 5 * nPitch + 2, 20));
+  DispatchWaiting();
+  EXPECT_EQ(stWindows.lGraphParam, MAKELONG(15, 1));
+  ChooseFromMenu({VK_DOWN, VK_RETURN});
+  SendMessage(hTrackMixer, WM_RBUTTONDOWN, 0, MAKELPARAM(2, 20));
+  DispatchWaiting();
+  EXPECT_EQ(stWindows.lGraphParam, MAKELONG(10, 1));
+}
+
+TEST_F(MixerTest, ThePatternListIsOfferedOnlyForAPatternTrackThatIsNotPlaying) {
+  ASSERT_TRUE(OpenMixer());
+  stTracks[2].nMode = MODE_PATTERN;
+  stTracks[3].nMode = MODE_LINEAR;
+  // The third item, Pattern Editor, then Cancel in the pattern list: the track has a list. Where
+  // the item is disabled Escape ends the menu.
+  const auto OpenThirdItem = [](std::int16_t nStrip) {
+    ChooseFromMenu({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE});
+    SendMessage(hTrackMixer, WM_COMMAND, 1024 + nStrip, MAKELPARAM(0, WM_RBUTTONDOWN));
+    const UINT wTimer = SetTimer(0, 0, 5, [](HWND, UINT, UINT, DWORD) {
+      char szCaption[32] = "";
+      GetWindowText(GetActiveWindow(), szCaption, sizeof szCaption);
+      if (std::string(szCaption) == "Track Pattern List") PostMessage(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+    });
+    DispatchWaiting();
+    KillTimer(0, wTimer);
+  };
+  OpenThirdItem(2);
+  EXPECT_NE(+stTracks[2].hPatList, 0);
+  OpenThirdItem(3);  // a Linear track: the item is not there to choose
+  EXPECT_EQ(+stTracks[3].hPatList, 0);
+  bPlaying = 1;  // nor while the song plays
+  stTracks[4].nMode = MODE_PATTERN;
+  OpenThirdItem(4);
+  EXPECT_EQ(+stTracks[4].hPatList, 0);
+  bPlaying = 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "patternops.h"
 
 #include "dialog_script.h"
+#include "pattern_events.h"
 #include "test_services.h"
 
 #include <program.h>
@@ -96,14 +97,6 @@ TEST_F(TrackPatternListTest, AListClearedAndClosedWithOkLeavesTheTrackWithoutOne
 }
 
 // ---- The pattern settings ------------------------------------------------------------------
-
-std::vector<LONG> Times(std::int16_t nPattern) {
-  std::vector<LONG> stTimes;
-  auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stPatterns[nPattern].hEvents));
-  for (LONG i = 0; lpList && i < lpList->lCount; ++i) stTimes.push_back(LONG{ListEvents(lpList)[i].lTime});
-  if (lpList) GlobalUnlock(stPatterns[nPattern].hEvents);
-  return stTimes;
-}
 
 std::string Text(HWND hDlg, int nId) {
   char szText[32] = "";

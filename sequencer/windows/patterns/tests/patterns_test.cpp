@@ -3,6 +3,7 @@
 // list when it fails), and the tracks' pattern lists.
 #include "patternops.h"
 
+#include "pattern_events.h"
 #include "test_services.h"
 
 #include <song.h>
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace {
-
-void AddEvents(std::int16_t nPattern, const std::vector<EVENT>& stEvents) {
-  EVENTLIST* lpList = GetPatternEvents(nPattern);
-  ASSERT_NE(lpList, nullptr);
-  for (const EVENT& e : stEvents) lpList = InsertPatternEvent(e, nPattern, lpList);
-  GlobalUnlock(stPatterns[nPattern].hEvents);
-}
-
-std::vector<LONG> Times(std::int16_t nPattern) {
-  std::vector<LONG> stTimes;
-  auto* lpList = static_cast<EVENTLIST*>(GlobalLock(stPatterns[nPattern].hEvents));
-  if (!lpList) return stTimes;
-  for (LONG i = 0; i < lpList->lCount; ++i) stTimes.push_back(LONG{ListEvents(lpList)[i].lTime});
-  GlobalUnlock(stPatterns[nPattern].hEvents);
-  return stTimes;
-}
 
 EVENT WithText(BYTE cStatus, LONG lTime, const char* szText) {
   EVENT e = MakeEvent(cStatus, lTime);
