@@ -4,7 +4,7 @@
 #include "playback.h"
 #include "services.h"
 
-HWND hToolBar, hConductorWnd, hScoreWnd, hSongEditor, hMDIClient, hToolPalette, hTrackSheet, hPatternSheet, hTrackMixer;
+HWND hToolBar, hConductorWnd, hScoreWnd, hSongEditor, hMDIClient, hToolPalette, hTrackSheet, hPatternSheet, hTrackMixer, hPatternFrame;
 BOOL16 bLockTools;
 
 INT16 nMainConn;
