@@ -5,6 +5,7 @@
 #include <win16/dialog.h>
 #include <win16/user.h>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -122,6 +123,15 @@ std::optional<int> OpenChosenFile(HWND hDlg) {
   return std::nullopt;
 }
 
+// A name saved without an extension gets the request's, so the file shows in its list again.
+void AddDefaultExtension() {
+  if (!bSaveMode || !szDefExt[0] || std::strchr(NamePart(szOpenPath), '.')) return;
+  const bool bDot = szDefExt[0] == '.';
+  if (lstrlen(szOpenPath) + lstrlen(szDefExt) + (bDot ? 0 : 1) >= OPENPATH_SIZE) return;
+  if (!bDot) lstrcat(szOpenPath, ".");
+  lstrcat(szOpenPath, szDefExt);
+}
+
 BOOL OpenDlgCommand(HWND hDlg, WPARAM wParam, LPARAM lParam) {
   const WORD wNotify = HIWORD(lParam);
   switch (wParam) {
@@ -152,10 +162,11 @@ void AcceptOpenDlg(HWND hDlg) {
     return;
   }
   lstrcpy(szOpenPath, szText);
+  AddDefaultExtension();
   // Host directories outgrow the old 79 characters; a cut one would name another place.
   GetDlgItemText(hDlg, IDC_CURDIR, szFileDir, FILEDIR_BUFFER);
   // A bare name of 80 characters has no room in the name buffer: it is not proposed again.
-  LPCSTR szName = NamePart(szText);
+  LPCSTR szName = NamePart(szOpenPath);
   lstrcpy(szFileName, lstrlen(szName) < FILENAME_SIZE ? szName : "");
   const std::optional<int> nResult = OpenChosenFile(hDlg);
   if (nResult) EndDialog(hDlg, *nResult);

@@ -282,6 +282,22 @@ TEST_F(SaveDlgTest, ANewNameIsCreatedAndOneThatCannotBeIsRefused) {
   EXPECT_STREQ(szFileName, "new.MID");
 }
 
+TEST_F(SaveDlgTest, ANameWithoutExtensionTakesTheRequestsWithOrWithoutItsDot) {
+  for (const char* szExt : {".TVP", "SXD"}) {
+    lstrcpy(szDefExt, szExt);
+    const int result = Run({TypeAndOk("groove")});
+    ASSERT_GT(result, 0);
+    _lclose(result);
+    EXPECT_STREQ(szFileName, szExt[0] == '.' ? "groove.TVP" : "groove.SXD");
+  }
+  lstrcpy(szDefExt, ".TVP");
+  const int result = Run({TypeAndOk("take.2")});
+  ASSERT_GT(result, 0);
+  _lclose(result);
+  EXPECT_STREQ(szFileName, "take.2");
+  szDefExt[0] = 0;
+}
+
 TEST(HasWildcardTest, StarOrQuestionMarkAnywhere) {
   EXPECT_TRUE(HasWildcard("*.MID"));
   EXPECT_TRUE(HasWildcard("..\\SONG?.TVS"));

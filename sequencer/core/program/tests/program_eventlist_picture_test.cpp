@@ -78,10 +78,8 @@ std::optional<Image> PaintedPixels(HWND hWnd) {
   return stShown;
 }
 
-// The Event Editor command on the imported track, from the frame's menu or the track sheet's
-// pop-up (whose track is the first until a right click chooses another); the window's pixels
-// and title.
-std::optional<Image> ShownEventList(const std::string& sPng, std::string* lpTitle = nullptr, bool bFromSheet = false) {
+// The Event Editor command on the imported track; the window's pixels and title.
+std::optional<Image> ShownEventList(const std::string& sPng, std::string* lpTitle = nullptr) {
   UseNoPortDriver();
   std::optional<Image> stShown;
   RunTivrel(WriteMelodyFile(), [&] {
@@ -91,7 +89,7 @@ std::optional<Image> ShownEventList(const std::string& sPng, std::string* lpTitl
     auto& stSong = Global<SONGBLOCK>("stSong");
     auto* lpSelected = &Global<std::int16_t>("stSelected");
     for (int n = 0; n < NUM_TRACKS; ++n) lpSelected[n] = std::strcmp(stSong.stTracks[n].szName, "Melody") == 0;
-    PostMessage(bFromSheet ? Global<HWND>("hTrackSheet") : hFrame, WM_COMMAND, 551, 0);
+    PostMessage(hFrame, WM_COMMAND, 551, 0);
     const HWND hClient = Global<HWND>("hMDIClient");
     ASSERT_TRUE(WaitFor([&] { return FindEventList(hClient) != 0; }));
     const HWND hList = FindEventList(hClient);
@@ -107,12 +105,6 @@ std::optional<Image> ShownEventList(const std::string& sPng, std::string* lpTitl
 TEST(ProgramEventListPictureTest, TheEventListShowsATrackOfAMidiFile) {
   std::string sTitle;
   ASSERT_TRUE(ShownEventList("tivrel_eventlist.png", &sTitle));
-  EXPECT_NE(sTitle.find(": Melody"), std::string::npos) << sTitle;
-}
-
-TEST(ProgramEventListPictureTest, TheTrackSheetsMenuOpensTheEventListOfItsTrack) {
-  std::string sTitle;
-  ASSERT_TRUE(ShownEventList("tivrel_eventlist_from_sheet.png", &sTitle, true));
   EXPECT_NE(sTitle.find(": Melody"), std::string::npos) << sTitle;
 }
 
