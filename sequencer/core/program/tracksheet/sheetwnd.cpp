@@ -3,6 +3,7 @@
 #include "tracksheet.h"
 
 #include "editors.h"
+#include "eventlist.h"
 #include "mdichild.h"
 #include "playback.h"
 #include "record.h"
@@ -288,8 +289,8 @@ void ShowToolsMenu(HWND hwnd) {
 BOOL PopupCommand(HWND hwnd, WPARAM wId) {
   switch (wId) {
     case IDM_GRAPHICEDITOR: OpenGraphicEditor(nPopupTrack, 1); return TRUE;
-    case IDM_EVENTEDITOR:      // the event list window and the pattern-list dialog come with
-    case IDM_PATTERNSEDITOR: NotImplemented(); return TRUE;  // their own editors
+    case IDM_EVENTEDITOR: OpenEventEditor(nPopupTrack, 1); return TRUE;
+    case IDM_PATTERNSEDITOR: NotImplemented(); return TRUE;  // the pattern-list dialog comes with its editor
     case IDM_LINKSEDITOR: DialogBoxParam(hInst, "TrackLinkDial", hwnd, TRACKLINKPROC, nPopupTrack); return TRUE;
     default: return FALSE;
   }
