@@ -213,6 +213,9 @@ void ServiceRings() {
     if (bRunning && !bCountingIn) {
       while (PlayTempoMap()) {
       }
+      // What a program sends at once (the track settings at the start of play) goes out before
+      // the notes that fall due in the same tick, or those notes would sound with the old ones.
+      ServiceImmediatePass(bAgain);
       if (!ServiceTimedPass(bAgain)) return;
     } else {
       ServiceImmediatePass(bAgain);

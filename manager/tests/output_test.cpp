@@ -181,6 +181,20 @@ TEST_F(OutputTest, WhileStoppedImmediateRingsDrainAtOnceAndTimedOnesWait) {
   EXPECT_TRUE(BytesOn(0).empty());
 }
 
+// The settings a program sends at the start of play must reach the synthesizer before the
+// first notes, which are due in the same tick.
+TEST_F(OutputTest, WhileRunningImmediateRingsGoOutBeforeTheDueTimedEvents) {
+  const INT16 nTimed = Open(OM_TICKS, nullptr, &stOut_);
+  TestRing stImmediate(512);
+  const INT16 nImmediate = Open(OM_IMMEDIATE, nullptr, &stImmediate);
+  RunClockFromZero();
+  Store(nTimed, Note(0x90, 0, 36, 80), 0);
+  Store(nImmediate, {0xC0, 33}, 0);
+  Store(nImmediate, {0xB0, 7, 80}, 0);
+  Tick();
+  EXPECT_EQ(AllBytes(), (std::vector<BYTE>{0xC0, 33, 0xB0, 7, 80, 0x90, 36, 80}));
+}
+
 TEST_F(OutputTest, AReadIndexBeyondTheCapacityCountsAsZero) {
   const INT16 nId = Open(OM_IMMEDIATE, nullptr, &stOut_);
   Store(nId, {0x90, 60, 90}, 0);

@@ -263,9 +263,19 @@ void TakeSavedSong(const char* szPath) {
   UpdateFileList(FileMenu(), TRUE, szSongDir, szSongName);
 }
 
+// A song read from a MIDI or quick-load file is offered under its own name as a song file:
+// accepting the proposal must never write a song over the file it came from.
+std::string ProposedSongName() {
+  std::string sName(szSongName);
+  if (sName.empty() || HasExtension(szSongName, ".tvq", ".TVQ")) return sName;
+  const std::size_t nDot = sName.rfind('.');
+  if (nDot != std::string::npos) sName.erase(nDot);
+  return sName + ".tvq";
+}
+
 void SaveAsCommand() {
   char szPath[FILEDIR_BUFFER + OPENPATH_SIZE];
-  if (!RunSaveDialog(kSaveSong, szSongDir, szSongName, szPath, sizeof szPath)) return;
+  if (!RunSaveDialog(kSaveSong, szSongDir, ProposedSongName().c_str(), szPath, sizeof szPath)) return;
   if (SaveSong(szPath)) TakeSavedSong(szPath);
 }
 

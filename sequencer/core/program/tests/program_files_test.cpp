@@ -285,6 +285,30 @@ TEST(SaveSongTest, SavingNamesTheSongAndNeverWritesOverAnImportedFile) {
   EXPECT_EQ(std::filesystem::file_size(sMidi), kSmallMidiFile.size()) << "the MIDI file is untouched";
 }
 
+// Saving a song read from a MIDI file proposes a song file of the same name: accepting the
+// proposal must not put the song over the MIDI file.
+TEST(SaveSongTest, ASongFromAMidiFileIsProposedAsASongFileOfItsName) {
+  UseNoPortDriver();
+  ClearRecentFiles();
+  const std::string sMidi = WriteFile("proposal.mid", kSmallMidiFile);
+  std::string sProposed;
+  RunTivrel(sMidi, [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - proposal.mid"; }));
+    PostMessage(hFrame, WM_COMMAND, 103, 0);
+    HWND hDialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hDialog = FindWindow(nullptr, "Save Song")) != 0; }));
+    char szName[96] = "";
+    GetDlgItemText(hDialog, 801, szName, sizeof szName);
+    sProposed = szName;
+    PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hDialog); }));
+    CloseFrame(hFrame);
+  });
+  EXPECT_EQ(sProposed, "proposal.tvq");
+}
+
 // A song saved with its comments and "Show Comments on Sequence Load" shows them when opened.
 TEST(SaveSongTest, ASongThatAsksForItsCommentsShowsThemWhenOpened) {
   UseNoPortDriver();

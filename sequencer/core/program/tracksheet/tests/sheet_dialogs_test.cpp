@@ -8,6 +8,7 @@
 #include "playback.h"
 #include "services.h"
 #include "test_services.h"
+#include "tivrel_ids.h"
 #include "windows_program.h"
 
 #include <linkora.h>
@@ -514,6 +515,24 @@ TEST_F(SheetWindowTest, TheSheetSnapsToWholeRows) {
   EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 55) << "End shows the last nine tracks";
   SendMessage(hSheet_, WM_VSCROLL, SB_THUMBPOSITION, 60);
   EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 55) << "nine data rows: the last first track is 55";
+}
+
+}  // namespace
+
+namespace {
+
+// The pop-up menu's event editor opens on the track whose row was clicked.
+TEST_F(SheetWindowTest, ThePopupsEventEditorOpensOnTheClickedTrack) {
+  nPopupTrack = 4;
+  SendMessage(hSheet_, WM_COMMAND, IDM_EVENTEDITOR, 0);
+  HWND hEvents = GetWindow(hMDIClient, GW_CHILD);
+  for (char szClass[32] = ""; hEvents; hEvents = GetWindow(hEvents, GW_HWNDNEXT))
+    if (GetClassName(hEvents, szClass, sizeof szClass) && std::string(szClass) == "TVEventWClass") break;
+  ASSERT_NE(hEvents, 0) << "no event list window";
+  char szTitle[64] = "";
+  GetWindowText(hEvents, szTitle, sizeof szTitle);
+  EXPECT_EQ(std::string(szTitle).rfind("Track 5 :", 0), 0u) << szTitle;
+  SendMessage(hMDIClient, WM_MDIDESTROY, hEvents, 0);
 }
 
 }  // namespace
