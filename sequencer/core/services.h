@@ -54,6 +54,21 @@ void EndLoadProgress();
 // When the track plays and has a channel and a program: its bank select and program change, then
 // its volume and pan when set, on the immediate connection.
 void SendTrackSetup(std::int16_t nTrack);
+// The track selection, which the song editor's names pane shares: the range's ends, and exactly
+// the tracks from one to the other (either order) selected.
+extern std::int16_t nCaretTrack;   // the moving end of a range selection
+extern std::int16_t nAnchorTrack;  // its fixed end
+void SelectTrackRange(std::int16_t nFrom, std::int16_t nTo);
+// What the sheet shows: its first track and the whole data rows.
+struct SHEETVIEW {
+  std::int16_t nTopTrack;
+  std::int16_t nVisibleRows;
+};
+// The caret keys (VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END) with Shift extending;
+// moves the caret and the view, and answers the new caret, or -1 when the key did nothing.
+std::int16_t MoveTrackCaret(UINT wKey, BOOL bExtend, SHEETVIEW& stView);
+// The editor of a track sheet column for the selected tracks (column 0: the name).
+void EditTrackCell(std::int16_t nColumn);
 // The link editor of a Link-mode track (template "TrackLinkDial", parameter the track), which the
 // track menus of the editors open too.
 BOOL TRACKLINKPROC(HWND, UINT, WPARAM, LPARAM);

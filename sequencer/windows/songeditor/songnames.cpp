@@ -7,7 +7,6 @@
 #include "playback.h"
 #include "record.h"
 #include "services.h"
-#include "tracksheet.h"
 
 #include <editors.h>
 #include <program.h>
@@ -28,6 +27,7 @@ constexpr WPARAM IDM_GRAPHICEDITOR = 550, IDM_EVENTEDITOR = 551, IDM_PATTERNEDIT
 constexpr std::int16_t ABOVE_PANE = -1, BELOW_PANE = 65;
 
 HMENU hTrackMenu;
+std::int16_t nPopupTrack;  // the track the menu was opened for
 // The names drag, and its timer while the mouse is above or below the pane.
 bool bNamesDragging, bNamesTimer, bScrollDown;
 

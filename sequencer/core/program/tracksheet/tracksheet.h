@@ -33,25 +33,13 @@ void TrackCellText(const TRACK& stTrack, int nColumn, char* szText);
 extern const char* const aszSheetHeaders[SHEET_COLUMNS];
 
 // ---- Selection ------------------------------------------------------------------------------------
-extern std::int16_t nCaretTrack;   // the moving end of a range selection
-extern std::int16_t nAnchorTrack;  // its fixed end
 extern BOOL16 bTrackDrag;
 extern BOOL16 bDragTimer;
 extern BOOL16 bDragDown;
 extern std::int16_t nPopupTrack;
 
-// Selects exactly the tracks from one to the other, either order.
-void SelectTrackRange(std::int16_t nFrom, std::int16_t nTo);
 std::int16_t FirstSelectedTrack();  // -1 when none
 
-// What the sheet shows: its first track and the whole data rows.
-struct SHEETVIEW {
-  std::int16_t nTopTrack;
-  std::int16_t nVisibleRows;
-};
-// The caret keys (VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END) with Shift extending;
-// moves the caret and the view, and answers the new caret, or -1 when the key did nothing.
-std::int16_t MoveTrackCaret(UINT wKey, BOOL bExtend, SHEETVIEW& stView);
 
 // ---- The window ------------------------------------------------------------------------------------
 extern "C" LRESULT TRACKSHEETWNDPROC(HWND, UINT, WPARAM, LPARAM);  // TVTrackWClass, stores hTrackSheet
@@ -59,7 +47,6 @@ extern "C" LRESULT TRACKSHEETWNDPROC(HWND, UINT, WPARAM, LPARAM);  // TVTrackWCl
 void PaintTrackSheet(HWND hwnd, HDC hdc, std::int16_t nFirstTrack);
 
 // ---- Cell editors and immediate sends --------------------------------------------------------------
-void EditTrackCell(std::int16_t nColumn);
 void StepTrackCell(std::int16_t nColumn, std::int16_t nDelta);
 void SendTrackBankProgram(std::int16_t nTrack);
 void SendTrackVolume(std::int16_t nTrack);

@@ -8,7 +8,6 @@
 #include "services.h"
 #include "test_services.h"
 #include "timeconv.h"
-#include "tracksheet.h"
 
 #include <win16/keys.h>
 
