@@ -4,6 +4,7 @@
 
 #include "conductordlg.h"
 #include "condview.h"
+#include "mouseactivation.h"
 #include "services.h"
 #include "tempotools.h"
 #include "timeconv.h"
@@ -27,7 +28,6 @@ constexpr WPARAM IDM_WINDOWHELP = 901;
 constexpr LONG SCROLL_BEYOND_SONG = 48000;
 constexpr int SCROLL_RANGE = 999;
 constexpr std::int16_t CONDUCTOR_KIND = 3;
-constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 
 struct PANECLASS {
   LPCSTR szClass;
@@ -83,23 +83,13 @@ void Scroll(HWND hFrame, WPARAM wCode, int nThumb) {
   SetConductorFirstMeasure(hFrame, static_cast<std::int16_t>(std::clamp(nFirst, 0, nLast)));
 }
 
-// Word 2 names the window that last took the mouse: a click while it is not the frame only
-// activates.
-LRESULT MouseActivate(HWND hFrame, LPARAM lParam) {
-  if (GetWindowWord(hFrame, FW_LASTMOUSE) == hFrame || LOWORD(lParam) != HTCLIENT) return -1;
-  SendMessage(hMDIClient, WM_MDIACTIVATE, hFrame, 0);
-  return MA_ACTIVATEANDEAT;
-}
-
 void Activate(HWND hFrame, WPARAM wParam, LPARAM lParam) {
+  FollowMdiActivation(hFrame, FW_LASTMOUSE, wParam, lParam);
   if (!wParam) {
-    SetWindowWord(hFrame, FW_LASTMOUSE, 0);
     CloseTempoTools();
     return;
   }
   bPatternWindowActive = 0;
-  const HWND hOther = static_cast<HWND>(HIWORD(lParam));
-  SetWindowWord(hFrame, FW_LASTMOUSE, hOther ? hOther : hFrame);
 }
 
 void CreatePanes(HWND hFrame) {
@@ -164,9 +154,9 @@ LRESULT TEMPOEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
     case WM_MDIACTIVATE: Activate(hwnd, wParam, lParam); break;
     case WM_MOUSEACTIVATE:
-      if (const LRESULT lEat = MouseActivate(hwnd, lParam); lEat >= 0) return lEat;
+      if (ActivateOnly(hwnd, FW_LASTMOUSE, lParam)) return MA_ACTIVATEANDEAT;
       break;
-    case WM_SETCURSOR: SetWindowWord(hwnd, FW_LASTMOUSE, hwnd); break;
+    case WM_SETCURSOR: MarkMouseReady(hwnd, FW_LASTMOUSE); break;
     case UM_QUERYKIND: return CONDUCTOR_KIND;
     case UM_FOLLOWMEASURE: return SendMessage(Pane(hwnd, FW_RULER), message, wParam, lParam);
     case WM_DESTROY:

@@ -5,6 +5,7 @@
 
 #include "editors.h"
 #include "editing.h"
+#include "mouseactivation.h"
 #include "patterns.h"
 #include "playback.h"
 #include "record.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr WPARAM IDM_WINDOWHELP = 901;
 constexpr int IDS_NOGRAPHMEMORY = 1072;  // "Can't create a Graphic Editor. Possibly out of memory ..."
 constexpr std::int16_t INITIAL_TOP_ROW = 48;
-constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 
 constexpr LPCSTR kPaneClasses[PANE_COUNT] = {"TVKeyWClass", "TVGraphPosWClass", "TVKeyEditWClass", "TVCtrlEditWClass",
                                              "TVCrlScaleWClass"};
@@ -176,14 +176,12 @@ void RouteInputToEditor(HWND hwnd) {
 }
 
 void Activate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  FollowMdiActivation(hwnd, WW_ACTIVE, wParam, lParam);
   if (!wParam) {
     bPatternWindowActive = 0;
-    SetWindowWord(hwnd, WW_ACTIVE, 0);
     if (hToolPalette) SendMessage(hToolPalette, WM_CLOSE, 0, 0);
     return;
   }
-  const HWND hOther = static_cast<HWND>(HIWORD(lParam));
-  SetWindowWord(hwnd, WW_ACTIVE, hOther ? hOther : hwnd);
   SendMessage(EditorPane(hwnd, PANE_NOTES), UM_COMMAND, 898, 0);
   SendMessage(EditorPane(hwnd, PANE_CTRL), UM_COMMAND, 898, 0);
   RouteInputToEditor(hwnd);
@@ -243,12 +241,9 @@ LRESULT GRAPHEDITWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case UM_RECORDED: TrackChanged(hwnd, message, wParam, lParam); return 0;
     case WM_MDIACTIVATE: Activate(hwnd, wParam, lParam); break;
     case WM_MOUSEACTIVATE:
-      if (GetWindowWord(hwnd, WW_ACTIVE) != hwnd && LOWORD(lParam) == HTCLIENT) {
-        SendMessage(hMDIClient, WM_MDIACTIVATE, hwnd, 0);
-        return MA_ACTIVATEANDEAT;  // the click only activates
-      }
+      if (ActivateOnly(hwnd, WW_ACTIVE, lParam)) return MA_ACTIVATEANDEAT;
       break;
-    case WM_SETCURSOR: SetWindowWord(hwnd, WW_ACTIVE, hwnd); break;
+    case WM_SETCURSOR: MarkMouseReady(hwnd, WW_ACTIVE); break;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP: SplitMouse(hwnd, message, lParam); return 0;

@@ -4,6 +4,7 @@
 #include "mixer.h"
 
 #include <editors.h>
+#include <mouseactivation.h>
 #include <playback.h>
 #include <program.h>
 #include <record.h>
@@ -26,6 +27,7 @@ namespace {
 constexpr UINT UM_FOLLOWMEASURE = 0x465;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_WINDOWHELP = 901;
 constexpr int MIXER_KIND = 6;
+constexpr int WW_LASTMOUSE = 2;  // window word: the window that last took the mouse
 constexpr int WW_FIRST = 4;  // window word: the first track shown
 constexpr int WW_SHOWN = 6;  // window word: the strips shown
 constexpr BYTE NONE = 128;
@@ -410,11 +412,16 @@ LRESULT MIXERWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN: BackgroundMenu(hwnd, lParam); return 0;
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
     case WM_MDIACTIVATE:
+      FollowMdiActivation(hwnd, WW_LASTMOUSE, wParam, lParam);
       if (wParam) {
         bPatternWindowActive = 0;
         if (!bPatternMode) SetInputRouting();
       }
       break;
+    case WM_MOUSEACTIVATE:
+      if (ActivateOnly(hwnd, WW_LASTMOUSE, lParam)) return MA_ACTIVATEANDEAT;
+      break;
+    case WM_SETCURSOR: MarkMouseReady(hwnd, WW_LASTMOUSE); break;
     case WM_CTLCOLOR: return OVCLDEFDLGPROC(hwnd, message, wParam, lParam);  // texts on the button face
     case UM_QUERYKIND: return MIXER_KIND;
     case UM_FOLLOWMEASURE: return 0;

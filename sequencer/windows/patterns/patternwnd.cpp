@@ -5,6 +5,7 @@
 #include "patternsheet.h"
 
 #include <editors.h>
+#include <mouseactivation.h>
 #include <patterns.h>
 #include <playback.h>
 #include <program.h>
@@ -28,6 +29,7 @@ constexpr int IDC_PORT = 101, IDC_CHANNEL = 102, IDC_MEASURES = 104, IDC_BEATS =
 constexpr int IDC_NAME = 108, IDC_EVENTS = 109, IDC_METER = 316;
 constexpr WPARAM IDM_SHOWTOOLS = 553, IDM_WINDOWHELP = 901;
 constexpr int PATTERN_KIND = 4;
+constexpr int FW_LASTMOUSE = 2;  // frame word: the window that last took the mouse
 constexpr int FW_SIZED = 4;  // frame word: the frame has taken its first size
 constexpr int LINE_SIZE = 40;
 
@@ -239,7 +241,14 @@ LRESULT PATTERNFRAMEPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SHOWWINDOW:
       if (wParam && hPatternSheet) SendMessage(hPatternSheet, UM_SONGCHANGED, 0, 0);
       break;
-    case WM_MDIACTIVATE: Activated(static_cast<BOOL>(wParam)); break;
+    case WM_MDIACTIVATE:
+      FollowMdiActivation(hwnd, FW_LASTMOUSE, wParam, lParam);
+      Activated(static_cast<BOOL>(wParam));
+      break;
+    case WM_MOUSEACTIVATE:
+      if (ActivateOnly(hwnd, FW_LASTMOUSE, lParam)) return MA_ACTIVATEANDEAT;
+      break;
+    case WM_SETCURSOR: MarkMouseReady(hwnd, FW_LASTMOUSE); break;
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
     case WM_DESTROY:
       if (hPatternSheet) DestroyWindow(hPatternSheet);

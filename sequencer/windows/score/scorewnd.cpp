@@ -11,6 +11,7 @@
 
 #include <editors.h>
 #include <eventedit.h>
+#include <mouseactivation.h>
 #include <playback.h>
 #include <program.h>
 #include <services.h>
@@ -305,6 +306,10 @@ LRESULT SCOREWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetWord(hwnd, WW_ACTIVE, wParam ? hwnd : 0);
       if (!wParam) CloseStaffTools();
       break;
+    case WM_MOUSEACTIVATE:
+      if (ActivateOnly(hwnd, WW_ACTIVE, lParam)) return MA_ACTIVATEANDEAT;
+      break;
+    case WM_SETCURSOR: MarkMouseReady(hwnd, WW_ACTIVE); break;
     case WM_KEYDOWN:
       if (wParam == VK_F8) {
         ToggleStaffTools();

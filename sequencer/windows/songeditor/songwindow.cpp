@@ -2,6 +2,7 @@
 // of tracks by measures, where a drag marks the block and selects the tracks it covers.
 #include "songview.h"
 
+#include "mouseactivation.h"
 #include "playback.h"
 #include "record.h"
 #include "services.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr WPARAM IDM_WINDOWHELP = 901;
 constexpr WPARAM IDM_SHOWTOOLS = 553;
 constexpr std::int16_t SONG_EDITOR_KIND = 2;
-constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 
 // The grid's drag: the anchor and current cell, and the timer while the mouse is outside.
 GRIDCELL stAnchor, stCurrent;
@@ -320,21 +320,12 @@ bool FrameKey(WPARAM wKey) {
 }
 
 void Activate(HWND hFrame, WPARAM wParam, LPARAM lParam) {
+  FollowMdiActivation(hFrame, FW_LASTMOUSE, wParam, lParam);
   if (!wParam) {
-    SetWindowWord(hFrame, FW_LASTMOUSE, 0);
     return;
   }
   bPatternWindowActive = 0;
-  const HWND hOther = static_cast<HWND>(HIWORD(lParam));
-  SetWindowWord(hFrame, FW_LASTMOUSE, hOther ? hOther : hFrame);
   if (!bPatternMode) SetInputRouting();
-}
-
-// A click while word 2 does not name the frame only activates.
-LRESULT MouseActivate(HWND hFrame, LPARAM lParam) {
-  if (GetWindowWord(hFrame, FW_LASTMOUSE) == hFrame || LOWORD(lParam) != HTCLIENT) return -1;
-  SendMessage(hMDIClient, WM_MDIACTIVATE, hFrame, 0);
-  return MA_ACTIVATEANDEAT;
 }
 
 }  // namespace
@@ -409,9 +400,9 @@ LRESULT SONGFRAMEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return 0;
     case WM_MDIACTIVATE: Activate(hwnd, wParam, lParam); break;
     case WM_MOUSEACTIVATE:
-      if (const LRESULT lEat = MouseActivate(hwnd, lParam); lEat >= 0) return lEat;
+      if (ActivateOnly(hwnd, FW_LASTMOUSE, lParam)) return MA_ACTIVATEANDEAT;
       break;
-    case WM_SETCURSOR: SetWindowWord(hwnd, FW_LASTMOUSE, hwnd); break;
+    case WM_SETCURSOR: MarkMouseReady(hwnd, FW_LASTMOUSE); break;
     case WM_DESTROY:
       if (hSongEditor == hwnd) hSongEditor = 0;
       stView = SONGVIEW{};

@@ -55,6 +55,7 @@ constexpr EDITORCLASS stClasses[] = {
     // The tool bar's displays, which the pattern sheet shows too, hold their text only here.
     {"TvrlDigitalText", DefWindowProc, 2, COLOR_BTNFACE + 1},
     {"TvrlMeterText", DefWindowProc, 4, COLOR_BTNFACE + 1},
+    {"TestPlainChild", DefMDIChildProc, 0, COLOR_WINDOW + 1},
 };
 
 // The test's thread runs as a task while a frame exists.
@@ -97,6 +98,19 @@ void EndFrame() {
   lpTask.reset();
   hFrameWnd = hMDIClient = hConductorWnd = hPatternFrame = hTrackMixer = hScoreWnd = 0;
 }
+
+HWND OpenPlainChild() {
+  MDICREATESTRUCT mcs{"TestPlainChild", "Other", hInst, 0, 0, 200, 100, 0, 0};
+  return static_cast<HWND>(SendMessage(hMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+}
+
+HWND ActiveChild() { return static_cast<HWND>(SendMessage(hMDIClient, WM_MDIGETACTIVE, 0, 0)); }
+
+LRESULT ClickActivation(HWND hwnd) {
+  return SendMessage(hwnd, WM_MOUSEACTIVATE, stWindows.hFrame, MAKELONG(HTCLIENT, WM_LBUTTONDOWN));
+}
+
+void SetCursorOver(HWND hwnd) { SendMessage(hwnd, WM_SETCURSOR, hwnd, MAKELONG(HTCLIENT, WM_MOUSEMOVE)); }
 
 void DispatchWaiting() {
   MSG msg;

@@ -22,5 +22,13 @@ void RegisterEditorClasses();
 void StartFrame();
 // Destroys the frame with every child; the window handles the children keep are cleared.
 void EndFrame();
+// Opens an MDI child of a plain class of its own; it becomes the active child.
+HWND OpenPlainChild();
+// The MDI client's active child.
+HWND ActiveChild();
+// What the window answers when the left button goes down in its client area.
+LRESULT ClickActivation(HWND hwnd);
+// The mouse cursor moves over the window's client area.
+void SetCursorOver(HWND hwnd);
 // Pumps the messages that are waiting.
 void DispatchWaiting();

@@ -4,6 +4,7 @@
 #include "conductor_ids.h"
 #include "condview.h"
 #include "condwindow.h"
+#include "mouseactivation.h"
 
 #include "services.h"
 #include "tempotools.h"
@@ -265,6 +266,13 @@ TEST_F(ConductorWindowTest, TheRulerFollowsPlaybackOutOfTheMeasuresShown) {
   SendMessage(hConductorWnd, UM_FOLLOWMEASURE, 0, stServices.lPosition);
   EXPECT_EQ(ConductorFirstMeasure(hConductorWnd), 40);
   EXPECT_EQ(GetScrollPos(hConductorWnd, SB_HORZ), 40 * 999 / ((200000 + 48000) / 1920));
+}
+
+// Activated while no other child was, the conductor is ready at once: its first click reaches it.
+TEST_F(ConductorWindowTest, TheOnlyChildTakesItsFirstClick) {
+  ASSERT_NE(Open(), 0);
+  EXPECT_NE(SendMessage(hConductorWnd, WM_MOUSEACTIVATE, hFrameWnd, MAKELONG(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_ACTIVATEANDEAT);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "windows_program.h"
 
 #include <editors.h>
+#include <mouseactivation.h>
 #include <playback.h>
 #include <program.h>
 #include <services.h>
@@ -249,6 +250,17 @@ TEST_F(MixerTest, ThePatternListIsOfferedOnlyForAPatternTrackThatIsNotPlaying) {
   OpenThirdItem(4);
   EXPECT_EQ(+stTracks[4].hPatList, 0);
   bPlaying = 0;
+}
+
+// The click that brings the mixer to the front moves no control; once the cursor is over it,
+// clicks reach the strips.
+TEST_F(MixerTest, AFirstClickOnTheInactiveMixerOnlyActivatesIt) {
+  const HWND hMixer = OpenMixer();
+  OpenPlainChild();
+  EXPECT_EQ(ClickActivation(hMixer), MA_ACTIVATEANDEAT);
+  EXPECT_EQ(ActiveChild(), hMixer);
+  SetCursorOver(hMixer);
+  EXPECT_NE(ClickActivation(hMixer), MA_ACTIVATEANDEAT);
 }
 
 }  // namespace

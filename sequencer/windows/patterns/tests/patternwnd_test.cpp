@@ -9,6 +9,7 @@
 #include "windows_program.h"
 
 #include <editors.h>
+#include <mouseactivation.h>
 #include <patterns.h>
 #include <playback.h>
 #include <program.h>
@@ -365,6 +366,14 @@ TEST_F(PatternWindowTest, TheTrackPatternListPlaysItsChosenPatternAndStopsOnlyWh
            }),
            Press(IDCANCEL)});
   bPlaying = 0;
+}
+
+TEST_F(PatternWindowTest, AFirstClickOnTheInactiveFrameOnlyActivatesIt) {
+  OpenPlainChild();
+  EXPECT_EQ(ClickActivation(hPatternFrame), MA_ACTIVATEANDEAT);
+  EXPECT_EQ(ActiveChild(), hPatternFrame);
+  SetCursorOver(hPatternFrame);
+  EXPECT_NE(ClickActivation(hPatternFrame), MA_ACTIVATEANDEAT);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <editing.h>
 #include <editors.h>
+#include <mouseactivation.h>
 #include <linkora.h>
 #include <program.h>
 #include <services.h>
@@ -510,6 +511,19 @@ TEST_F(ScoreWindowTest, AnXServerShowsTheSameScores) {
     ASSERT_TRUE(headless[i] && x11[i]);
     EXPECT_EQ(platform::display::testing::DifferingPixels(*x11[i], *headless[i]), 0);
   }
+}
+
+// The click that brings the score to the front enters no note, and losing activation closes the
+// palette.
+TEST_F(ScoreEditTest, AFirstClickOnTheInactiveScoreOnlyActivatesIt) {
+  const HWND hwnd = OpenTrack(CLEF_TREBLE, 0);
+  SendMessage(hwnd, WM_KEYDOWN, VK_F8, 0);
+  ASSERT_NE(hStaffTools, 0);
+  OpenPlainChild();
+  EXPECT_EQ(hStaffTools, 0);
+  EXPECT_EQ(ClickActivation(hwnd), MA_ACTIVATEANDEAT);
+  EXPECT_EQ(ActiveChild(), hwnd);
+  EXPECT_NE(ClickActivation(hwnd), MA_ACTIVATEANDEAT);  // active now, the next one edits
 }
 
 }  // namespace
