@@ -109,6 +109,8 @@ inline bool EventInRange(const EVENT& e, LONG lFrom, LONG lTo, BOOL16 bFilter) {
 void InsertBlockTime();
 // The Shift Events and Delete Events commands; 0 when their dialog was cancelled.
 BOOL ShiftEvents(std::int16_t nTypeMask, EVENTLIST* lpList);
+// Removes the events marked deleted; the next event to play stays the next one.
+void RemoveDeletedEvents(EVENTLIST* lpList);
 BOOL DeleteEvents(std::int16_t nTypeMask, BYTE cChannel, EVENTLIST* lpList, std::int16_t nOwner, std::int16_t bIsTrack);
 BOOL DELETEEVENTSPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);  // "DeleteEvents"
 BOOL SHIFTEVENTSPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);   // "ShiftEvents"

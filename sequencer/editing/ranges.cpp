@@ -95,21 +95,6 @@ void SetOwnerCount(std::int16_t nOwner, std::int16_t bIsTrack, LONG lCount) {
     stPatterns[nOwner].lEvents = lCount;
 }
 
-// Removes the events marked deleted; the next event to play stays the next one.
-void Compact(EVENTLIST* lpList) {
-  EVENT* lpEvents = ListEvents(lpList);
-  LONG lKept = 0, lPlayIndex = lpList->lPlayIndex;
-  for (LONG i = 0; i < lpList->lCount; ++i) {
-    if (lpEvents[i].cStatus == EV_DELETED) {
-      if (i < lpList->lPlayIndex) --lPlayIndex;
-      continue;
-    }
-    lpEvents[lKept++] = lpEvents[i];
-  }
-  lpList->lCount = lKept;
-  lpList->lPlayIndex = lPlayIndex;
-}
-
 void DeleteFiltered(EVENTLIST* lpList, LONG lFrom, LONG lTo) {
   EVENT* lpEvents = ListEvents(lpList);
   for (LONG i = 0; i < lpList->lCount - 1; ++i) {
@@ -117,7 +102,7 @@ void DeleteFiltered(EVENTLIST* lpList, LONG lFrom, LONG lTo) {
     FreeData(lpEvents[i]);
     lpEvents[i].cStatus = EV_DELETED;
   }
-  Compact(lpList);
+  RemoveDeletedEvents(lpList);
 }
 
 void DeleteStretch(EVENTLIST* lpList, LONG lFrom, LONG lTo) {
@@ -159,6 +144,22 @@ void KeepEndLast(EVENTLIST* lpList) {
 }
 
 }  // namespace
+
+// Removes the events marked deleted; the next event to play stays the next one.
+void RemoveDeletedEvents(EVENTLIST* lpList) {
+  EVENT* lpEvents = ListEvents(lpList);
+  LONG lKept = 0, lPlayIndex = lpList->lPlayIndex;
+  for (LONG i = 0; i < lpList->lCount; ++i) {
+    if (lpEvents[i].cStatus == EV_DELETED) {
+      if (i < lpList->lPlayIndex) --lPlayIndex;
+      continue;
+    }
+    lpEvents[lKept++] = lpEvents[i];
+  }
+  lpList->lCount = lKept;
+  lpList->lPlayIndex = lPlayIndex;
+}
+
 
 void SortEventBlock(EVENTLIST* lpList) {
   if (!lpList || lpList->lCount < 2) return;

@@ -174,32 +174,40 @@ void TakeMapName(HWND hDlg, char* lpName) {
   std::strncpy(lpName, FieldText(hDlg, IDC_ED_MAPNAME, 20).c_str(), 20);
 }
 
-}  // namespace
+// What sets the key map editor and the program map editor apart; the dialogs work alike.
+struct MAPEDITOR {
+  const int* lpFields;  // the list's tab stops come from these fields' places
+  int nFields;
+  bool (*fnLine)(HWND, int, bool);
+  const char* lpProblem;
+  char* (*fnMapName)();
+  INT16& nCurrent;
+  void (*fnShowFields)(HWND, int);
+  void (*fnCommand)(HWND, int, WORD);
+};
 
-BOOL KEYMAPEDIT(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM lParam) {
+BOOL MapEditorProc(const MAPEDITOR& stEditor, HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM lParam) {
   switch (wMsg) {
-    case WM_INITDIALOG: {
-      const int anFields[] = {IDC_ED_NAME, IDC_ED_DEST, IDC_ED_CHAN, IDC_ED_PORT};
-      SetListTabs(hDlg, anFields, 4);
-      FillList(hDlg, [](HWND h, int i, bool b) { return SetKeyListEntry(h, i, b); }, "Problem Adding to Key Map List");
-      ShowMapName(hDlg, stKeyMaps[nEdit_KeyMap].name);
-      current_key = 0;
-      SetKeyEditFields(hDlg, 0);
+    case WM_INITDIALOG:
+      SetListTabs(hDlg, stEditor.lpFields, stEditor.nFields);
+      FillList(hDlg, stEditor.fnLine, stEditor.lpProblem);
+      ShowMapName(hDlg, stEditor.fnMapName());
+      stEditor.nCurrent = 0;
+      stEditor.fnShowFields(hDlg, 0);
       SendDlgItemMessage(hDlg, IDC_ED_LIST, LB_SETCURSEL, 0, 0);
       return TRUE;
-    }
     case WM_COMMAND: {
       const int nId = static_cast<int>(wParam);
       if (nId == IDC_ED_LIST && HIWORD(lParam) == LBN_SELCHANGE) {
         const LRESULT lLine = SendDlgItemMessage(hDlg, IDC_ED_LIST, LB_GETCURSEL, 0, 0);
         if (lLine >= 0 && lLine < 128) {
-          current_key = static_cast<INT16>(lLine);
-          SetKeyEditFields(hDlg, current_key);
+          stEditor.nCurrent = static_cast<INT16>(lLine);
+          stEditor.fnShowFields(hDlg, stEditor.nCurrent);
         }
       } else if (nId == IDC_ED_MAPNAME && HIWORD(lParam) == EN_KILLFOCUS) {
-        TakeMapName(hDlg, stKeyMaps[nEdit_KeyMap].name);
+        TakeMapName(hDlg, stEditor.fnMapName());
       } else if (nId != IDOK) {
-        KeyCommand(hDlg, nId, HIWORD(lParam));
+        stEditor.fnCommand(hDlg, nId, HIWORD(lParam));
       }
       break;
     }
@@ -211,39 +219,22 @@ BOOL KEYMAPEDIT(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM lParam) {
   return wMsg == WM_COMMAND;
 }
 
+}  // namespace
+
+BOOL KEYMAPEDIT(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM lParam) {
+  static const int anFields[] = {IDC_ED_NAME, IDC_ED_DEST, IDC_ED_CHAN, IDC_ED_PORT};
+  static const MAPEDITOR stEditor{anFields, 4, SetKeyListEntry,
+                                  "Problem Adding to Key Map List", [] { return stKeyMaps[nEdit_KeyMap].name; },
+                                  current_key, SetKeyEditFields, KeyCommand};
+  return MapEditorProc(stEditor, hDlg, wMsg, wParam, lParam);
+}
+
 BOOL PROGMAPEDIT(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM lParam) {
-  switch (wMsg) {
-    case WM_INITDIALOG: {
-      const int anFields[] = {IDC_ED_NAME, IDC_ED_DEST};
-      SetListTabs(hDlg, anFields, 2);
-      FillList(hDlg, [](HWND h, int i, bool b) { return SetProgListEntry(h, i, b); }, "Problem Adding to Program List");
-      ShowMapName(hDlg, stProgChgMaps[nEdit_ProgMap].name);
-      current_prog = 0;
-      SetProgEditFields(hDlg, 0);
-      SendDlgItemMessage(hDlg, IDC_ED_LIST, LB_SETCURSEL, 0, 0);
-      return TRUE;
-    }
-    case WM_COMMAND: {
-      const int nId = static_cast<int>(wParam);
-      if (nId == IDC_ED_LIST && HIWORD(lParam) == LBN_SELCHANGE) {
-        const LRESULT lLine = SendDlgItemMessage(hDlg, IDC_ED_LIST, LB_GETCURSEL, 0, 0);
-        if (lLine >= 0 && lLine < 128) {
-          current_prog = static_cast<INT16>(lLine);
-          SetProgEditFields(hDlg, current_prog);
-        }
-      } else if (nId == IDC_ED_MAPNAME && HIWORD(lParam) == EN_KILLFOCUS) {
-        TakeMapName(hDlg, stProgChgMaps[nEdit_ProgMap].name);
-      } else if (nId != IDOK) {
-        ProgCommand(hDlg, nId, HIWORD(lParam));
-      }
-      break;
-    }
-  }
-  if ((wMsg == WM_COMMAND && wParam == IDOK) || wMsg == WM_CLOSE) {
-    EndDialog(hDlg, 1);
-    return TRUE;
-  }
-  return wMsg == WM_COMMAND;
+  static const int anFields[] = {IDC_ED_NAME, IDC_ED_DEST};
+  static const MAPEDITOR stEditor{anFields, 2, SetProgListEntry,
+                                  "Problem Adding to Program List", [] { return stProgChgMaps[nEdit_ProgMap].name; },
+                                  current_prog, SetProgEditFields, ProgCommand};
+  return MapEditorProc(stEditor, hDlg, wMsg, wParam, lParam);
 }
 
 void EditMap(HWND hDlg, int nList, HINSTANCE hInstance) {

@@ -71,21 +71,6 @@ void WalkChannel(BYTE cChannel, LONG lFrom, LONG lTo, EVENTLIST* lpList, VISIT f
   }
 }
 
-// Removes the events marked deleted; the next event to play stays the next one.
-void RemoveMarked(EVENTLIST* lpList) {
-  EVENT* lpEvents = ListEvents(lpList);
-  LONG lKept = 0, lPlayIndex = lpList->lPlayIndex;
-  for (LONG i = 0; i < lpList->lCount; ++i) {
-    if (lpEvents[i].cStatus == EV_DELETED) {
-      if (i < lpList->lPlayIndex) --lPlayIndex;
-      continue;
-    }
-    lpEvents[lKept++] = lpEvents[i];
-  }
-  lpList->lCount = lKept;
-  lpList->lPlayIndex = lPlayIndex;
-}
-
 struct POINTVALUE {
   LONG lTick;
   std::int16_t nValue;
@@ -351,7 +336,7 @@ void RemoveDuplicates(LONG lFrom, LONG lTo, const GRAPHSTATE& s, EVENTLIST* lpLi
       else lPrevious = i;
     });
   }
-  RemoveMarked(lpList);
+  RemoveDeletedEvents(lpList);
   SetViewFilter(0, s);
   bSongChanged = 1;
 }
@@ -366,7 +351,7 @@ void ThinEvents(LONG lFrom, LONG lTo, const GRAPHSTATE& s, EVENTLIST* lpList) {
       bKeep = !bKeep;
     });
   }
-  RemoveMarked(lpList);
+  RemoveDeletedEvents(lpList);
   SetViewFilter(0, s);
   bSongChanged = 1;
 }
