@@ -1,6 +1,6 @@
 // The event list window over a track imported from a MIDI file, as a PNG, and the same pixels on
 // a private X server as on the headless display.
-#include "program_fixture.h"
+#include "program_pictures.h"
 
 #include "display/headless.h"
 #include "display/x11.h"
@@ -23,13 +23,6 @@ namespace {
 using namespace program_test;
 using platform::display::Image;
 using platform::display::testing::XvfbServer;
-
-std::string OutputPath(const std::string& sName) {
-  const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
-  const std::filesystem::path stDir = lpDir ? lpDir : ".";
-  std::filesystem::create_directories(stDir);
-  return (stDir / sName).string();
-}
 
 void PutChunk(std::vector<unsigned char>& abFile, const char* szKind, const std::vector<unsigned char>& abData) {
   abFile.insert(abFile.end(), szKind, szKind + 4);
@@ -65,17 +58,6 @@ HWND FindEventList(HWND hClient) {
     if (std::strcmp(szClass, "TVEventWClass") == 0) return h;
   }
   return 0;
-}
-
-std::optional<Image> PaintedPixels(HWND hWnd) {
-  std::optional<Image> stShown;
-  WaitFor([&] {
-    std::optional<Image> stBefore = platform::user::ShownPixels(hWnd);
-    WaitFor([] { return false; }, 1);
-    stShown = platform::user::ShownPixels(hWnd);
-    return stBefore == stShown;
-  });
-  return stShown;
 }
 
 // The Event Editor command on the imported track; the window's pixels and title.

@@ -1,6 +1,6 @@
 // The frame window with its tool bar as the user sees it: saved as a PNG, and the same pixels on
 // a real X server (a private Xvfb) as on the headless display.
-#include "program_fixture.h"
+#include "program_pictures.h"
 
 #include "display/headless.h"
 #include "display/x11.h"
@@ -27,25 +27,6 @@ namespace {
 using namespace program_test;
 using platform::display::Image;
 using platform::display::testing::XvfbServer;
-
-std::string OutputPath(const std::string& sName) {
-  const char* lpDir = std::getenv("LINKORA_TEST_OUTPUT");
-  const std::filesystem::path stDir = lpDir ? lpDir : ".";
-  std::filesystem::create_directories(stDir);
-  return (stDir / sName).string();
-}
-
-// What the screen shows of the window once two looks a moment apart see the same.
-std::optional<Image> PaintedPixels(HWND hWnd) {
-  std::optional<Image> stShown;
-  WaitFor([&] {
-    std::optional<Image> stBefore = platform::user::ShownPixels(hWnd);
-    WaitFor([] { return false; }, 1);
-    stShown = platform::user::ShownPixels(hWnd);
-    return stBefore == stShown;
-  });
-  return stShown;
-}
 
 // A window's rectangle in the pixels of the frame it lies in.
 RECT PlaceInFrame(HWND hWnd, HWND hFrame) {
