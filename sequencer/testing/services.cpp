@@ -1,5 +1,7 @@
-// Every service is a weak definition: a test that links the library which really provides one
-// (the key maps' LoadSettings, the track mixer's moves, ...) gets the real one instead.
+// Every service is a weak definition: a test that links the object which really provides one
+// (the key maps' LoadSettings, the track mixer's moves, ...) gets the real one instead. A static
+// library's object is linked only for a symbol still undefined, never to replace a weak one: a
+// test that needs the real one takes its library whole or compiles its source in.
 #include "test_services.h"
 
 #include <win16/dialog.h>

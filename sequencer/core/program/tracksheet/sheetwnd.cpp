@@ -5,12 +5,12 @@
 #include "editors.h"
 #include "eventlist.h"
 #include "mdichild.h"
+#include "patternops.h"
 #include "playback.h"
 #include "record.h"
 #include "services.h"
 #include "tivrel_ids.h"
 
-#include <msgbox.h>
 #include <ovctrl.h>
 #include <program.h>
 #include <win16/controls.h>
@@ -290,7 +290,7 @@ BOOL PopupCommand(HWND hwnd, WPARAM wId) {
   switch (wId) {
     case IDM_GRAPHICEDITOR: OpenGraphicEditor(nPopupTrack, 1); return TRUE;
     case IDM_EVENTEDITOR: OpenEventEditor(nPopupTrack, 1); return TRUE;
-    case IDM_PATTERNSEDITOR: NotImplemented(); return TRUE;  // the pattern-list dialog comes with its editor
+    case IDM_PATTERNSEDITOR: DialogBoxParam(hInst, "TRACKPATDIAL", hwnd, TRACKPATPROC, nPopupTrack); return TRUE;
     case IDM_LINKSEDITOR: DialogBoxParam(hInst, "TrackLinkDial", hwnd, TRACKLINKPROC, nPopupTrack); return TRUE;
     default: return FALSE;
   }

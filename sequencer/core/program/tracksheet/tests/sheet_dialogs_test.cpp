@@ -5,6 +5,7 @@
 #include "editing.h"
 #include "fake_manager.h"
 #include "keymapfile.h"
+#include "patternops.h"
 #include "playback.h"
 #include "services.h"
 #include "test_services.h"
@@ -533,6 +534,28 @@ TEST_F(SheetWindowTest, ThePopupsEventEditorOpensOnTheClickedTrack) {
   GetWindowText(hEvents, szTitle, sizeof szTitle);
   EXPECT_EQ(std::string(szTitle).rfind("Track 5 :", 0), 0u) << szTitle;
   SendMessage(hMDIClient, WM_MDIDESTROY, hEvents, 0);
+}
+
+// The pop-up menu's pattern editor edits the pattern list of the track clicked, not the selected one.
+TEST_F(SheetWindowTest, ThePopupsPatternEditorEditsTheClickedTracksList) {
+  nPopupTrack = 6;
+  stTracks[6].nMode = MODE_PATTERN;
+  std::string sCaption;
+  const Step noteWhatOpened = [&] {  // a box instead is closed, so that the command ends
+    const HWND h = Dialog();
+    if (!h) return false;
+    char sz[64] = "";
+    GetWindowText(h, sz, sizeof sz);
+    sCaption = sz;
+    if (IsBox(h)) PostMessage(h, WM_COMMAND, IDOK, 0);
+    return true;
+  };
+  RunWith({noteWhatOpened, ChooseLine(100, 2), Command(110), Command(IDOK)},
+          [this] { SendMessage(hSheet_, WM_COMMAND, IDM_PATTERNSEDITOR, 0); });
+  EXPECT_EQ(sCaption, "Track Pattern List");
+  ASSERT_EQ(+stTracks[6].nPatCount, 1);
+  EXPECT_EQ(TrackPatternAt(6, 0), 2);
+  EXPECT_EQ(+stTracks[0].hPatList, 0) << "the selected track keeps no list";
 }
 
 }  // namespace
