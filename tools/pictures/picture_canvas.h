@@ -1,6 +1,6 @@
 // What the build-time picture generators share: a 24-bit canvas with the few shapes the suite's
-// pictures are drawn from, the raised or sunken button bevel, capital lettering, and writing the
-// canvas as a BMP.
+// pictures are drawn from, the raised or sunken button bevel, capital lettering and lettered
+// button faces, and writing the canvas as a BMP.
 #pragma once
 
 #include <array>
@@ -83,6 +83,7 @@ inline const std::map<char, std::array<const char*, 7>> kGlyphs = {
     {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
     {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
     {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
+    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
     {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
     {'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
     {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
@@ -100,6 +101,26 @@ inline void Text(Canvas& c, const std::string& text, int x, int y, int scale, Co
     }
     x += 6 * scale;
   }
+}
+
+// A button face with its caption lettered on it, sunk a pixel when pressed; the letter after
+// '&' is underlined, as the system's own captions show their mnemonic.
+inline Canvas LetteredButton(const std::string& caption, int w, int h, bool pressed) {
+  Canvas c(w, h, kFace);
+  Bevel(c, pressed);
+  std::string letters;
+  int underlined = -1;
+  for (char ch : caption) {
+    if (ch == '&')
+      underlined = static_cast<int>(letters.size());
+    else
+      letters += ch;
+  }
+  const int s = pressed ? 1 : 0;
+  const int x = (w - TextWidth(letters, 1)) / 2 + s, y = (h - 7) / 2 + s;
+  Text(c, letters, x, y, 1, kBlack);
+  if (underlined >= 0) c.Line(x + 6 * underlined, y + 8, x + 6 * underlined + 4, y + 8, kBlack);
+  return c;
 }
 
 inline void WriteBmp(const std::string& path, const Canvas& c) {

@@ -29,6 +29,7 @@ namespace {
 constexpr const char* MAIN_CAPTION = "Linkora Preferences";
 constexpr const char* LIST_CAPTION = "Multimedia Drivers to Use";
 constexpr UINT BM_STATE_GET = WM_USER;
+constexpr WORD STATE_BLANK_FACE = 0x0800;  // a bitmap button's state: no up picture of its own was found
 
 
 int RunPrefs(const std::function<void()>& drive) { return RunProgram("LKPREFS.EXE", drive); }
@@ -105,6 +106,9 @@ TEST_F(Preferences, TheDeviceListStoresThreeInputsAndTenOfTwelveOutputs) {
     const HWND hMain = WaitForWindow(MAIN_CAPTION);
     ASSERT_NE(hMain, 0);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(hMain, 11)));
+    // The button's caption is wider than the library's blank face: it has faces of its own.
+    EXPECT_FALSE(GetWindowWord(GetDlgItem(hMain, 11), 2) & STATE_BLANK_FACE);
+    SavePicture(hMain, "lkprefs_main_mme.png");
     PostMessage(hMain, WM_COMMAND, 11, 0);
     const HWND hList = WaitForWindow(LIST_CAPTION);
     ASSERT_NE(hList, 0);

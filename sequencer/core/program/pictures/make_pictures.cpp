@@ -26,15 +26,6 @@ void Arrow(Canvas& canvas, int x, int cy, int len, int half, int dir, Colour c) 
   }
 }
 
-// The song editor's BookMarks button: its caption lettered on the face, sunk a pixel when pressed.
-Canvas LetteredButton(const std::string& caption, int w, int h, bool pressed) {
-  Canvas c(w, h, kFace);
-  Bevel(c, pressed);
-  const int s = pressed ? 1 : 0;
-  Text(c, caption, (w - TextWidth(caption, 1)) / 2 + s, (h - 7) / 2 + s, 1, kBlack);
-  return c;
-}
-
 // ---- Transport buttons -----------------------------------------------------------------------
 enum Transport { RECORD, PLAY, STOP, REWIND, FASTFORWARD };
 
