@@ -535,11 +535,6 @@ bool ChaseIndexed(const SEEKWALK& w, EVENTLIST* lpList, const SEEKINDEX& stIndex
     if (w.bSend) w.stState.Add(e);
     if (w.bMixer && (e.cStatus & 0xF0) == 0xB0) RecordMixerMove(w.nTrack, e.cData1, e.cData2);
   }
-  if (w.bMixer) {
-    const auto itMixer = std::find_if(std::make_reverse_iterator(itLast), std::make_reverse_iterator(itFirst),
-                                      [](const CHASEPLACE& p) { return (p.cStatus & 0xF0) == 0xB0; });
-    if (itMixer != std::make_reverse_iterator(itFirst)) stMixerMoves[w.nTrack].lIndex = itMixer->lPos + 1;
-  }
   return true;
 }
 
@@ -576,7 +571,9 @@ void SetPlayIndex(HGLOBAL hList, LONG lIndex) {
 }
 
 // Linear, Loop and Setup tracks: from the play index; a Loop starts its list again with the
-// offset grown by its length until an event reaches the start.
+// offset grown by its length until an event reaches the start. The mixer's chase goes on from
+// where the seek stopped: it has learnt every controller before, and nothing before the start
+// is due.
 void SeekOwnList(TRACK& t, const SEEKWALK& w, LONG lStart) {
   const bool bSetup = t.nMode == MODE_SETUP;
   for (LONG lFrom = PlayIndex(w.nTrack);;) {
@@ -584,6 +581,7 @@ void SeekOwnList(TRACK& t, const SEEKWALK& w, LONG lStart) {
     const bool bWrap = t.nMode == MODE_LOOP && p.lStop >= p.lEnd && p.lEndTick > 0;
     if (!bWrap) {
       SetPlayIndex(t.hEvents, p.lStop);
+      stMixerMoves[w.nTrack].lIndex = p.lStop;
       return;
     }
     t.lPassOffset += p.lEndTick;

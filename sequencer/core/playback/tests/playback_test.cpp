@@ -340,7 +340,7 @@ TEST_F(PlaybackTest, AMidSongStartChasesTheControllersBeforeIt) {
   Play(lStart, lStart + 400);
   ExpectPlayed({{lStart, {0xC0, 5}}, {lStart, {0xB0, 7, 100}}, {lStart, On(62)}, {lStart + 100, Off(62)}});
   EXPECT_EQ(stMixerMoves[0].cVolume, 100);
-  EXPECT_EQ(stMixerMoves[0].lIndex, 2);
+  EXPECT_EQ(stMixerMoves[0].lIndex, 4);  // where the seek stopped: the note at the start
   EXPECT_EQ(stServices.nMixerResets, 1);
 }
 
@@ -566,8 +566,11 @@ TEST_F(SeekTest, AStartAnywhereChasesWhatTheWalkWould) {
     EXPECT_FALSE(WalkedChase(lStart).empty() && lStart > 0) << "start " << lStart;
   }
   ChaseAt(3100);
-  EXPECT_EQ(stMixerMoves[0].lIndex, 8);  // after the pan at 3000
+  EXPECT_EQ(stMixerMoves[0].lIndex, 8);  // where the seek stopped, after the pan at 3000
   EXPECT_EQ(stMixerMoves[0].cPan, 30);
+  ChaseAt(2500);
+  EXPECT_EQ(stMixerMoves[0].lIndex, 7);  // past the note after the last controller, at the pan
+  EXPECT_EQ(stMixerMoves[0].cVolume, 100);
 }
 
 // Changes between two starts, each compared with the walk over the list as it now stands: an
