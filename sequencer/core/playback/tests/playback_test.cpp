@@ -591,6 +591,11 @@ TEST_F(SeekTest, AStartAfterAnEditChasesTheListAsItNowStands) {
          InsertTrackEvent(MakeEvent(0xC0, 2000, 7), 0, GetTrackEvents(0));
          GlobalUnlock(stTracks[0].hEvents);
        }},
+      {"a second volume inserted", [] {
+         InsertTrackEvent(MakeEvent(0xB0, 1500, 7, 80), 0, GetTrackEvents(0));
+         GlobalUnlock(stTracks[0].hEvents);
+       }},
+      {"the later volume made a note, unannounced", [&] { EditEvent(7, Note(1500, 61, 10), false); }},
       {"a controller made a note, unannounced", [&] { EditEvent(1, Note(100, 61, 10), false); }},
   };
   EXPECT_EQ(ChaseAt(4000), WalkedChase(4000));
