@@ -2,6 +2,8 @@
 // position and chasing the mixer's moves, for a 16-track song, with no fader moving and with all
 // 16 faders of the track mixer moved between every two ticks (each move sent on the immediate
 // connection, as the user's hand would). Reported side by side: the engine's time per tick.
+// Apart: the mixer's first chase after a start near the end of a long song whose only
+// controllers are at its head.
 #include "mixer.h"
 #include "windows_program.h"
 
@@ -94,6 +96,52 @@ void EngineTick(benchmark::State& state) {
   state.SetLabel(bFadersMoving ? "16 faders moving" : "no fader moving");
 }
 BENCHMARK(EngineTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+constexpr LONG LONG_SONG_NOTES = 250'000;  // a track
+constexpr LONG NOTES_APART = 120;
+
+// Sixteen tracks of sixteenth notes with a volume at the head and nothing else to follow.
+void MakeLongSong() {
+  FreeSong();
+  NewSong();
+  for (std::int16_t t = 0; t < 16; ++t) {
+    TRACK& k = stTracks[t];
+    k.nMode = MODE_LINEAR;
+    k.hEvents = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ListBytes(LONG_SONG_NOTES + 2));
+    auto* lpList = static_cast<EVENTLIST*>(GlobalLock(k.hEvents));
+    lpList->lCapacity = lpList->lCount = LONG_SONG_NOTES + 2;
+    EVENT* lpEvents = ListEvents(lpList);
+    lpEvents[0] = MakeEvent(static_cast<BYTE>(0xB0 | t), 0, 7, 100);
+    for (LONG i = 1; i <= LONG_SONG_NOTES; ++i) {
+      EVENT& e = lpEvents[i];
+      e = MakeEvent(static_cast<BYTE>(0x90 | t), i * NOTES_APART, static_cast<BYTE>(48 + i % 24), 90);
+      e.cOffVel = 64;
+      e.lOffTime = e.lTime + 100;
+    }
+    lpEvents[LONG_SONG_NOTES + 1] = MakeEvent(EV_END, (LONG_SONG_NOTES + 1) * NOTES_APART);
+    GlobalUnlock(k.hEvents);
+    k.lEvents = LONG_SONG_NOTES + 2;
+  }
+  stSongHdr.lSongLength = (LONG_SONG_NOTES + 1) * NOTES_APART;
+}
+
+void FirstChaseAfterAStart(benchmark::State& state) {
+  MakeLongSong();
+  nSecondConn = 2;
+  lPosition = stSongHdr.lSongLength / 1000 * 999;
+  for (auto _ : state) {
+    state.PauseTiming();
+    StopPlayback();
+    StartPlayback(lPosition);
+    state.ResumeTiming();
+    ChaseMixerMoves(lPosition);
+  }
+  StopPlayback();
+  FreeSong();
+  state.counters["events"] = 16.0 * LONG_SONG_NOTES;
+  state.SetLabel("start at 99.9 %");
+}
+BENCHMARK(FirstChaseAfterAStart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 LONG lPlayStart;
@@ -423,29 +425,115 @@ void RecordMixerMove(std::int16_t nTrack, const BYTE cController, BYTE cValue) {
   if (cController == stSongHdr.cFx2Ctrl) stMoves.cFx2 = cValue;
 }
 
+// ---- The state a track leaves behind ---------------------------------------------------------
+
+// Bank select, data entry, parameter numbers and channel mode act on what comes after them (a
+// program, a parameter, every controller), so each one goes out in its place.
+constexpr bool ActsInOrder(BYTE cController) {
+  return cController == 0 || cController == 32 || cController == 6 || cController == 38 ||
+         (cController >= 96 && cController <= 101) || cController >= 120;
+}
+
+constexpr int KINDS_PER_CHANNEL = 130;  // the controllers, pitch bend, channel pressure
+constexpr int STATE_KINDS = 16 * KINDS_PER_CHANNEL;
+constexpr int IN_ORDER = -1;
+
+// The state an event sets on its output channel that a later event of the same kind sets again
+// whole; IN_ORDER for an event that goes out whatever follows it.
+int StateKind(BYTE cStatus, BYTE cData1, BYTE cChan) {
+  const int nBase = (WithChannel(cStatus, cChan) & 0x0F) * KINDS_PER_CHANNEL;
+  switch (cStatus & 0xF0) {
+    case 0xB0: return cData1 < 0x80 && !ActsInOrder(cData1) ? nBase + cData1 : IN_ORDER;
+    case 0xE0: return nBase + 128;
+    case 0xD0: return nBase + 129;
+    default: return IN_ORDER;
+  }
+}
+
+// What the passes of one track's seek chase, in their order, with each event that a later one of
+// the same kind and output channel sets again left out: on a real port thousands of controllers
+// before a start would hold up its first note by seconds. Made once for a start and used by
+// every track in turn.
+class TRACKSTATE {
+ public:
+  TRACKSTATE() { anLatest_.fill(-1); }
+  void Begin(BYTE cChan) {
+    for (const ITEM& stItem : aItems_)
+      if (stItem.nKind != IN_ORDER) anLatest_[stItem.nKind] = -1;
+    aItems_.clear();
+    cChan_ = cChan;
+  }
+  // The places from first to last that no later one among them sets again, in their order.
+  const std::vector<CHASEPLACE>& LastOfEach(const CHASEPLACE* lpFirst, const CHASEPLACE* lpLast) {
+    ++dwPass_;
+    aKept_.clear();
+    for (const CHASEPLACE* lp = lpLast; lp != lpFirst;) {
+      --lp;
+      const int nKind = StateKind(lp->cStatus, lp->cData1, cChan_);
+      if (nKind != IN_ORDER && std::exchange(adwSeen_[nKind], dwPass_) == dwPass_) continue;
+      aKept_.push_back(*lp);
+    }
+    std::reverse(aKept_.begin(), aKept_.end());
+    return aKept_;
+  }
+  void Add(const EVENT& e) {
+    const int nKind = StateKind(e.cStatus, e.cData1, cChan_);
+    if (nKind != IN_ORDER) {
+      if (anLatest_[nKind] >= 0) aItems_[anLatest_[nKind]].bLive = false;
+      anLatest_[nKind] = static_cast<LONG>(aItems_.size());
+    }
+    aItems_.push_back({e, nKind, true});
+  }
+  template <class FN>
+  void ForEachLive(FN fn) const {
+    for (const ITEM& stItem : aItems_)
+      if (stItem.bLive) fn(stItem.stEvent);
+  }
+
+ private:
+  struct ITEM {
+    EVENT stEvent;
+    int nKind;
+    bool bLive;
+  };
+  BYTE cChan_ = CHAN_KEEP;
+  std::vector<ITEM> aItems_;
+  std::vector<CHASEPLACE> aKept_;
+  std::array<LONG, STATE_KINDS> anLatest_;   // the item that sets each kind now
+  std::array<DWORD, STATE_KINDS> adwSeen_{};  // the last pass of LastOfEach that met each kind
+  DWORD dwPass_ = 0;
+};
+
 // What a seek does with the events it passes on one track.
 struct SEEKWALK {
   std::int16_t nTrack;
   bool bSend;   // chase on, or a track whose state is always sent
   bool bMixer;  // a track the mixer follows: it learns the controllers passed
+  TRACKSTATE& stState;
 };
 
-// Chases the indexed events from lFrom up to lTo; false when an indexed place no longer holds
-// such an event (the list changed unannounced), with nothing sent.
+bool StillAt(const EVENTLIST* lpList, const CHASEPLACE& p) {
+  if (p.lPos >= lpList->lCount) return false;
+  const EVENT& e = ListEvents(const_cast<EVENTLIST*>(lpList))[p.lPos];
+  return e.cStatus == p.cStatus && e.cData1 == p.cData1;
+}
+
+// Chases the indexed events from lFrom up to lTo. Only the last of each kind can matter, to the
+// state and to the mixer (a later controller 7 on any channel is also the last on its own), so
+// only those are read; false when one of them is no longer what the index says (the list
+// changed unannounced), with nothing taken.
 bool ChaseIndexed(const SEEKWALK& w, EVENTLIST* lpList, const SEEKINDEX& stIndex, LONG lFrom, LONG lTo) {
+  if (!w.bSend && !w.bMixer) return true;
+  const auto ByPos = [](const CHASEPLACE& p, LONG lPos) { return p.lPos < lPos; };
+  const auto itFirst = std::lower_bound(stIndex.aChase.begin(), stIndex.aChase.end(), lFrom, ByPos);
+  const auto itLast = std::lower_bound(itFirst, stIndex.aChase.end(), lTo, ByPos);
+  const std::vector<CHASEPLACE>& aKept = w.stState.LastOfEach(std::to_address(itFirst), std::to_address(itLast));
+  if (!std::all_of(aKept.begin(), aKept.end(), [&](const CHASEPLACE& p) { return StillAt(lpList, p); })) return false;
   const EVENT* lpEvents = ListEvents(lpList);
-  const auto itFirst = std::lower_bound(stIndex.alChase.begin(), stIndex.alChase.end(), lFrom);
-  const auto itLast = std::lower_bound(itFirst, stIndex.alChase.end(), lTo);
-  if (std::any_of(itFirst, itLast, [&](LONG i) { return i >= lpList->lCount || !IsChaseEvent(lpEvents[i].cStatus); }))
-    return false;
-  const TRACK& t = stTracks[w.nTrack];
-  for (auto it = itFirst; it != itLast; ++it) {
-    const EVENT& e = lpEvents[*it];
-    if (w.bSend) SendState(t, e);
-    if (w.bMixer && (e.cStatus & 0xF0) == 0xB0) {
-      RecordMixerMove(w.nTrack, e.cData1, e.cData2);
-      stMixerMoves[w.nTrack].lIndex = *it + 1;
-    }
+  for (const CHASEPLACE& p : aKept) {
+    const EVENT& e = lpEvents[p.lPos];
+    if (w.bSend) w.stState.Add(e);
+    if (w.bMixer && (e.cStatus & 0xF0) == 0xB0) RecordMixerMove(w.nTrack, e.cData1, e.cData2);
   }
   return true;
 }
@@ -483,7 +571,9 @@ void SetPlayIndex(HGLOBAL hList, LONG lIndex) {
 }
 
 // Linear, Loop and Setup tracks: from the play index; a Loop starts its list again with the
-// offset grown by its length until an event reaches the start.
+// offset grown by its length until an event reaches the start. The mixer's chase goes on from
+// where the seek stopped: it has learnt every controller before, and nothing before the start
+// is due.
 void SeekOwnList(TRACK& t, const SEEKWALK& w, LONG lStart) {
   const bool bSetup = t.nMode == MODE_SETUP;
   for (LONG lFrom = PlayIndex(w.nTrack);;) {
@@ -491,6 +581,7 @@ void SeekOwnList(TRACK& t, const SEEKWALK& w, LONG lStart) {
     const bool bWrap = t.nMode == MODE_LOOP && p.lStop >= p.lEnd && p.lEndTick > 0;
     if (!bWrap) {
       SetPlayIndex(t.hEvents, p.lStop);
+      stMixerMoves[w.nTrack].lIndex = p.lStop;
       return;
     }
     t.lPassOffset += p.lEndTick;
@@ -515,25 +606,27 @@ void SeekLinks(TRACK& t, const SEEKWALK& w, LONG lStart) {
 }
 
 // Pattern tracks walk event by event: patterns are short, and all of their state is sent.
-void SeekPatterns(std::int16_t nTrack, LONG lStart) {
+void SeekPatterns(std::int16_t nTrack, LONG lStart, TRACKSTATE& stState) {
   TRACK& t = stTracks[nTrack];
   t.lPassOffset = 0;
   PENDING p;
   while (FindPending(nTrack, p) && static_cast<LONG>(p.dwTime) < lStart) {
-    SendState(t, p.stEvent);
+    if (IsChaseEvent(p.stEvent.cStatus)) stState.Add(p.stEvent);
     AdvanceTrack(nTrack);
   }
 }
 
-void SeekTrack(std::int16_t nTrack, LONG lStart) {
+void SeekTrack(std::int16_t nTrack, LONG lStart, TRACKSTATE& stState) {
   TRACK& t = stTracks[nTrack];
   const bool bSetup = t.nMode == MODE_SETUP;
-  const SEEKWALK w{nTrack, bSetup || stSongHdr.bChase != 0, t.nMode != MODE_LINK};
+  const SEEKWALK w{nTrack, bSetup || stSongHdr.bChase != 0, t.nMode != MODE_LINK, stState};
+  stState.Begin(t.cChan);
   switch (t.nMode) {
-    case MODE_PATTERN: SeekPatterns(nTrack, lStart); break;
+    case MODE_PATTERN: SeekPatterns(nTrack, lStart, stState); break;
     case MODE_LINK: SeekLinks(t, w, lStart); break;
     default: SeekOwnList(t, w, lStart); break;
   }
+  stState.ForEachLive([&](const EVENT& e) { SendState(t, e); });
 }
 
 // ---- Fill ------------------------------------------------------------------------------------
@@ -779,12 +872,13 @@ void PrimePlayBuffer() {
   bFillBusy = TRUE;
   FeedTempoMap();
   PruneSeekIndexes();
+  TRACKSTATE stState;
   for (std::int16_t i = 0; i < stSongHdr.nPlayTracks; ++i) {
     TRACK& t = stTracks[i];
     // A track not yet filled is sought as well: left where it is, it would send at the first
     // fill every event before the start at once.
     t.bScanned = 1;
-    if (HasEvents(t) || IsPatternOrLink(t)) SeekTrack(i, lPlayStart);
+    if (HasEvents(t) || IsPatternOrLink(t)) SeekTrack(i, lPlayStart, stState);
   }
   bFillBusy = FALSE;
 }

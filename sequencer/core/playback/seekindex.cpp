@@ -28,7 +28,7 @@ LONG NextStamp() {
 void Build(SEEKINDEX& stIndex, const EVENTLIST* lpList) {
   const EVENT* lpEvents = ListEvents(const_cast<EVENTLIST*>(lpList));
   const LONG lCount = std::max<LONG>(lpList->lCount, 0);
-  stIndex.alChase.clear();
+  stIndex.aChase.clear();
   stIndex.bSorted = true;
   stIndex.lEnd = lCount;
   LONG lPrevious = 0;
@@ -41,7 +41,7 @@ void Build(SEEKINDEX& stIndex, const EVENTLIST* lpList) {
     const LONG lTime = lpEvents[i].lTime;
     if (lTime < lPrevious) stIndex.bSorted = false;
     lPrevious = lTime;
-    if (IsChaseEvent(cStatus)) stIndex.alChase.push_back(i);
+    if (IsChaseEvent(cStatus)) stIndex.aChase.push_back({i, cStatus, lpEvents[i].cData1});
   }
 }
 

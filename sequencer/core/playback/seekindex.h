@@ -11,8 +11,16 @@
 #include <cstdint>
 #include <vector>
 
+// An event a seek may chase, with what tells which state it sets: a seek that leaves out what a
+// later event sets again needs no look at the events it leaves out.
+struct CHASEPLACE {
+  LONG lPos;
+  BYTE cStatus;
+  BYTE cData1;
+};
+
 struct SEEKINDEX {
-  std::vector<LONG> alChase;  // positions of system exclusive and channel messages but notes
+  std::vector<CHASEPLACE> aChase;  // system exclusive and channel messages but notes, in order
   LONG lEnd = 0;              // position of the end record (the count when there is none)
   bool bSorted = true;        // times never fall before the end record
 };

@@ -340,12 +340,13 @@ TEST_F(PlaybackTest, AMidSongStartChasesTheControllersBeforeIt) {
   Play(lStart, lStart + 400);
   ExpectPlayed({{lStart, {0xC0, 5}}, {lStart, {0xB0, 7, 100}}, {lStart, On(62)}, {lStart + 100, Off(62)}});
   EXPECT_EQ(stMixerMoves[0].cVolume, 100);
-  EXPECT_EQ(stMixerMoves[0].lIndex, 2);
+  EXPECT_EQ(stMixerMoves[0].lIndex, 4);  // where the seek stopped: the note at the start
   EXPECT_EQ(stServices.nMixerResets, 1);
 }
 
-// Chase off: only the track settings and a Setup track's events (all of them, at once) go out,
-// and a Link track started inside its second linked track sends nothing from before the start.
+// Chase off: only the track settings and a Setup track's state (from all of its events, at once)
+// go out, and a Link track started inside its second linked track sends nothing from before the
+// start.
 TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
   FillTrack(1, {MakeEvent(0xB0, 0, 7, 10), Note(100, 70, 10)}, 960);
   FillTrack(2, {MakeEvent(0xC0, 10, 9), Note(500, 71, 10)}, 960);
@@ -368,17 +369,114 @@ TEST_F(PlaybackTest, ChaseOffSendsOnlyTheTrackSettings) {
   stTracks[4].nMode = MODE_SETUP;
   Play(1200, 1600);
   ExpectPlayed({{1200, {0xB2, 0, 1}},   {1200, {0xB2, 32, 2}}, {1200, {0xC2, 7}},      {1200, {0xB2, 7, 90}},
-                {1200, {0xB2, 10, 64}}, {1200, {0xB2, 91, 10}}, {1200, {0xB2, 93, 20}}, {1200, {0xB3, 7, 50}},
-                {1200, {0xB3, 7, 60}},  {1460, On(71, 2)},      {1470, Off(71, 2)}});
+                {1200, {0xB2, 10, 64}}, {1200, {0xB2, 91, 10}}, {1200, {0xB2, 93, 20}}, {1200, {0xB3, 7, 60}},
+                {1460, On(71, 2)},      {1470, Off(71, 2)}});
+}
+
+// What a start sends of the events before it: the state they leave. A controller (but bank
+// select, data entry, parameter numbers and mode messages), pitch bend and channel pressure set
+// again later on the same output channel go out once, with the last value, in the place of that
+// last one; everything else goes out as it came, in order.
+TEST_F(PlaybackTest, AStartSendsTheStateTheEventsBeforeItLeave) {
+  const auto Cc = [](LONG lTime, BYTE cController, BYTE cValue, BYTE cChan = 0) {
+    return MakeEvent(static_cast<BYTE>(0xB0 | cChan), lTime, cController, cValue);
+  };
+  struct CASE {
+    const char* lpWhat;
+    TRACKMODE nMode;
+    BYTE cChan;
+    std::vector<EVENT> stEvents;  // a Pattern track plays them as pattern 3, twice
+    LONG lStart;
+    std::vector<std::vector<BYTE>> stSent;
+  };
+  const CASE aCases[] = {
+      {"a volume set again", MODE_LINEAR, 128, {Cc(0, 7, 10), Cc(100, 7, 20), Cc(150, 10, 64), Cc(200, 7, 30)}, 5000,
+       {{0xB0, 10, 64}, {0xB0, 7, 30}}},
+      {"one volume on each of two channels", MODE_LINEAR, 128, {Cc(0, 7, 10), Cc(50, 7, 20, 1), Cc(100, 7, 30)}, 5000,
+       {{0xB1, 7, 20}, {0xB0, 7, 30}}},
+      {"two channels made one by the track's", MODE_LINEAR, 5, {Cc(0, 7, 10), Cc(50, 7, 20, 1), Cc(100, 7, 30)}, 5000,
+       {{0xB5, 7, 30}}},
+      {"banks, parameters, data entry, modes and dumps in order", MODE_LINEAR, 128,
+       {Cc(0, 7, 1), Cc(0, 0, 1), Cc(0, 32, 2), MakeEvent(0xC0, 0, 5), Cc(10, 0, 3), MakeEvent(0xC0, 10, 6), Cc(20, 101, 0),
+        Cc(20, 100, 0), Cc(20, 6, 2), Cc(20, 38, 0), Cc(30, 99, 1), Cc(30, 98, 8), Cc(30, 6, 64), Cc(40, 96, 0),
+        Cc(40, 97, 0), Sysex(50, {0x7E, 0x7F, 0xF7}), Cc(60, 121, 0), Sysex(70, {0x41, 0xF7}), Cc(80, 123, 0),
+        Cc(90, 7, 2)},
+       5000,
+       {{0xB0, 0, 1}, {0xB0, 32, 2}, {0xC0, 5}, {0xB0, 0, 3}, {0xC0, 6}, {0xB0, 101, 0}, {0xB0, 100, 0}, {0xB0, 6, 2},
+        {0xB0, 38, 0}, {0xB0, 99, 1}, {0xB0, 98, 8}, {0xB0, 6, 64}, {0xB0, 96, 0}, {0xB0, 97, 0}, {0xF0, 0x7E, 0x7F, 0xF7},
+        {0xB0, 121, 0}, {0xF0, 0x41, 0xF7}, {0xB0, 123, 0}, {0xB0, 7, 2}}},
+      {"pitch bend and channel pressure", MODE_LINEAR, 128,
+       {MakeEvent(0xE0, 0, 0, 64), MakeEvent(0xD0, 10, 30), MakeEvent(0xE0, 20, 0, 70), MakeEvent(0xD0, 30, 40),
+        MakeEvent(0xE1, 40, 0, 10), Note(50, 60, 10), MakeEvent(0xA0, 60, 60, 5)},
+       5000,
+       {{0xE0, 0, 70}, {0xD0, 40}, {0xE1, 0, 10}}},
+      {"a loop started in its fourth pass", MODE_LOOP, 128,
+       {Cc(0, 1, 20), Cc(100, 7, 90), Cc(200, 1, 40), Sysex(300, {0x41, 0xF7})}, 1500,
+       {{0xF0, 0x41, 0xF7}, {0xF0, 0x41, 0xF7}, {0xB0, 7, 90}, {0xF0, 0x41, 0xF7}, {0xB0, 1, 20}}},
+      {"a setup track", MODE_SETUP, 128, {Cc(0, 7, 50), Cc(3000, 7, 60), Cc(7000, 10, 1)}, 100, {{0xB0, 7, 60}, {0xB0, 10, 1}}},
+      {"a pattern played twice, chase off", MODE_PATTERN, 128, {Cc(0, 7, 50), Cc(500, 7, 60), Cc(600, 10, 1)}, 1500,
+       {{0xB0, 10, 1}, {0xB0, 7, 60}}},
+  };
+  for (const CASE& c : aCases) {
+    FreeSong();
+    NewSong();
+    stSongHdr.nPlayTracks = 0;
+    stSongHdr.bChase = c.nMode != MODE_PATTERN;
+    stSongHdr.bSendSetup = 0;
+    stSongHdr.lSongLength = 7680;
+    TRACK& t = stTracks[0];
+    t.cChan = c.cChan;
+    if (c.nMode == MODE_PATTERN) {
+      FillPattern(3, c.stEvents, 960);
+      t.hPatList = GlobalAlloc(GMEM_MOVEABLE, 4);
+      auto* lpList = static_cast<std::int16_t*>(GlobalLock(t.hPatList));
+      lpList[0] = lpList[1] = 3;
+      GlobalUnlock(t.hPatList);
+      t.nPatCount = t.nPatAlloc = 2;
+    } else {
+      FillTrack(0, c.stEvents, c.nMode == MODE_LOOP ? 480 : 7680);
+    }
+    t.nMode = c.nMode;
+    stPlayed_.clear();
+    TestPortEntry<CLEARPROC>("TESTPORTCLEAR")();
+    nSeen_ = 0;
+    SETMIDITICKPOSITION(c.lStart);
+    StartPlayback(c.lStart);
+    Tick();
+    EXPECT_EQ(PlayedBytes(), c.stSent) << c.lpWhat;
+    StopPlayback();
+  }
 }
 
 // ---- Starting anywhere: the seek finds its place by time and chases from the list's index ----
 
-// The chase a start owes, walked event by event over the lists as they stand now: every state
-// event before the start, track by track, Loop tracks repeating and Link tracks in turn.
+// A track's chased messages without those that a later one sets again: a controller (but bank
+// select, data entry, parameter numbers and mode messages), pitch bend or channel pressure of the
+// same channel.
+std::vector<std::vector<BYTE>> LastOfEachKind(const std::vector<std::vector<BYTE>>& stMessages) {
+  const auto Kind = [](const std::vector<BYTE>& m) {
+    const int nType = m[0] & 0xF0;
+    const bool bInOrder = nType == 0xB0 && (m[1] == 0 || m[1] == 32 || m[1] == 6 || m[1] == 38 || (m[1] >= 96 && m[1] <= 101) || m[1] >= 120);
+    if (nType == 0xD0 || nType == 0xE0 || (nType == 0xB0 && !bInOrder)) return m[0] << 8 | (nType == 0xB0 ? m[1] : 0);
+    return -1;
+  };
+  std::vector<std::vector<BYTE>> stKept;
+  std::vector<int> anSeen;
+  for (auto it = stMessages.rbegin(); it != stMessages.rend(); ++it) {
+    const int nKind = Kind(*it);
+    if (nKind >= 0 && std::find(anSeen.begin(), anSeen.end(), nKind) != anSeen.end()) continue;
+    anSeen.push_back(nKind);
+    stKept.insert(stKept.begin(), *it);
+  }
+  return stKept;
+}
+
+// The chase a start owes, walked event by event over the lists as they stand now: the state the
+// events before the start leave, track by track, Loop tracks repeating and Link tracks in turn.
 std::vector<std::vector<BYTE>> WalkedChase(LONG lStart) {
   std::vector<std::vector<BYTE>> stOut;
   for (int n = 0; n < stSongHdr.nPlayTracks; ++n) {
+    std::vector<std::vector<BYTE>> stTrack;
     const TRACK& t = stTracks[n];
     std::vector<int> anLists;
     if (t.nMode == MODE_LINK) {
@@ -400,11 +498,11 @@ std::vector<std::vector<BYTE>> WalkedChase(LONG lStart) {
           for (const BYTE* lp = lpBlock + 8; *lp != 0xF7; ++lp) abSysex.push_back(*lp);
           abSysex.push_back(0xF7);
           GlobalUnlock(EventData(e));
-          stOut.push_back(abSysex);
+          stTrack.push_back(abSysex);
         } else if (e.cStatus >= 0xC0 && e.cStatus < 0xE0) {
-          stOut.push_back({cStatus, e.cData1});
+          stTrack.push_back({cStatus, e.cData1});
         } else if (e.cStatus >= 0xB0 && e.cStatus < 0xF0) {
-          stOut.push_back({cStatus, e.cData1, e.cData2});
+          stTrack.push_back({cStatus, e.cData1, e.cData2});
         }
       }
       const bool bRanOut = lpEvents[i].cStatus == EV_END;
@@ -414,6 +512,7 @@ std::vector<std::vector<BYTE>> WalkedChase(LONG lStart) {
       lOffset += lEnd;
       if (t.nMode != MODE_LOOP) ++k;
     }
+    for (const auto& m : LastOfEachKind(stTrack)) stOut.push_back(m);
   }
   return stOut;
 }
@@ -467,8 +566,11 @@ TEST_F(SeekTest, AStartAnywhereChasesWhatTheWalkWould) {
     EXPECT_FALSE(WalkedChase(lStart).empty() && lStart > 0) << "start " << lStart;
   }
   ChaseAt(3100);
-  EXPECT_EQ(stMixerMoves[0].lIndex, 8);  // after the pan at 3000
+  EXPECT_EQ(stMixerMoves[0].lIndex, 8);  // where the seek stopped, after the pan at 3000
   EXPECT_EQ(stMixerMoves[0].cPan, 30);
+  ChaseAt(2500);
+  EXPECT_EQ(stMixerMoves[0].lIndex, 7);  // past the note after the last controller, at the pan
+  EXPECT_EQ(stMixerMoves[0].cVolume, 100);
 }
 
 // Changes between two starts, each compared with the walk over the list as it now stands: an
@@ -489,6 +591,11 @@ TEST_F(SeekTest, AStartAfterAnEditChasesTheListAsItNowStands) {
          InsertTrackEvent(MakeEvent(0xC0, 2000, 7), 0, GetTrackEvents(0));
          GlobalUnlock(stTracks[0].hEvents);
        }},
+      {"a second volume inserted", [] {
+         InsertTrackEvent(MakeEvent(0xB0, 1500, 7, 80), 0, GetTrackEvents(0));
+         GlobalUnlock(stTracks[0].hEvents);
+       }},
+      {"the later volume made a note, unannounced", [&] { EditEvent(7, Note(1500, 61, 10), false); }},
       {"a controller made a note, unannounced", [&] { EditEvent(1, Note(100, 61, 10), false); }},
   };
   EXPECT_EQ(ChaseAt(4000), WalkedChase(4000));
