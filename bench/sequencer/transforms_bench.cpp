@@ -78,10 +78,27 @@ void RunWorker(benchmark::State& state, void (*fnWorker)(LONG, LONG, EVENTLIST*)
 void BM_Transpose(benchmark::State& state) { RunWorker(state, TransposeBlock); }
 void BM_Rechannel(benchmark::State& state) { RunWorker(state, RechannelBlock); }
 void BM_Remap(benchmark::State& state) { RunWorker(state, RemapBlock); }
-void BM_Quantize(benchmark::State& state) { RunWorker(state, QuantizeBlock); }
-void BM_Humanize(benchmark::State& state) { RunWorker(state, HumanizeBlock); }
-void BM_Swing(benchmark::State& state) { RunWorker(state, SwingBlock); }
-void BM_Length(benchmark::State& state) { RunWorker(state, LengthBlock); }
+// The time transforms run as their commands run them, on the selected tracks at once.
+void RunOnSelection(benchmark::State& state, void (*fnRun)()) {
+  BuildSong(static_cast<LONG>(state.range(0)));
+  Settings();
+  for (auto _ : state) fnRun();
+  Report(state);
+  FreeSong();
+}
+
+void BM_Quantize(benchmark::State& state) {
+  RunOnSelection(state, [] { TimeTransformSelection(0, TIME_END, QuantizeBlock); });
+}
+void BM_Humanize(benchmark::State& state) {
+  RunOnSelection(state, [] { HumanizeSelection(0, TIME_END); });
+}
+void BM_Swing(benchmark::State& state) {
+  RunOnSelection(state, [] { TimeTransformSelection(0, TIME_END, SwingBlock); });
+}
+void BM_Length(benchmark::State& state) {
+  RunOnSelection(state, [] { TimeTransformSelection(0, TIME_END, LengthBlock); });
+}
 
 void BM_TransposeByKey(benchmark::State& state) {
   BuildSong(static_cast<LONG>(state.range(0)));
@@ -109,7 +126,7 @@ void BM_Harmonize(benchmark::State& state) {
     state.PauseTiming();
     BuildSong(static_cast<LONG>(state.range(0)));
     state.ResumeTiming();
-    EachTrack([](std::int16_t n, EVENTLIST* lpList) { HarmonizeBlock(0, TIME_END, n, lpList); });
+    HarmonizeSelection(0, TIME_END);
   }
   Report(state);
   FreeSong();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -54,15 +55,24 @@ StorageMap& Storages() {
   return *map;
 }
 
+// The storage of a block comes from the C allocator, so that growing it can extend it where it
+// lies or remap its pages instead of copying them (a track of a million events grows by a
+// copy that takes milliseconds otherwise).
+struct FreeStorage {
+  void operator()(std::byte* storage) const { std::free(storage); }
+};
+using Storage = std::unique_ptr<std::byte, FreeStorage>;
+
 // One block. Its storage is exactly as large as asked, so that the sanitizers see any access
-// beyond GlobalSize, and a block that moves gets new storage, so that they see stale pointers.
+// beyond GlobalSize; their allocator moves every block that is reallocated, so that they also
+// see stale pointers.
 //
 // The lock count changes between 0 and 1 only under the block's mutex, where the block may also
 // move or be freed; above 1 it changes without the mutex (the Again calls), since a block that
 // stays locked can neither move nor be freed.
 class Block {
  public:
-  Block(UINT flags, std::unique_ptr<std::byte[]> storage, DWORD size)
+  Block(UINT flags, Storage storage, DWORD size)
       : flags_(flags), storage_(std::move(storage)), address_(storage_.get()), size_(size) {}
 
   void* Lock() {
@@ -141,7 +151,7 @@ class Block {
 
   std::mutex mutex_;
   UINT flags_;
-  std::unique_ptr<std::byte[]> storage_;
+  Storage storage_;
   std::atomic<std::byte*> address_;  // storage_, for the callers that take no mutex
   DWORD size_;
   std::atomic<unsigned> lockCount_{0};
@@ -149,15 +159,14 @@ class Block {
   bool freed_ = false;
 };
 
-std::unique_ptr<std::byte[]> NewStorage(DWORD bytes, bool zeroed) {
+Storage NewStorage(DWORD bytes, bool zeroed) {
   if (bytes > kLargestBlock) return nullptr;
-  std::unique_ptr<std::byte[]> storage(new (std::nothrow) std::byte[std::max<DWORD>(bytes, 1)]);
-  if (storage && zeroed) std::memset(storage.get(), 0, std::max<DWORD>(bytes, 1));
-  return storage;
+  const std::size_t size = std::max<DWORD>(bytes, 1);
+  return Storage(static_cast<std::byte*>(zeroed ? std::calloc(size, 1) : std::malloc(size)));
 }
 
-// Shrinking keeps the storage unless the block may move; growing needs new storage, which
-// only a block that may move can get.
+// Shrinking keeps the storage unless the block may move; other sizes need storage that only a
+// block that may move can get, where the allocator finds room.
 bool Block::ReAllocate(DWORD bytes, UINT flags) {
   std::lock_guard guard(mutex_);
   if (freed_) return false;
@@ -172,13 +181,18 @@ bool Block::ReAllocate(DWORD bytes, UINT flags) {
     Storages().Place(storage_.get(), size_);
     return true;
   }
-  std::unique_ptr<std::byte[]> moved = NewStorage(bytes, flags & GMEM_ZEROINIT);
-  if (!moved) return false;
-  std::memcpy(moved.get(), storage_.get(), std::min(bytes, size_));
+  if (bytes > kLargestBlock) return false;
   Storages().Remove(storage_.get());
-  Storages().Place(moved.get(), bytes);
-  storage_ = std::move(moved);
-  address_ = storage_.get();
+  auto* moved = static_cast<std::byte*>(std::realloc(storage_.get(), std::max<DWORD>(bytes, 1)));
+  if (!moved) {
+    Storages().Place(storage_.get(), size_);
+    return false;
+  }
+  (void)storage_.release();
+  storage_.reset(moved);
+  if ((flags & GMEM_ZEROINIT) && bytes > size_) std::memset(moved + size_, 0, bytes - size_);
+  Storages().Place(moved, bytes);
+  address_ = moved;
   size_ = bytes;
   return true;
 }
@@ -189,7 +203,7 @@ class Heap {
   explicit Heap(WORD firstHandle) : blocks_(firstHandle) {}
 
   HANDLE Allocate(UINT flags, DWORD bytes) {
-    std::unique_ptr<std::byte[]> storage = NewStorage(bytes, flags & GMEM_ZEROINIT);
+    Storage storage = NewStorage(bytes, flags & GMEM_ZEROINIT);
     if (!storage) return 0;
     const std::byte* begin = storage.get();
     Storages().Place(begin, bytes);  // before the handle exists, so no free can come first

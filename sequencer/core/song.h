@@ -334,6 +334,7 @@ constexpr LONG MAX_TRACK_EVENTS = 995935;
 LONG TrackEventLimit();  // by the Windows mode
 
 inline EVENT* ListEvents(EVENTLIST* lpList) { return reinterpret_cast<EVENT*>(lpList + 1); }
+inline const EVENT* ListEvents(const EVENTLIST* lpList) { return reinterpret_cast<const EVENT*>(lpList + 1); }
 constexpr DWORD ListBytes(LONG lCapacity) {
   return static_cast<DWORD>(lCapacity + 2) * sizeof(EVENT);
 }

@@ -98,6 +98,9 @@ void DeleteEventRange(LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLIST* lpList, s
 void ShiftEventRange(LONG lAmount, LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLIST* lpList);
 // A stable re-sort by time; the next event for playback stays the next one.
 void SortEventBlock(EVENTLIST* lpList);
+// Marks the song changed and raises its length to the end time when it is later; safe from the
+// workers of several tracks at once.
+void RaiseSongLength(DWORD dwEnd);
 // The range walk's test: the event lies in [from, to] (unsigned) and, with the filter switch
 // on, passes the filter.
 // Inline: the transforms ask it of every event of a track.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -178,6 +179,13 @@ void SortEventBlock(EVENTLIST* lpList) {
     lpEvents[i].wSpare2 = 0;
   }
   lpList->lPlayIndex = bPlayedAll ? lpList->lCount : lNewIndex;
+}
+
+void RaiseSongLength(DWORD dwEnd) {
+  static std::mutex stMutex;
+  std::lock_guard stGuard(stMutex);
+  if (dwEnd > static_cast<DWORD>(stSongHdr.lSongLength)) stSongHdr.lSongLength = static_cast<LONG>(dwEnd);
+  bSongChanged = 1;
 }
 
 void DeleteEventRange(LONG lFrom, LONG lTo, BOOL16 bFilter, EVENTLIST* lpList, std::int16_t nOwner,

@@ -59,15 +59,12 @@ void ClearIfNone(BOOL16& bSwitch, std::int16_t nPercent) {
   if (nPercent == 0) bSwitch = 0;
 }
 
-// Harmonize's insertions may move a track's list: the track's handle is read again to unlock it.
-void HarmonizeSelection() {
-  for (std::int16_t nTrack = 0; nTrack < NUM_TRACKS; ++nTrack) {
-    if (!stSelected[nTrack] || !stTracks[nTrack].hEvents) continue;
-    auto* lpTrack = static_cast<EVENTLIST*>(GlobalLock(stTracks[nTrack].hEvents));
-    if (!lpTrack) continue;
-    HarmonizeBlock(lEditFrom, lEditTo, nTrack, lpTrack);
-    GlobalUnlock(stTracks[nTrack].hEvents);
-  }
+// The time workers run on the selected tracks at once.
+void ApplyTimeWorker(EVENTLIST* lpList, WORKER fnWorker) {
+  if (lpList)
+    fnWorker(lEditFrom, lEditTo, lpList);
+  else
+    TimeTransformSelection(lEditFrom, lEditTo, fnWorker);
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ BOOL HarmonizeEvents(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST*& lpLi
   if (lpList)
     lpList = HarmonizeBlock(lEditFrom, lEditTo, nOwner, lpList);
   else
-    HarmonizeSelection();
+    HarmonizeSelection(lEditFrom, lEditTo);
   return TRUE;
 }
 
@@ -112,7 +109,7 @@ BOOL TranslateKeyMap(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
 
 BOOL QuantizeEvents(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   if (!RunSettings(lFrom, lTo, 0, "QuantizeDial", QUANTIZEDIALPROC)) return FALSE;
-  if (bQuantizeStarts || bQuantizeDurations) Apply(lpList, QuantizeBlock);
+  if (bQuantizeStarts || bQuantizeDurations) ApplyTimeWorker(lpList, QuantizeBlock);
   return TRUE;
 }
 
@@ -122,18 +119,23 @@ BOOL HumanizeEvents(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   ClearIfNone(bEditDurations, nDurationsPercent);
   ClearIfNone(bEditVelocities, nVelocitiesPercent);
   ClearIfNone(bEditValues, nValuesPercent);
-  Apply(lpList, HumanizeBlock);
+  if (lpList)
+    HumanizeBlock(lEditFrom, lEditTo, lpList);
+  else
+    HumanizeSelection(lEditFrom, lEditTo);
   return TRUE;
 }
 
 BOOL SwingEvents(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
-  return Command(lFrom, lTo, lpList, 0, "SwingDial", SWINGDIALPROC, SwingBlock);
+  if (!RunSettings(lFrom, lTo, 0, "SwingDial", SWINGDIALPROC)) return FALSE;
+  ApplyTimeWorker(lpList, SwingBlock);
+  return TRUE;
 }
 
 BOOL ChangeLengths(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   if (!RunSettings(lFrom, lTo, 0, "LengthDial", LENGTHDIALPROC)) return FALSE;
   ClearIfNone(bEditStarts, nStartsPercent);
   ClearIfNone(bEditDurations, nDurationsPercent);
-  Apply(lpList, LengthBlock);
+  ApplyTimeWorker(lpList, LengthBlock);
   return TRUE;
 }

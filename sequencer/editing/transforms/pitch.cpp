@@ -34,8 +34,9 @@ const KEYSCALE KeyScaleTable[NUM_KEYS] = {
 namespace {
 
 // The key walk of TransposeByKey: the key in force and the next conductor record to look at.
-std::int16_t nKeyInForce;
-int nNextRecord;
+// Each thread has its own, as the tracks of a selection are harmonized at once.
+thread_local std::int16_t nKeyInForce;
+thread_local int nNextRecord;
 
 std::int16_t UsableKey(std::int16_t nKey) { return nKey >= 0 && nKey < NUM_KEYS ? nKey : 0; }
 
@@ -148,7 +149,7 @@ void MergeCopies(EVENTLIST* lpList, const EVENT* lpCopies, LONG lCopies) {
   if (lOldPlay <= i) lNewPlay = lOldPlay;
   lpList->lCount += lCopies;
   lpList->lPlayIndex = lNewPlay;
-  if (static_cast<DWORD>(stEnd.lTime) > static_cast<DWORD>(stSongHdr.lSongLength)) stSongHdr.lSongLength = stEnd.lTime;
+  RaiseSongLength(static_cast<DWORD>(stEnd.lTime));
 }
 
 }  // namespace
@@ -176,8 +177,8 @@ void TransposeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   bSongChanged = 1;
 }
 
-EVENTLIST* HarmonizeBlock(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* lpList) {
-  if (!lpList || lpList->lCount < 2) return lpList;
+HARMONIZED HarmonizeList(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* lpList) {
+  if (!lpList || lpList->lCount < 2) return {lpList, true};
   ResetKeyWalk();
   std::vector<EVENT> stCopies;
   // At most one copy an event: reserved once, so that no growth copies what was gathered (only
@@ -189,15 +190,19 @@ EVENTLIST* HarmonizeBlock(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* 
     stCopy.cData1 = Transposed(e);
     stCopies.push_back(stCopy);
   });
-  if (stCopies.empty()) return lpList;
+  if (stCopies.empty()) return {lpList, true};
   LONG lRoom = 0;
   lpList = MakeRoom(nOwner, lpList, static_cast<LONG>(stCopies.size()), &lRoom);
   MergeCopies(lpList, stCopies.data(), lRoom);
   stTracks[nOwner].lEvents = lpList->lCount;
-  bSongChanged = 1;
   // The copies that found no room are left out, as a full track ends a run of insertions.
-  if (lRoom < static_cast<LONG>(stCopies.size())) ErrorBox(IDS_TRACKFULL);
-  return lpList;
+  return {lpList, lRoom == static_cast<LONG>(stCopies.size())};
+}
+
+EVENTLIST* HarmonizeBlock(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* lpList) {
+  const HARMONIZED stDone = HarmonizeList(lFrom, lTo, nOwner, lpList);
+  if (!stDone.bAllCopied) ErrorBox(IDS_TRACKFULL);
+  return stDone.lpList;
 }
 
 void RechannelBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {

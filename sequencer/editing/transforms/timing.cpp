@@ -94,7 +94,16 @@ struct HUMANIZE {
   OFFSETS stValues{PercentOf(127, nValuesPercent)};
   OFFSETS stBends{PercentOf(8192, nValuesPercent)};
   bool bStarts = bEditStarts, bDurations = bEditDurations, bVelocities = bEditVelocities, bValues = bEditValues;
-  DWORD dwSeed = dwRandomSeed;  // the program's seed, given back when the walk ends
+  DWORD dwSeed;
+
+  explicit HUMANIZE(DWORD dwFrom) : dwSeed(dwFrom) {}
+  // The draws Event makes: a start, then a note's duration and velocity or another channel
+  // message's value (a program change has none).
+  int Draws(const EVENT& e) const {
+    if (IsNote(e)) return bStarts + bDurations + bVelocities;
+    const bool bHasValue = e.cStatus >= 0xA0 && e.cStatus < 0xF0 && (e.cStatus & 0xF0) != 0xC0;
+    return bStarts + (bValues && bHasValue);
+  }
 
   void Bend(RANDOM& stRandom, EVENT& e) const {
     long long v = (static_cast<long long>(e.cData2) - 64) * 128 + e.cData1;
@@ -181,11 +190,38 @@ void QuantizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
   });
 }
 
-void HumanizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {
-  if (!Usable(lpList)) return;
-  HUMANIZE stHumanize;
+DWORD HumanizeFrom(LONG lFrom, LONG lTo, EVENTLIST* lpList, DWORD dwSeed) {
+  if (!Usable(lpList)) return dwSeed;
+  HUMANIZE stHumanize(dwSeed);
   TimeWalk(lFrom, lTo, lpList, [&stHumanize](TimeEdit& stEdit, EVENT& e) { stHumanize.Event(stEdit, e); });
-  dwRandomSeed = stHumanize.dwSeed;
+  return stHumanize.dwSeed;
+}
+
+void HumanizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) { dwRandomSeed = HumanizeFrom(lFrom, lTo, lpList, dwRandomSeed); }
+
+LONG HumanizeDraws(LONG lFrom, LONG lTo, const EVENTLIST* lpList) {
+  if (!Usable(lpList)) return 0;
+  const HUMANIZE stHumanize(0);
+  const EVENT* lpEvents = ListEvents(lpList);
+  const BOOL16 bFilter = bUseFilter;
+  LONG lDraws = 0;
+  for (LONG i = 0; i < lpList->lCount; ++i)
+    if (EventInRange(lpEvents[i], lFrom, lTo, bFilter)) lDraws += stHumanize.Draws(lpEvents[i]);
+  return lDraws;
+}
+
+// n steps of x -> a x + c at once, by squaring the step: a^n x + c (a^(n-1) + ... + 1).
+DWORD AdvanceSeed(DWORD dwSeed, unsigned long long nDraws) {
+  DWORD a = 214013u, c = 2531011u, dwTimes = 1, dwPlus = 0;
+  for (; nDraws; nDraws >>= 1) {
+    if (nDraws & 1) {
+      dwTimes *= a;
+      dwPlus = dwPlus * a + c;
+    }
+    c = c * a + c;
+    a *= a;
+  }
+  return dwTimes * dwSeed + dwPlus;
 }
 
 void SwingBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList) {

@@ -53,6 +53,12 @@ void TransposeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 // events of its time; returns the list, which may have moved. Copies beyond what the track may
 // hold are left out with the track's "full" message.
 EVENTLIST* HarmonizeBlock(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* lpList);
+// The same without the message: the list, and whether every copy found room.
+struct HARMONIZED {
+  EVENTLIST* lpList;
+  bool bAllCopied;
+};
+HARMONIZED HarmonizeList(LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST* lpList);
 void RechannelBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 void RemapBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 // Maps notes and key pressure through one key map.
@@ -64,6 +70,19 @@ void QuantizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 void HumanizeBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 void SwingBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
 void LengthBlock(LONG lFrom, LONG lTo, EVENTLIST* lpList);
+// Humanize from a seed of the random source, without touching it: the seed the draws leave.
+DWORD HumanizeFrom(LONG lFrom, LONG lTo, EVENTLIST* lpList, DWORD dwSeed);
+// How many draws Humanize makes over the list with the settings in force.
+LONG HumanizeDraws(LONG lFrom, LONG lTo, const EVENTLIST* lpList);
+// The seed after that many draws.
+DWORD AdvanceSeed(DWORD dwSeed, unsigned long long nDraws);
+
+// ---- Over the selected tracks, the tracks at once -------------------------------------------
+// As one worker after another in track order would leave them, the random source included; a
+// track Harmonize fills gets its "full" message afterwards, in track order.
+void TimeTransformSelection(LONG lFrom, LONG lTo, void (*fnWorker)(LONG, LONG, EVENTLIST*));  // quantize, swing, lengths
+void HumanizeSelection(LONG lFrom, LONG lTo);
+void HarmonizeSelection(LONG lFrom, LONG lTo);
 
 // ---- Commands -----------------------------------------------------------------------------------
 // Each takes the caller's block (from equal to to: none) and a list, or null for the selected

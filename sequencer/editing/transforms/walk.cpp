@@ -20,8 +20,7 @@ void TimeEdit::Finish() {
   if (static_cast<DWORD>(lpEnd_->lTime) < dwLatest_) lpEnd_->lTime = lpEnd_->lOffTime = ClampTime(dwLatest_ + 20LL);
   const bool bSorted = bSorted_ && dwPrevious_ <= static_cast<DWORD>(lpEnd_->lTime);
   const DWORD dwEnd = std::max(dwEnd_, static_cast<DWORD>(lpEnd_->lTime));
-  if (dwEnd > static_cast<DWORD>(stSongHdr.lSongLength)) stSongHdr.lSongLength = static_cast<LONG>(dwEnd);
-  bSongChanged = 1;
+  RaiseSongLength(dwEnd);
   if (!bSorted) SortEventBlock(lpList_);
   // The sort places the index by the next event's time, which the edit may have changed: it
   // goes back behind the time that was next, so that no event there is skipped or played twice.

@@ -70,6 +70,14 @@ TEST_F(TimingTest, TheRandomSourceRunsFromSeedOne) {
   EXPECT_EQ(stDraws, (std::vector<int>{41, 18467, 6334, 26500, 19169, 15724, 11478}));
 }
 
+TEST_F(TimingTest, AdvancingTheSeedLeavesItWhereThatManyDrawsWould) {
+  for (const unsigned nDraws : {0u, 1u, 2u, 7u, 1000u, 65537u}) {
+    dwRandomSeed = 12345;
+    for (unsigned n = 0; n < nDraws; ++n) NextRandom();
+    EXPECT_EQ(AdvanceSeed(12345, nDraws), dwRandomSeed) << nDraws;
+  }
+}
+
 // With the draws from seed 1 above, at 100 %: start and duration offsets (draw mod 240) - 120,
 // velocity and value (draw mod 254) - 127, bend (draw mod 16384) - 8192 away from the centre.
 TEST_F(TimingTest, HumanizeOffsetsEachSwitchedPartByItsOwnDrawInOrder) {
