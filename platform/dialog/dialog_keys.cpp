@@ -5,6 +5,7 @@
 #include "dialog_state.h"
 
 #include <win16/keys.h>
+#include <win16/kernel.h>
 
 #include <cctype>
 #include <string>
@@ -227,12 +228,20 @@ void ClickButton(HWND dialog, HWND button) {
   SendCommand(dialog, static_cast<WORD>(GetDlgCtrlID(button)), button, BN_CLICKED);
 }
 
+// A multi-line edit takes every key but Escape, which still cancels its dialog.
+bool IsEscapeInEdit(const MSG* msg) {
+  if (msg->message != WM_KEYDOWN || msg->wParam != VK_ESCAPE) return false;
+  char className[8] = "";
+  GetClassName(msg->hwnd, className, sizeof className);
+  return lstrcmpi(className, "Edit") == 0;
+}
+
 BOOL HandleDialogKeys(HWND dialog, MSG* msg) {
   if (!msg || !IsWindow(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
   if (IsDialogKey(msg->message)) {
     const LRESULT code = msg->hwnd == dialog ? 0 : DialogCode(msg->hwnd, msg);
-    if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
+    if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) || IsEscapeInEdit(msg)) {
       const BOOL done = msg->message == WM_KEYDOWN ? HandleKeyDown(dialog, msg, code) : HandleCharacter(dialog, msg, code);
       if (done) return TRUE;
     }

@@ -133,6 +133,24 @@ TEST_F(WalkthroughTest, EscapeCancelsAndLeavesTheValues) {
   EXPECT_EQ(settings.speed, 104);
 }
 
+TEST_F(WalkthroughTest, AMultiLineEditTakesEnterButEscapeStillCancels) {
+  Settings settings;
+  gWalk.prefix = "walkthrough_comments";
+  gWalk.steps = {[] { screen::TypeText("a"); }, [] { screen::PressKey(VK_RETURN); }, [] { screen::TypeText("b"); },
+                 [] {
+                   char text[16] = "";
+                   GetDlgItemText(gWalk.dialog, 101, text, sizeof text);
+                   EXPECT_STREQ(text, "a\r\nb");
+                   screen::PressKey(VK_ESCAPE);
+                 },
+                 [] {
+                   ADD_FAILURE() << "Escape left the dialog open";
+                   PostMessage(gWalk.dialog, WM_COMMAND, IDCANCEL, 0);
+                 }};
+  EXPECT_EQ(DialogBoxParam(0, "Comments", 0, SettingsProc, reinterpret_cast<LPARAM>(&settings)), 0);
+  EXPECT_EQ(settings.name, "Organ");
+}
+
 TEST_F(WalkthroughTest, EveryControlTabbedThroughTypedIntoPickedAndChecked) {
   Settings settings;
   gWalk.prefix = "walkthrough_every_control";
