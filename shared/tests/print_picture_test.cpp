@@ -6,11 +6,9 @@
 #include "abortdlg.h"
 #include "program.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
 #include "user/screen.h"
 #include "differing_pixels.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <win16/gdi.h>
 #include <win16/print.h>
@@ -23,7 +21,7 @@ namespace {
 
 using namespace shared_test;
 using platform::display::Image;
-using platform::display::testing::XvfbServer;
+using platform::display::testing::ShowOnXvfb;
 
 class Environment : public ProgramTest {
  public:
@@ -84,12 +82,10 @@ TEST(PrintPictureTest, AnXServerShowsTheSamePixelsAsTheHeadlessDisplay) {
   const std::map<std::string, Image> aHeadless = ShowDialogs("");
   EXPECT_EQ(aHeadless.size(), 4u);
   LK_NEED_XVFB();
-  auto stServer = XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
   std::map<std::string, Image> aX11;
-  for (auto& [sName, stImage] : ShowDialogs("_x11")) aX11[sName.substr(0, sName.size() - 4)] = stImage;
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  ASSERT_TRUE(ShowOnXvfb([&] {
+    for (auto& [sName, stImage] : ShowDialogs("_x11")) aX11[sName.substr(0, sName.size() - 4)] = stImage;
+  })) << "Xvfb would not start";
   ASSERT_EQ(aX11.size(), aHeadless.size());
   for (const auto& [sName, stHeadless] : aHeadless) {
     const Image& stX11 = aX11.at(sName);

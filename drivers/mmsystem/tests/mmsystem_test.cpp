@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 using namespace drivertest;
 
@@ -287,6 +288,14 @@ std::vector<UINT> FindDevices(UINT count, GetCaps getCaps, const std::string& pr
 // A second JACK client with a port each way, named after this process so that concurrent
 // sessions on one server keep apart.
 struct JackProbe {
+  JackProbe() {
+    in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, client);
+    in->ignoreTypes(false, false, false);
+    in->setCallback(&JackProbe::Arrived, this);
+    in->openVirtualPort("probe in");
+    out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, client + "out");
+    out->openVirtualPort("probe out");
+  }
   static void Arrived(double, std::vector<unsigned char>* message, void* self) {
     auto* probe = static_cast<JackProbe*>(self);
     std::lock_guard lock(probe->mutex);
@@ -297,24 +306,54 @@ struct JackProbe {
     return bytes;
   }
   const std::string client = "LkDriverProbe" + std::to_string(::getpid());
-  std::unique_ptr<RtMidiIn> in;
-  std::unique_ptr<RtMidiOut> out;
   std::mutex mutex;
   Bytes bytes;
+  // Last, so that they close first: until the input's client is closed the server's thread may
+  // still call Arrived, which fills bytes under mutex.
+  std::unique_ptr<RtMidiIn> in;
+  std::unique_ptr<RtMidiOut> out;
 };
 
-TEST_F(MmDriverTest, EndToEndOverJack) {
-  if (FindDevices<MIDIINCAPS>(midiInGetNumDevs(), midiInGetDevCaps, "Linkora In (JACK)", "").empty()) {
-    if (JackRequired()) FAIL() << "LINKORA_REQUIRE_JACK=1 but no JACK server answers";
-    GTEST_SKIP() << "no JACK server runs";
+bool JackAnswers() {
+  return !FindDevices<MIDIINCAPS>(midiInGetNumDevs(), midiInGetDevCaps, "Linkora In (JACK)", "").empty();
+}
+
+// In a test: without a JACK server the test is skipped, or fails if one is required.
+#define LK_NEED_JACK()                                                                    \
+  do {                                                                                    \
+    if (!JackAnswers()) {                                                                 \
+      if (JackRequired()) FAIL() << "LINKORA_REQUIRE_JACK=1 but no JACK server answers";  \
+      GTEST_SKIP() << "no JACK server runs";                                              \
+    }                                                                                     \
+  } while (false)
+
+// Another client keeps playing into the probe while the probe goes away, as the driver's
+// removal plays its notes-off into it at the end of a test.
+TEST(MmJackProbe, GoesAwayWhileBytesArrive) {
+  LK_NEED_JACK();
+  RtMidiOut sender(RtMidi::UNIX_JACK, "LkProbeSender" + std::to_string(::getpid()));
+  std::jthread playing;
+  {
+    JackProbe probe;
+    ASSERT_TRUE(platform::test::WaitFor([&] {
+      for (unsigned n = 0; n < sender.getPortCount(); ++n)
+        if (sender.getPortName(n) == probe.client + ":probe in") sender.openPort(n, "to probe");
+      return sender.isPortOpen();
+    }));
+    playing = std::jthread([&sender](std::stop_token stop) {
+      std::vector<unsigned char> note{0x90, 0x3C, 0x40};
+      while (!stop.stop_requested()) {
+        sender.sendMessage(&note);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    ASSERT_TRUE(platform::test::WaitFor([&] { return !probe.Got().empty(); }));
   }
+}
+
+TEST_F(MmDriverTest, EndToEndOverJack) {
+  LK_NEED_JACK();
   JackProbe probe;
-  probe.in = std::make_unique<RtMidiIn>(RtMidi::UNIX_JACK, probe.client);
-  probe.in->ignoreTypes(false, false, false);
-  probe.in->setCallback(&JackProbe::Arrived, &probe);
-  probe.in->openVirtualPort("probe in");
-  probe.out = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, probe.client + "out");
-  probe.out->openVirtualPort("probe out");
   std::vector<UINT> outputs, inputs;
   ASSERT_TRUE(platform::test::WaitFor([&] {
     outputs = FindDevices<MIDIOUTCAPS>(midiOutGetNumDevs(), midiOutGetDevCaps, probe.client + ":", ":probe in");

@@ -2,9 +2,8 @@
 // headless display shows (the committed references the paint test checks).
 #include "window_test_support.h"
 
-#include "display/headless.h"
 #include "display/x11.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 // After GoogleTest: Xlib's macros would break its headers.
 #include "shown_cursor.h"
@@ -12,6 +11,7 @@
 namespace {
 
 using platform::display::testing::CursorShownBy;
+using platform::display::testing::XvfbDisplay;
 using platform::display::testing::XvfbServer;
 using window_test::Pump;
 using window_test::TestClass;
@@ -19,33 +19,26 @@ using window_test::TestClass;
 class X11WindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!XvfbServer::Installed()) return;
-    server_ = XvfbServer::Start(96);
-    if (server_) platform::user::UseDisplay(platform::display::X11Backend::Open(server_->DisplayName(), 1));
+    if (XvfbServer::Installed()) display_ = XvfbDisplay::Start();
   }
-
-  // The X connection closes before its server goes.
-  static void TearDownTestSuite() {
-    platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
-    server_.reset();
-  }
+  static void TearDownTestSuite() { display_.reset(); }
 
   void SetUp() override {
     if (!XvfbServer::Installed()) {
       if (platform::display::testing::XRequired()) FAIL() << "LINKORA_REQUIRE_X=1 but Xvfb is not installed";
       GTEST_SKIP() << "Xvfb is not installed";
     }
-    ASSERT_TRUE(server_) << "Xvfb would not start";
+    ASSERT_TRUE(display_) << "Xvfb would not start";
     ASSERT_STREQ(platform::screen::DisplayName(), "x11");
     window_test::PaintEveryPrimitiveOnWmPaint();
   }
 
-  static std::unique_ptr<XvfbServer> server_;
+  static std::unique_ptr<XvfbDisplay> display_;
   platform::ScopedTask task_;
   TestClass white_{"White", 0, GetSysColorBrush(COLOR_WINDOW)};
 };
 
-std::unique_ptr<XvfbServer> X11WindowTest::server_;
+std::unique_ptr<XvfbDisplay> X11WindowTest::display_;
 
 TEST_F(X11WindowTest, ThePrimitivesWindowReadsBackAsTheHeadlessPicture) {
   HWND wnd = window_test::MakePrimitivesWindow();
@@ -58,7 +51,7 @@ TEST_F(X11WindowTest, TheFramedWindowReadsBackAsTheHeadlessPicture) {
 }
 
 TEST_F(X11WindowTest, SetCursorAndSetCursorPosReachTheServer) {
-  Display* peer = XOpenDisplay(server_->DisplayName().c_str());
+  Display* peer = XOpenDisplay(display_->DisplayName().c_str());
   ASSERT_NE(peer, nullptr);
   auto& x11 = dynamic_cast<platform::display::X11Backend&>(platform::user::Screen());
   HWND wnd = CreateWindow("White", "Cursors", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, 0, 0, 0, nullptr);

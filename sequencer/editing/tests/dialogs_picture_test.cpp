@@ -8,10 +8,8 @@
 #include "sysex.h"
 
 #include "differing_pixels.h"
-#include "display/headless.h"
-#include "display/x11.h"
 #include "user/screen.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <win16/dialog.h>
 #include <win16/gdi.h>
@@ -89,11 +87,9 @@ class EditingPictureTest : public EditingTest {
 TEST_F(EditingPictureTest, AnXServerShowsEveryEditingDialogWithTheSamePixels) {
   LK_NEED_XVFB();
   const auto aHeadless = ShownDialogs(true);
-  auto stServer = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const auto aX11 = ShownDialogs(false);
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::vector<std::optional<platform::display::Image>> aX11;
+  ASSERT_TRUE(platform::display::testing::ShowOnXvfb([&] { aX11 = ShownDialogs(false); }))
+      << "Xvfb would not start";
   ASSERT_EQ(aHeadless.size(), aX11.size());
   for (std::size_t i = 0; i < aX11.size(); ++i) {
     ASSERT_TRUE(aHeadless[i]) << i;

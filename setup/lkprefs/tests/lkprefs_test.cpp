@@ -4,10 +4,7 @@
 #include "program_fixture.h"
 #include "setup_fixture.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
-#include "user/screen.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <win16/controls.h>
 #include <win16/screen.h>
@@ -175,11 +172,9 @@ TEST_F(Preferences, AnXServerShowsTheMainDialogAsTheHeadlessDisplayDoes) {
     return stShown;
   };
   const auto stHeadless = stShow("lkprefs_main_headless.png");
-  auto stServer = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const auto stX11 = stShow("lkprefs_main_x11.png");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::optional<platform::display::Image> stX11;
+  ASSERT_TRUE(platform::display::testing::ShowOnXvfb([&] { stX11 = stShow("lkprefs_main_x11.png"); }))
+      << "Xvfb would not start";
   ASSERT_TRUE(stHeadless && stX11);
   EXPECT_TRUE(*stHeadless == *stX11);
 }

@@ -2,11 +2,9 @@
 // pixels on a real X server (a private Xvfb) as on the headless display.
 #include "options_fixture.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
 #include "user/screen.h"
 #include "differing_pixels.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <cstring>
 #include <filesystem>
@@ -18,7 +16,7 @@ namespace {
 
 using namespace options_test;
 using platform::display::Image;
-using platform::display::testing::XvfbServer;
+using platform::display::testing::ShowOnXvfb;
 
 struct SHOWN {
   LPCSTR szTemplate;
@@ -98,12 +96,8 @@ TEST(OptionsPictureTest, EachDialogIsSavedAsAPicture) {
 TEST(OptionsPictureTest, AnXServerShowsTheSamePixels) {
   LK_NEED_XVFB();
   const std::map<std::string, Image> aHeadless = ShowDialogs("_headless");
-  auto stServer = XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::map<std::string, Image> aX11 = ShowDialogs("_x11");
-  // The X connection closes before its server goes.
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::map<std::string, Image> aX11;
+  ASSERT_TRUE(ShowOnXvfb([&] { aX11 = ShowDialogs("_x11"); })) << "Xvfb would not start";
   ASSERT_EQ(aX11.size(), aHeadless.size());
   for (const auto& [sName, stHeadless] : aHeadless) {
     const Image& stX11 = aX11.at(sName);

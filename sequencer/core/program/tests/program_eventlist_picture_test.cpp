@@ -2,12 +2,9 @@
 // a private X server as on the headless display.
 #include "program_pictures.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
 #include "song.h"
-#include "user/screen.h"
 #include "differing_pixels.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <win16/menu.h>
 #include <win16/screen.h>
@@ -22,7 +19,7 @@ namespace {
 
 using namespace program_test;
 using platform::display::Image;
-using platform::display::testing::XvfbServer;
+using platform::display::testing::ShowOnXvfb;
 
 void PutChunk(std::vector<unsigned char>& abFile, const char* szKind, const std::vector<unsigned char>& abData) {
   abFile.insert(abFile.end(), szKind, szKind + 4);
@@ -94,11 +91,9 @@ TEST(ProgramEventListPictureTest, AnXServerShowsTheSamePixels) {
   LK_NEED_XVFB();
   const std::optional<Image> stHeadless = ShownEventList("tivrel_eventlist_headless.png");
   ASSERT_TRUE(stHeadless);
-  auto stServer = XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::optional<Image> stX11 = ShownEventList("tivrel_eventlist_x11.png");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::optional<Image> stX11;
+  ASSERT_TRUE(ShowOnXvfb([&] { stX11 = ShownEventList("tivrel_eventlist_x11.png"); }))
+      << "Xvfb would not start";
   ASSERT_TRUE(stX11);
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);

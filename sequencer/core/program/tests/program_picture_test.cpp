@@ -2,11 +2,8 @@
 // a real X server (a private Xvfb) as on the headless display.
 #include "program_pictures.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
-#include "user/screen.h"
 #include "differing_pixels.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <win16/screen.h>
 
@@ -26,7 +23,7 @@ namespace {
 
 using namespace program_test;
 using platform::display::Image;
-using platform::display::testing::XvfbServer;
+using platform::display::testing::ShowOnXvfb;
 
 // A window's rectangle in the pixels of the frame it lies in.
 RECT PlaceInFrame(HWND hWnd, HWND hFrame) {
@@ -133,11 +130,9 @@ TEST(ProgramPictureTest, AnXServerShowsTheSameTrackSheet) {
   LK_NEED_XVFB();
   const std::optional<Image> stHeadless = ShownTrackSheet("tivrel_tracksheet_headless.png");
   ASSERT_TRUE(stHeadless);
-  auto stServer = XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::optional<Image> stX11 = ShownTrackSheet("tivrel_tracksheet_x11.png");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::optional<Image> stX11;
+  ASSERT_TRUE(ShowOnXvfb([&] { stX11 = ShownTrackSheet("tivrel_tracksheet_x11.png"); }))
+      << "Xvfb would not start";
   ASSERT_TRUE(stX11);
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);
@@ -195,12 +190,8 @@ TEST(ProgramPictureTest, AnXServerShowsTheSamePixels) {
   const std::optional<Image> stHeadless =
       ShownFrame("tivrel_frame_headless.png", [&](HWND hFrame) { nTopRows = TopRows(hFrame); });
   ASSERT_TRUE(stHeadless);
-  auto stServer = XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::optional<Image> stX11 = ShownFrame("tivrel_frame_x11.png");
-  // The X connection closes before its server goes.
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::optional<Image> stX11;
+  ASSERT_TRUE(ShowOnXvfb([&] { stX11 = ShownFrame("tivrel_frame_x11.png"); })) << "Xvfb would not start";
   ASSERT_TRUE(stX11);
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);
@@ -259,11 +250,9 @@ void ShowsTheSamePixelsOnXvfb(const char* szWindow, const std::string& sName) {
   const std::optional<Image> stHeadless = ShownEditor(szWindow, sName + "_headless.png");
   ASSERT_TRUE(stHeadless);
   LK_NEED_XVFB();
-  auto stServer = XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::optional<Image> stX11 = ShownEditor(szWindow, sName + "_x11.png");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::optional<Image> stX11;
+  ASSERT_TRUE(ShowOnXvfb([&] { stX11 = ShownEditor(szWindow, sName + "_x11.png"); }))
+      << "Xvfb would not start";
   ASSERT_TRUE(stX11);
   EXPECT_EQ(stX11->width, stHeadless->width);
   EXPECT_EQ(stX11->height, stHeadless->height);

@@ -1,11 +1,9 @@
 #include "window_pictures.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
 #include "user/screen.h"
 #include "differing_pixels.h"
 #include "windows_program.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <services.h>
 #include <song.h>
@@ -29,11 +27,9 @@ std::string PictureOutputPath(const std::string& sName) {
 void ExpectSamePixelsOnXvfb(const std::string& sStem, const SHOWWINDOW& fnShow) {
   const auto stHeadless = fnShow(sStem + "_headless.png");
   ASSERT_TRUE(stHeadless);
-  auto stServer = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const auto stX11 = fnShow(sStem + "_x11.png");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::optional<platform::display::Image> stX11;
+  ASSERT_TRUE(platform::display::testing::ShowOnXvfb([&] { stX11 = fnShow(sStem + "_x11.png"); }))
+      << "Xvfb would not start";
   ASSERT_TRUE(stX11);
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);

@@ -4,11 +4,9 @@
 #include "conductordlg.h"
 #include "tempotools.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
 #include "user/screen.h"
 #include "differing_pixels.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <win16/dialog.h>
 #include <win16/user.h>
@@ -59,11 +57,9 @@ TEST_F(ConductorTest, AnXServerShowsEveryDialogWithTheSamePixels) {
   LK_NEED_XVFB();
   stSongHdr.lSongLength = 7680;
   const auto aHeadless = ShownDialogs("-headless");
-  auto stServer = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const auto aX11 = ShownDialogs("-x11");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::vector<std::optional<platform::display::Image>> aX11;
+  ASSERT_TRUE(platform::display::testing::ShowOnXvfb([&] { aX11 = ShownDialogs("-x11"); }))
+      << "Xvfb would not start";
   ASSERT_EQ(aHeadless.size(), aX11.size());
   for (std::size_t i = 0; i < aX11.size(); ++i) {
     ASSERT_TRUE(aHeadless[i]) << DIALOGS[i].szName;

@@ -5,11 +5,9 @@
 
 #include "editing_fixture.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
 #include "user/screen.h"
 #include "differing_pixels.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <win16/dialog.h>
 #include <win16/user.h>
@@ -189,11 +187,9 @@ std::vector<std::optional<platform::display::Image>> ShownDialogs(GRAPHSTATE& s)
 TEST_F(GraphicDialogsTest, AnXServerShowsEveryDialogAndPaletteWithTheSamePixels) {
   LK_NEED_XVFB();
   const auto aHeadless = ShownDialogs(s);
-  auto stServer = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const auto aX11 = ShownDialogs(s);
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::vector<std::optional<platform::display::Image>> aX11;
+  ASSERT_TRUE(platform::display::testing::ShowOnXvfb([&] { aX11 = ShownDialogs(s); }))
+      << "Xvfb would not start";
   ASSERT_EQ(aHeadless.size(), aX11.size());
   for (std::size_t i = 0; i < aX11.size(); ++i) {
     ASSERT_TRUE(aHeadless[i]) << i;

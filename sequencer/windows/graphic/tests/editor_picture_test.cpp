@@ -6,11 +6,9 @@
 #include "editor_windows.h"
 #include "windows_program.h"
 
-#include "display/headless.h"
-#include "display/x11.h"
 #include "user/screen.h"
 #include "differing_pixels.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 
 #include <editors.h>
 
@@ -96,11 +94,10 @@ TEST(EditorPictureTest, AnXServerShowsTheSamePixels) {
   LK_NEED_XVFB();
   const std::optional<Image> stHeadless = ShownEditor("tivrel_graphic_editor_headless.png");
   ASSERT_TRUE(stHeadless);
-  auto stServer = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(stServer) << "Xvfb would not start";
-  platform::user::UseDisplay(platform::display::X11Backend::Open(stServer->DisplayName(), 1));
-  const std::optional<Image> stX11 = ShownEditor("tivrel_graphic_editor_x11.png");
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  std::optional<Image> stX11;
+  ASSERT_TRUE(platform::display::testing::ShowOnXvfb([&] {
+    stX11 = ShownEditor("tivrel_graphic_editor_x11.png");
+  })) << "Xvfb would not start";
   ASSERT_TRUE(stX11);
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);

@@ -7,12 +7,10 @@
 #include <staffpalette.h>
 
 #include "differing_pixels.h"
-#include "display/headless.h"
-#include "display/x11.h"
 #include "note_tracks.h"
 #include "smf_bytes.h"
 #include "user/screen.h"
-#include "xvfb.h"
+#include "xvfb_display.h"
 #include "test_events.h"
 #include "windows_program.h"
 
@@ -496,16 +494,15 @@ TEST_F(ScoreWindowTest, AnXServerShowsTheSameScores) {
   const std::vector<SONG> songs = ThreeSongs();
   std::vector<std::optional<platform::display::Image>> headless, x11;  // the clients
   for (const SONG& s : songs) headless.push_back(shown(s, "headless"));
-  auto server = platform::display::testing::XvfbServer::Start(96);
-  ASSERT_TRUE(server) << "Xvfb would not start";
   TearDown();
-  platform::user::UseDisplay(platform::display::X11Backend::Open(server->DisplayName(), 1));
-  StartSmfTest();
-  StartFrame();
-  for (const SONG& s : songs) x11.push_back(shown(s, "x11"));
-  TearDown();
-  platform::user::UseDisplay(std::make_unique<platform::display::HeadlessBackend>());
+  const bool shownOnXvfb = platform::display::testing::ShowOnXvfb([&] {
+    StartSmfTest();
+    StartFrame();
+    for (const SONG& s : songs) x11.push_back(shown(s, "x11"));
+    TearDown();
+  });
   SetUp();
+  ASSERT_TRUE(shownOnXvfb) << "Xvfb would not start";
   for (std::size_t i = 0; i < songs.size(); ++i) {
     SCOPED_TRACE(songs[i].sName);
     ASSERT_TRUE(headless[i] && x11[i]);
