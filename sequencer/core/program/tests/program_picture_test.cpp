@@ -144,6 +144,49 @@ TEST(ProgramPictureTest, AnXServerShowsTheSameTrackSheet) {
   EXPECT_EQ(platform::display::testing::DifferingPixels(*stX11, *stHeadless), 0);
 }
 
+// Edit commands run from the menu through their dialogs: the sheet shows the counts they leave
+// at once, just as a fresh paint of it does.
+TEST(ProgramPictureTest, TheTrackSheetCountsTheEventsAHarmonyAddsAndItsUndoTakesAway) {
+  UseNoPortDriver();
+  RunTivrel(WriteSixteenTrackFile(), [&] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - sixteen.mid"; }));
+    const HWND hSheet = Global<HWND>("hTrackSheet");
+    SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hSheet, 0);
+    auto& stSong = Global<SONGBLOCK>("stSong");
+    auto* lpSelected = &Global<std::int16_t>("stSelected");
+    std::fill(lpSelected, lpSelected + NUM_TRACKS, std::int16_t{0});
+    lpSelected[3] = 1;  // Brass, four notes
+    const LONG lBefore = stSong.stTracks[3].lEvents;
+    InvalidateRect(hSheet, nullptr, TRUE);
+    ASSERT_TRUE(PaintedPixels(hSheet));
+    const auto expectFreshPaint = [hSheet](const char* szAfter) {
+      const std::optional<Image> stShown = PaintedPixels(hSheet);
+      InvalidateRect(hSheet, nullptr, TRUE);
+      const std::optional<Image> stFresh = PaintedPixels(hSheet);
+      ASSERT_TRUE(stShown && stFresh);
+      EXPECT_EQ(platform::display::testing::DifferingPixels(*stShown, *stFresh), 0) << "after " << szAfter;
+    };
+
+    PostMessage(hFrame, WM_COMMAND, 363, 0);  // Harmonize
+    HWND hDialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hDialog = FindWindow(nullptr, "Harmonize")) != 0; }));
+    SetDlgItemText(hDialog, 102, "7");
+    PostMessage(hDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([hDialog] { return !IsWindow(hDialog); }));
+    EXPECT_EQ(LONG{stSong.stTracks[3].lEvents}, lBefore + 4);
+    expectFreshPaint("Harmonize");
+    EXPECT_TRUE(platform::screen::SaveWindowPng(hSheet, OutputPath("tivrel_tracksheet_harmonized.png")));
+
+    SendMessage(hFrame, WM_COMMAND, 590, 0);  // Undo
+    EXPECT_EQ(LONG{stSong.stTracks[3].lEvents}, lBefore);
+    expectFreshPaint("Undo");
+    Global<BOOL16>("bSongChanged") = 0;  // no question at the close
+    CloseFrame(hFrame);
+  });
+}
+
 // The rows above the frame's MDI client: caption, menu bar and tool bar.
 int TopRows(HWND hFrame) { return PlaceInFrame(Global<HWND>("hMDIClient"), hFrame).top; }
 
