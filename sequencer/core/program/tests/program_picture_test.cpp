@@ -97,16 +97,25 @@ std::string WriteSixteenTrackFile() {
   return sPath;
 }
 
-// The track sheet once the file named at start is in, saved as a PNG; its pixels.
-std::optional<Image> ShownTrackSheet(const std::string& sPng, std::vector<std::string>* lpNames = nullptr) {
+// The program with the sixteen-track file in and its track sheet active; what it does is handed
+// the frame and the sheet, and the frame closes after it.
+void WithSixteenTrackSheet(const std::function<void(HWND, HWND)>& fnDo) {
   UseNoPortDriver();
-  std::optional<Image> stShown;
   RunTivrel(WriteSixteenTrackFile(), [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
     ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - sixteen.mid"; }));
     const HWND hSheet = Global<HWND>("hTrackSheet");
     SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hSheet, 0);
+    fnDo(hFrame, hSheet);
+    CloseFrame(hFrame);
+  });
+}
+
+// The track sheet once the file named at start is in, saved as a PNG; its pixels.
+std::optional<Image> ShownTrackSheet(const std::string& sPng, std::vector<std::string>* lpNames = nullptr) {
+  std::optional<Image> stShown;
+  WithSixteenTrackSheet([&](HWND, HWND hSheet) {
     InvalidateRect(hSheet, nullptr, TRUE);
     stShown = PaintedPixels(hSheet);
     EXPECT_TRUE(platform::screen::SaveWindowPng(hSheet, OutputPath(sPng)));
@@ -114,7 +123,6 @@ std::optional<Image> ShownTrackSheet(const std::string& sPng, std::vector<std::s
       auto& stSong = Global<SONGBLOCK>("stSong");
       for (const TRACK& t : stSong.stTracks) lpNames->push_back(t.szName);
     }
-    CloseFrame(hFrame);
   });
   return stShown;
 }
@@ -147,13 +155,7 @@ TEST(ProgramPictureTest, AnXServerShowsTheSameTrackSheet) {
 // Edit commands run from the menu through their dialogs: the sheet shows the counts they leave
 // at once, just as a fresh paint of it does.
 TEST(ProgramPictureTest, TheTrackSheetCountsTheEventsAHarmonyAddsAndItsUndoTakesAway) {
-  UseNoPortDriver();
-  RunTivrel(WriteSixteenTrackFile(), [&] {
-    const HWND hFrame = WaitForFrame();
-    ASSERT_NE(hFrame, 0);
-    ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - sixteen.mid"; }));
-    const HWND hSheet = Global<HWND>("hTrackSheet");
-    SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hSheet, 0);
+  WithSixteenTrackSheet([](HWND hFrame, HWND hSheet) {
     auto& stSong = Global<SONGBLOCK>("stSong");
     auto* lpSelected = &Global<std::int16_t>("stSelected");
     std::fill(lpSelected, lpSelected + NUM_TRACKS, std::int16_t{0});
@@ -183,7 +185,6 @@ TEST(ProgramPictureTest, TheTrackSheetCountsTheEventsAHarmonyAddsAndItsUndoTakes
     EXPECT_EQ(LONG{stSong.stTracks[3].lEvents}, lBefore);
     expectFreshPaint("Undo");
     Global<BOOL16>("bSongChanged") = 0;  // no question at the close
-    CloseFrame(hFrame);
   });
 }
 
