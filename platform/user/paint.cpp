@@ -263,37 +263,44 @@ void UpdateWindow(HWND wnd) {
   for (HWND child : std::vector<HWND>(window->children)) UpdateWindow(child);
 }
 
+// The pixels of `scroll` land wherever they fall inside `clip`, also outside `scroll` itself: the
+// rows under a fixed header scroll by moving the area below the first row up into it.
 void ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
   auto window = FindWindowRecord(wnd);
   auto top = TopLevelRecordOf(window);
   if (!window || !top || !top->surface || !IsShown(*window)) return;
   HideCaretForPaint(wnd);
-  RECT area = scroll ? *scroll : ClientBounds(*window);
-  if (clip) area = RECT{std::max(area.left, clip->left), std::max(area.top, clip->top),
-                        std::min(area.right, clip->right), std::min(area.bottom, clip->bottom)};
+  const Region client(ClientBounds(*window));
+  const Region source = scroll ? Region(*scroll).Combined(client, Region::Op::And) : client;
+  const Region bounds = clip ? Region(*clip).Combined(client, Region::Op::And) : client;
   const POINT at = ClientOffsetInSurface(*window);
+  const auto inSurface = [&at](Region r) {
+    r.Offset(at.x, at.y);
+    return r;
+  };
   const Region drawable = DrawableRegion(*window, false);
-  Region target = Region(RECT{area.left + at.x, area.top + at.y, area.right + at.x, area.bottom + at.y})
-                      .Combined(drawable, Region::Op::And);
   // Only pixels whose source and destination are both visible move; the rest is painted again.
-  Region movable = target;
-  movable.Offset(dx, dy);
-  movable = movable.Combined(target, Region::Op::And);
-  Region sources = movable;
+  Region landing = inSurface(source).Combined(drawable, Region::Op::And);
+  landing.Offset(dx, dy);
+  landing = landing.Combined(inSurface(bounds), Region::Op::And).Combined(drawable, Region::Op::And);
+  Region sources = landing;
   sources.Offset(-dx, -dy);
   ShiftPixels(*top->surface, sources, dx, dy);
-  Region uncovered = target.Combined(movable, Region::Op::Diff);
+  Region shifted = source;
+  shifted.Offset(dx, dy);
+  const Region touched = inSurface(source.Combined(shifted, Region::Op::Or).Combined(bounds, Region::Op::And));
+  Region uncovered = touched.Combined(drawable, Region::Op::And).Combined(landing, Region::Op::Diff);
   uncovered.Offset(-at.x, -at.y);
   if (!window->update.Empty()) {
-    Region moved = window->update.Combined(Region(area), Region::Op::And);
+    Region moved = window->update.Combined(source, Region::Op::And);
     moved.Offset(dx, dy);
-    window->update = window->update.Combined(Region(area), Region::Op::Diff).Combined(moved, Region::Op::Or);
+    window->update = window->update.Combined(source, Region::Op::Diff).Combined(moved.Combined(bounds, Region::Op::And), Region::Op::Or);
   }
   Invalidate(window, uncovered, true);
   if (!scroll)
     for (HWND child : std::vector<HWND>(window->children))
       if (auto record = FindWindowRecord(child))
         PlaceWindow(record, RECT{record->rect.left + dx, record->rect.top + dy, record->rect.right + dx, record->rect.bottom + dy}, false);
-  if (!target.Empty()) SurfaceChanged(*top, target.Box());
+  if (!touched.Empty()) SurfaceChanged(*top, touched.Box());
   ShowCaretAfterPaint(wnd);
 }

@@ -340,8 +340,9 @@ void ValidateRgn(HWND wnd, HRGN region);
 BOOL GetUpdateRect(HWND wnd, RECT* rect, BOOL erase);
 // Paints the window and its invalid children at once, before returning.
 void UpdateWindow(HWND wnd);
-// Moves the pixels of the client area (or of `scroll`), clipped to `clip`, and invalidates what
-// was uncovered; with no `scroll` rectangle the children move along.
+// Moves the pixels of the client area (or of `scroll`) to wherever they land inside `clip` (the
+// client area when null), also outside `scroll`, and invalidates what was uncovered; with no
+// `scroll` rectangle the children move along.
 void ScrollWindow(HWND wnd, int dx, int dy, const RECT* scroll, const RECT* clip);
 
 // WM_NCHITTEST answers.

@@ -235,6 +235,44 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
   EXPECT_EQ(r.top, 10 + 20) << "with a scroll rectangle the children stay";
 }
 
+// Rows of 10 pixels under a fixed header row: a line down moves the area below the first row up
+// into it, a line up moves the area above the last row down into it. Either way the window then
+// shows what a fresh paint of the new first row shows.
+TEST_F(PaintTest, AScrollRectanglesPixelsLandOutsideItInsideTheClientArea) {
+  int nFirstRow = 0;
+  TheBehaviour().handlers[WM_PAINT] = [&](HWND wnd, WPARAM, LPARAM) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(wnd, &ps);
+    for (int y = ps.rcPaint.top; y < ps.rcPaint.bottom; ++y)
+      for (int x = ps.rcPaint.left; x < ps.rcPaint.right; ++x)
+        SetPixel(hdc, x, y, y < 10 ? RGB(255, 0, 0) : RGB(0, 0, y + 10 * nFirstRow));
+    EndPaint(wnd, &ps);
+    return LRESULT{0};
+  };
+  HWND wnd = Popup("Bare", 40, 60);
+  Pump();
+  const auto expectFreshPaint = [&](const char* what) {
+    for (int y = 0; y < 60; ++y)
+      ASSERT_EQ(ShownPixel(wnd, 7, y), y < 10 ? kRed : static_cast<std::uint32_t>(y + 10 * nFirstRow)) << what << ", y " << y;
+  };
+  nFirstRow = 1;
+  const RECT belowFirstRow{0, 20, 40, 60};
+  ScrollWindow(wnd, 0, -10, &belowFirstRow, nullptr);
+  Pump();
+  expectFreshPaint("a line down");
+  nFirstRow = 0;
+  const RECT aboveLastRow{0, 10, 40, 50};
+  ScrollWindow(wnd, 0, 10, &aboveLastRow, nullptr);
+  Pump();
+  expectFreshPaint("a line up");
+  // A clip rectangle still bounds where the pixels land.
+  nFirstRow = 1;
+  const RECT rows{0, 10, 40, 60};
+  ScrollWindow(wnd, 0, -10, &rows, &rows);
+  Pump();
+  expectFreshPaint("clipped to the rows");
+}
+
 TEST_F(PaintTest, DrawingReachesTheScreenInsideAPollingLoop) {
   HWND wnd = Popup("White", 50, 50);
   Pump();

@@ -1,11 +1,14 @@
 // The Edit menu's transforms: each over the block (or, without one, the whole tracks) of the
-// selected tracks, after the undo snapshot; the views but the track sheet repaint.
+// selected tracks, after the undo snapshot; the views but the track sheet repaint, and the sheet
+// repaints the rows whose event count changed.
 #include "transformcmds.h"
 
 #include "mdichild.h"
 #include "services.h"
 #include "tivrel_ids.h"
 #include "transforms.h"
+
+#include <win16/user.h>
 
 namespace {
 
@@ -31,6 +34,13 @@ COMMAND CommandOf(std::int16_t nCommand) {
   }
 }
 
+// A harmony adds events: the sheet shows each track's count, so those rows are shown again.
+void RepaintChangedCounts(const LONG (&alBefore)[NUM_TRACKS]) {
+  if (!hTrackSheet) return;
+  for (std::int16_t t = 0; t < NUM_TRACKS; ++t)
+    if (stTracks[t].lEvents != alBefore[t]) SendMessage(hTrackSheet, UM_TRACKSETTINGS, 1, t);
+}
+
 }  // namespace
 
 BOOL RunListTransform(std::int16_t nCommand, LONG lFrom, LONG lTo, std::int16_t nOwner, EVENTLIST*& lpList) {
@@ -45,6 +55,10 @@ bool TransformCommand(std::int16_t nCommand) {
   const COMMAND fnCommand = CommandOf(nCommand);
   if (!fnCommand) return false;
   SaveUndo(-1, 1);
-  if (fnCommand(lBlockStart, lBlockEnd, nullptr)) RepaintChildren(hTrackSheet);
+  LONG alBefore[NUM_TRACKS];
+  for (std::int16_t t = 0; t < NUM_TRACKS; ++t) alBefore[t] = stTracks[t].lEvents;
+  if (!fnCommand(lBlockStart, lBlockEnd, nullptr)) return true;
+  RepaintChildren(hTrackSheet);
+  RepaintChangedCounts(alBefore);
   return true;
 }

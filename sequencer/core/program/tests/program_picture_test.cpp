@@ -94,16 +94,25 @@ std::string WriteSixteenTrackFile() {
   return sPath;
 }
 
-// The track sheet once the file named at start is in, saved as a PNG; its pixels.
-std::optional<Image> ShownTrackSheet(const std::string& sPng, std::vector<std::string>* lpNames = nullptr) {
+// The program with the sixteen-track file in and its track sheet active; what it does is handed
+// the frame and the sheet, and the frame closes after it.
+void WithSixteenTrackSheet(const std::function<void(HWND, HWND)>& fnDo) {
   UseNoPortDriver();
-  std::optional<Image> stShown;
   RunTivrel(WriteSixteenTrackFile(), [&] {
     const HWND hFrame = WaitForFrame();
     ASSERT_NE(hFrame, 0);
     ASSERT_TRUE(WaitFor([&] { return TextOf(hFrame) == "Tivrel - sixteen.mid"; }));
     const HWND hSheet = Global<HWND>("hTrackSheet");
     SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hSheet, 0);
+    fnDo(hFrame, hSheet);
+    CloseFrame(hFrame);
+  });
+}
+
+// The track sheet once the file named at start is in, saved as a PNG; its pixels.
+std::optional<Image> ShownTrackSheet(const std::string& sPng, std::vector<std::string>* lpNames = nullptr) {
+  std::optional<Image> stShown;
+  WithSixteenTrackSheet([&](HWND, HWND hSheet) {
     InvalidateRect(hSheet, nullptr, TRUE);
     stShown = PaintedPixels(hSheet);
     EXPECT_TRUE(platform::screen::SaveWindowPng(hSheet, OutputPath(sPng)));
@@ -111,7 +120,6 @@ std::optional<Image> ShownTrackSheet(const std::string& sPng, std::vector<std::s
       auto& stSong = Global<SONGBLOCK>("stSong");
       for (const TRACK& t : stSong.stTracks) lpNames->push_back(t.szName);
     }
-    CloseFrame(hFrame);
   });
   return stShown;
 }
@@ -137,6 +145,42 @@ TEST(ProgramPictureTest, AnXServerShowsTheSameTrackSheet) {
   ASSERT_EQ(stX11->width, stHeadless->width);
   ASSERT_EQ(stX11->height, stHeadless->height);
   EXPECT_EQ(platform::display::testing::DifferingPixels(*stX11, *stHeadless), 0);
+}
+
+// Edit commands run from the menu through their dialogs: the sheet shows the counts they leave
+// at once, just as a fresh paint of it does.
+TEST(ProgramPictureTest, TheTrackSheetCountsTheEventsAHarmonyAddsAndItsUndoTakesAway) {
+  WithSixteenTrackSheet([](HWND hFrame, HWND hSheet) {
+    auto& stSong = Global<SONGBLOCK>("stSong");
+    auto* lpSelected = &Global<std::int16_t>("stSelected");
+    std::fill(lpSelected, lpSelected + NUM_TRACKS, std::int16_t{0});
+    lpSelected[3] = 1;  // Brass, four notes
+    const LONG lBefore = stSong.stTracks[3].lEvents;
+    InvalidateRect(hSheet, nullptr, TRUE);
+    ASSERT_TRUE(PaintedPixels(hSheet));
+    const auto expectFreshPaint = [hSheet](const char* szAfter) {
+      const std::optional<Image> stShown = PaintedPixels(hSheet);
+      InvalidateRect(hSheet, nullptr, TRUE);
+      const std::optional<Image> stFresh = PaintedPixels(hSheet);
+      ASSERT_TRUE(stShown && stFresh);
+      EXPECT_EQ(platform::display::testing::DifferingPixels(*stShown, *stFresh), 0) << "after " << szAfter;
+    };
+
+    PostMessage(hFrame, WM_COMMAND, 363, 0);  // Harmonize
+    HWND hDialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (hDialog = FindWindow(nullptr, "Harmonize")) != 0; }));
+    SetDlgItemText(hDialog, 102, "7");
+    PostMessage(hDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([hDialog] { return !IsWindow(hDialog); }));
+    EXPECT_EQ(LONG{stSong.stTracks[3].lEvents}, lBefore + 4);
+    expectFreshPaint("Harmonize");
+    EXPECT_TRUE(platform::screen::SaveWindowPng(hSheet, OutputPath("tivrel_tracksheet_harmonized.png")));
+
+    SendMessage(hFrame, WM_COMMAND, 590, 0);  // Undo
+    EXPECT_EQ(LONG{stSong.stTracks[3].lEvents}, lBefore);
+    expectFreshPaint("Undo");
+    Global<BOOL16>("bSongChanged") = 0;  // no question at the close
+  });
 }
 
 // The rows above the frame's MDI client: caption, menu bar and tool bar.

@@ -67,10 +67,13 @@ void MeasureFont(HWND hwnd) {
 }
 
 // ---- Repainting ----------------------------------------------------------------------------------
+// Every repaint erases first: a cell's text is opaque only as wide as it is, so a shorter text or
+// a highlight taken away would leave the old pixels beside it.
+
 // The strip of a column over the data rows.
 void InvalidateColumn(HWND hwnd, int nColumn) {
   RECT rc{ColumnBoundary(Layout(), nColumn), RowHeight(), ColumnBoundary(Layout(), nColumn + 1) + 1, ClientHeight(hwnd)};
-  InvalidateRect(hwnd, &rc, FALSE);
+  InvalidateRect(hwnd, &rc, TRUE);
 }
 
 void InvalidateFocusColumn(HWND hwnd) { InvalidateColumn(hwnd, stSheet.nFocusColumn); }
@@ -104,7 +107,7 @@ void ShowTopTrack(HWND hwnd, std::int16_t nOldTop) {
   if (nTop == nOldTop + 1 || nTop == nOldTop - 1)
     ScrollTrackSheet(hwnd, nTop > nOldTop);
   else
-    InvalidateRect(hwnd, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void FollowSelection() {
@@ -367,7 +370,7 @@ void VerticalScroll(HWND hwnd, WPARAM wCode, int nThumb) {
   if (wCode == SB_LINEDOWN || wCode == SB_LINEUP)
     ScrollTrackSheet(hwnd, wCode == SB_LINEDOWN);
   else
-    InvalidateRect(hwnd, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 // The sheet shows whole rows only: a height between two is cut down to the lower.
@@ -421,7 +424,7 @@ void RepaintTrackRow(HWND hwnd, LPARAM lTrack) {
   GetClientRect(hwnd, &rc);
   rc.top = static_cast<int>((lTrack - nTop + 1) * RowHeight());
   rc.bottom = rc.top + RowHeight();
-  InvalidateRect(hwnd, &rc, FALSE);
+  InvalidateRect(hwnd, &rc, TRUE);
 }
 
 }  // namespace

@@ -23,9 +23,12 @@
 #include <win16/screen.h>
 #include <win16/user.h>
 
+#include "user/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -516,6 +519,73 @@ TEST_F(SheetWindowTest, TheSheetSnapsToWholeRows) {
   EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 55) << "End shows the last nine tracks";
   SendMessage(hSheet_, WM_VSCROLL, SB_THUMBPOSITION, 60);
   EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 55) << "nine data rows: the last first track is 55";
+}
+
+// The first pixel row where two pictures of one window differ, -1 when none does.
+int FirstDifferingRow(const platform::display::Image& a, const platform::display::Image& b) {
+  if (a.width != b.width || a.height != b.height) return 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if ((a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF)) return y;
+  return -1;
+}
+
+// Whichever way the rows scroll and the selection moves, the sheet then shows what a fresh paint
+// shows: every row once, in order, under the header, with the highlight on the selected rows only.
+TEST_F(SheetWindowTest, AfterEveryScrollAndClickTheSheetShowsAFreshPaint) {
+  for (std::int16_t t = 0; t < NUM_TRACKS; ++t) std::snprintf(stTracks[t].szName, sizeof stTracks[t].szName, "Track %d", t + 1);
+  SelectOnly({1, 4});
+  InvalidateRect(hSheet_, nullptr, TRUE);
+  UpdateWindow(hSheet_);
+  const int d = ClientHeight() / layout_.nRowHeight;  // the header included
+  const int nPageDown = std::min(10 + d, NUM_TRACKS + 1 - d);
+  const int x = ColumnTextX(layout_, 0) + 2;
+  const auto scrollBar = [this](WPARAM wCode, int nThumb = 0) { SendMessage(hSheet_, WM_VSCROLL, wCode, nThumb); };
+  const auto keyDown = [this](UINT wKey) { SendMessage(hSheet_, WM_KEYDOWN, wKey, 0); };
+  const struct {
+    const char* szWhat;
+    std::function<void()> fnAct;
+    int nBoxAfter;  // the first track shown, or for the keys the caret track
+  } aCases[] = {
+      {"a line down", [&] { scrollBar(SB_LINEDOWN); }, 1},
+      {"a line up", [&] { scrollBar(SB_LINEUP); }, 0},
+      {"the thumb", [&] { scrollBar(SB_THUMBPOSITION, 10); }, 10},
+      {"a line down from there", [&] { scrollBar(SB_LINEDOWN); }, 11},
+      {"a line up from there", [&] { scrollBar(SB_LINEUP); }, 10},
+      {"a page down", [&] { scrollBar(SB_PAGEDOWN); }, nPageDown},
+      {"a page up", [&] { scrollBar(SB_PAGEUP); }, std::max(0, nPageDown - d)},
+      {"a click on the last whole row",
+       [&] {
+         scrollBar(SB_THUMBPOSITION, 10);
+         Press(WM_LBUTTONDOWN, 0, x, RowY(d - 2));
+         Press(WM_LBUTTONUP, 0, x, RowY(d - 2));
+       },
+       10},
+      {"the caret below the last row", [&] { keyDown(VK_DOWN); }, 10 + d - 1},
+      {"the caret above the first row",
+       [&] {
+         for (int i = 0; i < d - 1; ++i) keyDown(VK_UP);
+       },
+       10},
+      {"a click on another track",
+       [&] {
+         Press(WM_LBUTTONDOWN, 0, x, RowY(3));
+         Press(WM_LBUTTONUP, 0, x, RowY(3));
+       },
+       10},
+      {"a Ctrl click", [&] { Press(WM_LBUTTONDOWN, MK_CONTROL, x, RowY(5)); }, 10},
+  };
+  for (const auto& c : aCases) {
+    c.fnAct();
+    DispatchWaiting();
+    const auto stScrolled = platform::user::ShownPixels(hSheet_);
+    InvalidateRect(hSheet_, nullptr, TRUE);
+    UpdateWindow(hSheet_);
+    const auto stFresh = platform::user::ShownPixels(hSheet_);
+    ASSERT_TRUE(stScrolled && stFresh);
+    EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), c.nBoxAfter) << c.szWhat;
+    EXPECT_EQ(FirstDifferingRow(*stScrolled, *stFresh), -1) << c.szWhat;
+  }
 }
 
 }  // namespace
