@@ -246,6 +246,11 @@ LRESULT ComboMessage(HWND wnd, ComboState& s, UINT message, WPARAM wParam, LPARA
 
 LRESULT Message(HWND wnd, ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE:
+      // A template's WS_VSCROLL is meant for the list, which has its own: on the face a scroll
+      // bar would cover the button.
+      SetWindowLong(wnd, GWL_STYLE, GetWindowLong(wnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
+      return DefWindowProc(wnd, message, wParam, lParam);
     case WM_CREATE: Create(wnd, s, *reinterpret_cast<const CREATESTRUCT*>(lParam)); return 0;
     case WM_PAINT: PaintMessage(wnd, [](HWND w, HDC dc) { PaintFace(w, dc); }); return 0;
     case WM_ERASEBKGND: return TRUE;

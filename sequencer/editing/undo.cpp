@@ -31,6 +31,7 @@ struct SNAPSHOT {
   std::vector<SNAPSHOTTRACK> stTracks;
   std::int16_t nPattern = -1;
   LONG lPatternEvents = 0;
+  LONG lSongLength = 0;  // before the edit, for a track snapshot
 };
 
 SNAPSHOT stSnapshot;
@@ -57,6 +58,7 @@ bool WriteTracks(FileWriter& stWriter, std::int16_t nOwner) {
     if (nOwner == n || (nOwner < 0 && stSelected[n])) stChosen.push_back(n);
   const auto nCount = static_cast<std::int16_t>(stChosen.size());
   if (!stWriter.WriteValue(stSnapshot.nKind) || !stWriter.WriteValue(nCount)) return false;
+  stSnapshot.lSongLength = stSongHdr.lSongLength;
   for (std::int16_t nTrack : stChosen)
     if (!WriteTrack(stWriter, nTrack)) return false;
   return WriteConductor(stWriter, stSongHdr);
@@ -151,6 +153,35 @@ bool ReadSnapshot(HFILE hFile, RESTORE& stRestore) {
   return bRead && stReader->Remaining() == 0;
 }
 
+// How far a track the snapshot left alone reaches: its end event, or the patterns it plays one
+// after another.
+LONG TrackReach(const TRACK& t) {
+  LONG lReach = 0;
+  if (const auto* lpList = t.hEvents ? static_cast<const EVENTLIST*>(GlobalLock(t.hEvents)) : nullptr) {
+    if (lpList->lCount > 0) lReach = ListEvents(lpList)[lpList->lCount - 1].lTime;
+    GlobalUnlock(t.hEvents);
+  }
+  if (const auto* lpEntries = t.nPatCount > 0 && t.hPatList ? static_cast<const std::int16_t*>(GlobalLock(t.hPatList)) : nullptr) {
+    LONG lPatterns = 0;
+    for (std::int16_t i = 0; i < t.nPatCount; ++i)
+      if (lpEntries[i] >= 0 && lpEntries[i] < NUM_PATTERNS) lPatterns += stPatterns[lpEntries[i]].lLength;
+    GlobalUnlock(t.hPatList);
+    lReach = std::max(lReach, lPatterns);
+  }
+  return lReach;
+}
+
+// An edit that moved events later lengthened the song; undone, the song ends where it did
+// before, unless the tracks outside the snapshot or the events put back reach further.
+LONG LengthAfterRestore(const RESTORE& stRestore) {
+  LONG lLength = stSnapshot.lSongLength;
+  for (std::int16_t n = 0; n < NUM_TRACKS; ++n) {
+    const bool bRestored = std::any_of(stRestore.stTracks.begin(), stRestore.stTracks.end(), [n](const auto& stTrack) { return stTrack.first == n; });
+    if (!bRestored) lLength = std::max(lLength, TrackReach(stTracks[n]));
+  }
+  return stRestore.lSongEnd >= lLength ? stRestore.lSongEnd + 1 : lLength;
+}
+
 // The tracks get their lists back, and their pattern lists when the snapshot held them; the
 // conductor comes back with the tracks.
 void TakeTracks(RESTORE& stRestore) {
@@ -179,7 +210,7 @@ void TakeTracks(RESTORE& stRestore) {
   h.hConductor = stRestore.stConductor.hConductor;
   h.lpConductor = 0;
   stRestore.stConductor.hConductor = 0;
-  if (stRestore.lSongEnd >= stSongHdr.lSongLength) stSongHdr.lSongLength = stRestore.lSongEnd + 1;
+  stSongHdr.lSongLength = LengthAfterRestore(stRestore);
 }
 
 void TakePattern(RESTORE& stRestore) {

@@ -44,6 +44,18 @@ TEST_F(ComboBoxTest, ADropDownOpensOnItsButtonAndClosesOnTheItemClicked) {
   EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
 
+// As dialog templates write it: the scroll bar is the list's, and the face keeps its button.
+TEST_F(ComboBoxTest, ADropDownListWithAScrollBarStyleOpensOnItsButton) {
+  const HWND combo = Fill(Make("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 21, {10, 10, 160, 150}));
+  EXPECT_FALSE(GetWindowLong(combo, GWL_STYLE) & WS_VSCROLL);
+  RECT rc;
+  GetClientRect(combo, &rc);
+  EXPECT_EQ(rc.right, 150);
+  platform::screen::Click(combo, POINT{150 - 5, 8}, VK_LBUTTON);
+  EXPECT_EQ(TakeTold().back(), Command(21, combo, CBN_DROPDOWN));
+  EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 TEST_F(ComboBoxTest, KeysOpenMoveAndChoose) {
   const HWND combo = Fill(Make("COMBOBOX", "", CBS_DROPDOWN, 21, {10, 10, 160, 150}));
   SetFocus(combo);

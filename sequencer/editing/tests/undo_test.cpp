@@ -109,6 +109,37 @@ TEST_F(UndoTest, WithNoTrackSelectedOnlyTheConductorComesBack) {
   EXPECT_EQ(Tempos(), std::vector<int>{140});
 }
 
+// Events shifted later lengthen the song; undone, the song ends where it did, or where a track
+// the snapshot left alone now reaches, by its events or by the patterns it plays.
+TEST_F(UndoTest, UndoingAShiftLaterGivesTheSongItsLengthBack) {
+  AddEvents(0, {Note(0, 60, 100, 480), Note(1440, 62, 100, 480)});
+  enum GROWTH { NONE, EVENTS, PATTERNS };
+  for (const GROWTH eOther : {NONE, EVENTS, PATTERNS}) {
+    stSongHdr.lSongLength = 3840;
+    SaveUndo(0, 1);
+    ShiftEventRange(7680, 0, TIME_END, 0, Lock(0));
+    Unlock(0);
+    ASSERT_GT(LONG{stSongHdr.lSongLength}, 7680);
+    LONG lExpected = 3840;
+    if (eOther == EVENTS) {
+      AddEvents(5, {Note(5000, 40, 100, 100)});
+      lExpected = EndTime(5);
+    } else if (eOther == PATTERNS) {
+      TRACK& t = stTracks[6];
+      t.hPatList = GlobalAlloc(GMEM_MOVEABLE, 2 * sizeof(std::int16_t));
+      auto* lpEntries = static_cast<std::int16_t*>(GlobalLock(t.hPatList));
+      lpEntries[0] = lpEntries[1] = 3;
+      GlobalUnlock(t.hPatList);
+      t.nPatCount = 2;
+      stPatterns[3].lLength = 4800;
+      lExpected = 9600;
+    }
+    RestoreUndo();
+    EXPECT_EQ(Times(0), (std::vector<LONG>{0, 1440}));
+    EXPECT_EQ(LONG{stSongHdr.lSongLength}, lExpected) << eOther;
+  }
+}
+
 // However short the file was cut, the song stays as the edit left it: nothing is swapped in.
 TEST_F(UndoTest, ATruncatedSnapshotLeavesTheSongIntactAndSaysSo) {
   AddEvents(0, {Note(0, 60, 100, 480), WithData(EV_LYRIC, 480, std::string("la\0", 3)), Note(960, 62, 100, 480)});

@@ -5,6 +5,9 @@
 #include "song.h"
 
 #include <win16/dialog.h>
+#include <win16/menu.h>
+#include <win16/screen.h>
+#include <win16/keys.h>
 
 #include <cstring>
 
@@ -74,6 +77,47 @@ TEST(ProgramEditTest, TheEditMenuMarksCopiesPastesAndUndoes) {
     EXPECT_TRUE(TimesOf(stSong.stTracks[3]).empty());
     EXPECT_FALSE(Global<BOOL16>("bUndoAvailable"));
     EXPECT_TRUE(Global<BOOL16>("bSongChanged"));
+    Global<BOOL16>("bSongChanged") = 0;  // no question at the close
+    CloseFrame(hFrame);
+  });
+}
+
+// Ctrl with X, C and V, as the Edit menu shows them, cut, copy and paste.
+TEST(ProgramEditTest, CtrlCAndCtrlVCopyAndPasteAsTheMenuSays) {
+  UseNoPortDriver();
+  RunTivrel("", [] {
+    const HWND hFrame = WaitForFrame();
+    ASSERT_NE(hFrame, 0);
+    char szText[40];
+    for (const auto& [wId, szMenu] : {std::pair{591, "C&ut\tCtrl+X"}, {592, "&Copy\tCtrl+C"}, {593, "&Paste\tCtrl+V"}}) {
+      GetMenuString(GetMenu(hFrame), wId, szText, sizeof szText, MF_BYCOMMAND);
+      EXPECT_STREQ(szText, szMenu);
+    }
+    auto& stSong = Global<SONGBLOCK>("stSong");
+    auto& stSelected = Global<std::int16_t[NUM_TRACKS]>("stSelected");
+    GiveTrackANote(stSong.stTracks[0], 100);
+    stSong.stHeader.lSongLength = 1920;
+    const HWND hSheet = Global<HWND>("hTrackSheet");
+    SendMessage(Global<HWND>("hMDIClient"), WM_MDIACTIVATE, hSheet, 0);
+    SetFocus(hSheet);
+    const auto fnCtrl = [](UINT wKey) {
+      platform::screen::KeyDown(VK_CONTROL);
+      platform::screen::PressKey(wKey);
+      platform::screen::KeyUp(VK_CONTROL);
+    };
+
+    std::memset(stSelected, 0, sizeof stSelected);
+    stSelected[0] = 1;
+    fnCtrl('C');
+    EXPECT_TRUE(AcceptDialog("Copy Events"));
+    stSelected[0] = 0;
+    stSelected[2] = 1;
+    fnCtrl('V');
+    EXPECT_TRUE(AcceptDialog("Paste Events", {{221, "3"}}));
+    EXPECT_EQ(TimesOf(stSong.stTracks[2]), std::vector<LONG>{3940});
+    fnCtrl('X');
+    EXPECT_TRUE(AcceptDialog("Cut Events"));
+    EXPECT_TRUE(TimesOf(stSong.stTracks[2]).empty());
     Global<BOOL16>("bSongChanged") = 0;  // no question at the close
     CloseFrame(hFrame);
   });
