@@ -63,11 +63,10 @@ void CopyTrack() {
   const std::int16_t nDestination = ChooseTrack(CHOOSE_DESTINATION);
   if (nDestination < 0) return;
   TRACK& t = stTracks[nDestination];
-  if (t.hEvents) {
-    if (!QuestionBox(IDS_TRACKCOPYDATA)) return;
-    SaveUndo(nDestination, 1);
-    ReleaseEvents(t);
-  }
+  if (t.hEvents && !QuestionBox(IDS_TRACKCOPYDATA)) return;
+  // Onto an empty track too: Undo must take back this copy, not the edit before it.
+  SaveUndo(nDestination, 1);
+  if (t.hEvents) ReleaseEvents(t);
   MergeTracksInto(nDestination);
   RepaintChildren(0);
 }

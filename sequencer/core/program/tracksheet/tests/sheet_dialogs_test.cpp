@@ -311,6 +311,21 @@ TEST_F(SheetDialogsTest, AMergeCanBeUndone) {
   EXPECT_EQ(TimesOf(1), std::vector<LONG>{4});
 }
 
+TEST_F(SheetDialogsTest, ACopyOntoAnEmptyTrackIsWhatUndoTakesBack) {
+  GiveEvents(0, {MakeEvent(0x90, 0, 60, 90)});
+  GiveEvents(1, {MakeEvent(0x91, 4, 61, 90)});
+  SelectOnly({0, 1});
+  stServices.nChosenTrack = 1;
+  TrackCommand(404);  // a merge, the edit before
+  SelectOnly({0});
+  stServices.nChosenTrack = 6;
+  TrackCommand(400);
+  ASSERT_EQ(+stTracks[6].lEvents, 2);
+  RestoreUndo();
+  EXPECT_EQ(HGLOBAL{stTracks[6].hEvents}, 0) << "the copy is taken back";
+  EXPECT_EQ(TimesOf(1), (std::vector<LONG>{0, 4})) << "the merge before it stays";
+}
+
 TEST_F(SheetDialogsTest, TrackCopyAsksBeforeReplacingEventsAndResetAsksBeforeTheSettings) {
   GiveEvents(0, {MakeEvent(0x90, 0, 60, 90)});
   GiveEvents(5, {MakeEvent(0x91, 0, 61, 90), MakeEvent(0x91, 9, 62, 90)});
