@@ -33,3 +33,26 @@ function(lk_add_resources target script)
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
 endfunction()
+
+# lk_draw_pictures(<generator> SOURCE <make_pictures.cpp> SCRIPT <name.rc> COMMENT <text>
+#                  [ARGS <arg>...] [INCLUDES <dir>...])
+# Builds a picture generator from the source and runs it at build time into
+# ${CMAKE_CURRENT_BINARY_DIR}/pictures (given back as <generator>_dir), where it draws its BMPs
+# and writes the script that names them; the target <generator>_drawn stands for that script.
+# The generator is called with the directory first, then ARGS.
+function(lk_draw_pictures generator)
+  cmake_parse_arguments(P "" "SOURCE;SCRIPT;COMMENT" "ARGS;INCLUDES" ${ARGN})
+  add_executable(${generator} ${P_SOURCE})
+  target_include_directories(${generator} PRIVATE ${PROJECT_SOURCE_DIR}/tools/pictures ${P_INCLUDES})
+  set_target_properties(${generator} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+  add_custom_command(
+    OUTPUT ${dir}/${P_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${generator} ${dir} ${P_ARGS}
+    DEPENDS ${generator}
+    COMMENT "${P_COMMENT}"
+    VERBATIM)
+  add_custom_target(${generator}_drawn DEPENDS ${dir}/${P_SCRIPT})
+  set(${generator}_dir ${dir} PARENT_SCOPE)
+endfunction()

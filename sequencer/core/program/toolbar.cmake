@@ -1,17 +1,7 @@
 # The transport tool bar, its displays and the file progress dialog, which the program TIVREL
 # links; and the program's pictures, drawn at build time.
-add_executable(tivrel_pictures pictures/make_pictures.cpp)
-target_include_directories(tivrel_pictures PRIVATE ${PROJECT_SOURCE_DIR}/tools/pictures)
-set_target_properties(tivrel_pictures PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-set(tivrel_pictures_dir ${CMAKE_CURRENT_BINARY_DIR}/pictures)
-add_custom_command(
-  OUTPUT ${tivrel_pictures_dir}/tivrel_pictures.rc
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${tivrel_pictures_dir}
-  COMMAND tivrel_pictures ${tivrel_pictures_dir}
-  DEPENDS tivrel_pictures
-  COMMENT "Drawing the sequencer's pictures"
-  VERBATIM)
-add_custom_target(tivrel_pictures_drawn DEPENDS ${tivrel_pictures_dir}/tivrel_pictures.rc)
+lk_draw_pictures(tivrel_pictures SOURCE pictures/make_pictures.cpp SCRIPT tivrel_pictures.rc
+  COMMENT "Drawing the sequencer's pictures")
 
 add_library(tivrel_toolbar STATIC toolbar.cpp displays.cpp progress.cpp)
 # pictures.rc includes the drawn script: every script that includes pictures.rc finds it here.
