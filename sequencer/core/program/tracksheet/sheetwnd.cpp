@@ -475,6 +475,7 @@ extern "C" LRESULT TRACKSHEETWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPA
     case UM_COMMAND: ForwardedCommand(hwnd, wParam); return 0;
     case UM_SONGCHANGED:
     case UM_TRACKEDITED: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case UM_RECORDED:  // wParam 1: lParam is a track
     case UM_TRACKSETTINGS:
       if (wParam) RepaintTrackRow(hwnd, lParam);
       return 0;

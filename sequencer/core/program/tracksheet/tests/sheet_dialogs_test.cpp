@@ -536,6 +536,16 @@ TEST_F(SheetWindowTest, TheSheetSnapsToWholeRows) {
   EXPECT_EQ(GetScrollPos(hSheet_, SB_VERT), 55) << "nine data rows: the last first track is 55";
 }
 
+// While a recording runs, the recorded track's row shows its growing count.
+TEST_F(SheetWindowTest, EventsRecordedIntoATrackRepaintItsRow) {
+  UpdateWindow(hSheet_);
+  SendMessage(hSheet_, UM_RECORDED, 1, 2);
+  RECT rc{};
+  ASSERT_TRUE(GetUpdateRect(hSheet_, &rc, FALSE));
+  EXPECT_EQ(rc.top, 3 * layout_.nRowHeight) << "the row of track 3, under the header";
+  EXPECT_EQ(rc.bottom - rc.top, layout_.nRowHeight);
+}
+
 // The first pixel row where two pictures of one window differ, -1 when none does.
 int FirstDifferingRow(const platform::display::Image& a, const platform::display::Image& b) {
   if (a.width != b.width || a.height != b.height) return 0;
